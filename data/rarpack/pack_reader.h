@@ -1,0 +1,24 @@
+#ifndef QUORVEX_DATA_RARPACK_PACK_READER_H
+#define QUORVEX_DATA_RARPACK_PACK_READER_H
+
+#include <cstdint>
+
+// An archive held whole in memory. The reader resets `offset` at the start of
+// every extraction and leaves it where its walk stopped.
+struct PackMemory {
+    const unsigned char* data;
+    uint32_t size;
+    uint32_t offset;
+};
+
+// Extracts the member `name` of `archive`. On success (1) *output holds a
+// malloc'd block of *size bytes that now belongs to the caller (free() it).
+// On failure (0) *output is null and *size 0. The password may be null.
+int PackExtract(unsigned char** output, uint32_t* size, const char* name,
+                PackMemory* archive, const char* password);
+
+// Copies `length` bytes at the archive's offset and advances it; 0 (and no
+// copy) when that would pass the archive's end or length is 0.
+uint32_t PackRead(PackMemory* archive, unsigned char* buffer, uint32_t length);
+
+#endif

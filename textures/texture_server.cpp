@@ -1,0 +1,98 @@
+#include "textures/texture_server.h"
+
+#include <cstdlib>
+
+#include "core/scene.h"
+#include "platform/gl.h"
+#include "platform/gl_state_cache.h"
+
+TextureServer* g_textureServer = nullptr;
+
+TextureServer::TextureServer() : head(nullptr), tail(nullptr), count(0), lastBound{} {}
+
+TextureServer::~TextureServer()
+{
+    for (TextureRecord* r = head; r;) {
+        TextureRecord* next = r->next;
+        FreeImage(r->image);
+        free(r);
+        r = next;
+    }
+    if (g_textureServer == this) g_textureServer = nullptr;
+}
+
+int TextureServer::AddTexture(const char* name, Image* image, int32_t minLinear,
+                              int32_t magLinear, int32_t clampS, int32_t clampT, bool mipmap)
+{
+    TextureRecord* r = static_cast<TextureRecord*>(calloc(1, sizeof(TextureRecord)));
+    if (!r) return count;
+    r->index = count;
+    CopyName(r->name, sizeof r->name, name);
+    r->image = image;
+    r->minLinear = minLinear;
+    r->magLinear = magLinear;
+    r->clampS = clampS;
+    r->clampT = clampT;
+    r->mipmap = mipmap;
+    if (tail) tail->next = r; else head = r;
+    tail = r;
+    return ++count;
+}
+
+int TextureServer::AddBlankTexture(const char* name, int32_t width, int32_t height,
+                                   int32_t minLinear, int32_t magLinear, int32_t clampS,
+                                   int32_t clampT, bool mipmap)
+{
+    return AddTexture(name, NewImage(width, height, 32), minLinear, magLinear, clampS, clampT,
+                      mipmap);
+}
+
+static GLuint Upload(const TextureRecord* r)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    GLStateCache::BindForUpload(name);
+    GLint minFilter = r->minLinear ? (r->mipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                                   : (r->mipmap ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    GLint magFilter = (r->magLinear == 1 || r->minLinear) ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, r->clampS == 1 ? GL_CLAMP : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, r->clampT == 1 ? GL_CLAMP : GL_REPEAT);
+    const Image* image = r->image;
+    if (!image || image->width <= 0 || image->height <= 0) return name;
+    GLenum format = image->bitsPerPixel == 24 ? GL_RGB : GL_RGBA;
+    // Rows are packed without padding; GL's default of 4 would skew odd widths.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (r->mipmap) {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, format, image->width, image->height, format,
+                          GL_UNSIGNED_BYTE, image->pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, format, image->width, image->height, 0, format,
+                     GL_UNSIGNED_BYTE, image->pixels);
+    }
+    return name;
+}
+
+void TextureServer::UploadAll()
+{
+    for (TextureRecord* r = head; r; r = r->next) r->glName = Upload(r);
+}
+
+const TextureRecord* TextureServer::Find(const char* name) const
+{
+    for (const TextureRecord* r = head; r; r = r->next) {
+        if (SameName(r->name, name)) return r;
+    }
+    return nullptr;
+}
+
+void TextureServer::Bind(const char* name)
+{
+    if (!name) return;
+    if (SameName(name, lastBound)) return;
+    const TextureRecord* r = Find(name);
+    if (!r) return;
+    GLStateCache::BindOnUnit(0, r->glName);
+    CopyName(lastBound, sizeof lastBound, name);
+}

@@ -1,0 +1,61 @@
+#ifndef QUORVEX_TEXTURES_TEXTURE_SERVER_H
+#define QUORVEX_TEXTURES_TEXTURE_SERVER_H
+
+#include <cstdint>
+
+#include "textures/image.h"
+
+class FileReader;
+
+struct TextureRecord {
+    int32_t index;
+    char name[256];
+    Image* image;            // owned; kept after the upload
+    uint32_t glName;         // 0 until UploadAll
+    int32_t minLinear;
+    int32_t magLinear;
+    int32_t clampS;
+    int32_t clampT;
+    bool mipmap;
+    TextureRecord* next;
+};
+
+// Every texture of the demo, registered by name before the first frame,
+// uploaded once and bound by name.
+class TextureServer {
+public:
+    TextureServer();
+    ~TextureServer();
+    TextureServer(const TextureServer&) = delete;
+    TextureServer& operator=(const TextureServer&) = delete;
+
+    int AddTexture(const char* name, Image* image, int32_t minLinear, int32_t magLinear,
+                   int32_t clampS, int32_t clampT, bool mipmap);
+    int AddBlankTexture(const char* name, int32_t width, int32_t height, int32_t minLinear,
+                        int32_t magLinear, int32_t clampS, int32_t clampT, bool mipmap);
+    void UploadAll();
+    void Bind(const char* name);
+
+    // The first record registered under `name`, or null.
+    const TextureRecord* Find(const char* name) const;
+    int Count() const { return count; }
+    const TextureRecord* First() const { return head; }
+
+private:
+    TextureRecord* head;
+    TextureRecord* tail;
+    int count;
+    char lastBound[256];
+};
+
+// The process-wide texture server: the Engine's, once it exists.
+extern TextureServer* g_textureServer;
+
+// Recognises the format of the reader's file by its first bytes and decodes
+// it; null when unrecognised or undecodable.
+Image* LoadImage(FileReader* reader);
+
+// The same on a block of memory.
+Image* LoadImageFromMemory(const unsigned char* data, uint32_t size);
+
+#endif
