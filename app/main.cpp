@@ -1,4 +1,78 @@
-int main()
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/player_options.h"
+#include "core/capture.h"
+#include "core/engine.h"
+#include "core/scene_registry.h"
+#include "data/file_system.h"
+#include "platform/message_box.h"
+
+namespace {
+
+const char kPackName[] = "data.pak";
+const char kScriptName[] = "script.txt";
+
+bool HasDisplay()
 {
+    const char* x = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    PlayerOptions options;
+    std::string error;
+    if (!ParsePlayerOptions(argc, argv, &options, &error)) {
+        fprintf(stderr, "quorvex: %s\n%s", error.c_str(), kPlayerUsage);
+        return 2;
+    }
+    if (options.help) {
+        fputs(kPlayerUsage, stdout);
+        return 0;
+    }
+
+    // Runs that nobody watches never block on a box, and need no display.
+    bool headless = options.check || options.capture || !HasDisplay();
+    if (headless) {
+        SetMessageBoxMode(kMessageBoxNonInteractive);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+
+    std::unique_ptr<FrameCapture> capture;
+    if (options.capture) capture.reset(new FrameCapture(options.captureOptions));
+
+    Engine engine;
+    FileSystem scriptFiles;
+    FileSystem dataFiles;
+    FileSystem musicFiles;
+    RegisterSceneTypes();
+    // A pack that cannot be opened leaves each source reading loose files.
+    scriptFiles.Open(FileSystem::kModePack, kPackName, QUORVEX_PACK_PASSWORD);
+    dataFiles.Open(FileSystem::kModePack, kPackName, QUORVEX_PACK_PASSWORD);
+    musicFiles.Open(FileSystem::kModePack, kPackName, QUORVEX_PACK_PASSWORD);
+
+    if (options.check) {
+        engine.CompileScript(&scriptFiles, kScriptName, &dataFiles);
+        return MessageBoxCount() > 0 ? 1 : 0;
+    }
+
+    if (capture) engine.Music().SetOffline(true);
+    engine.SetCapture(capture.get());
+    engine.Setup(&scriptFiles, kScriptName, &dataFiles, &musicFiles);
+    if (!engine.HasWindow()) return 1;
+    engine.Run(0);
+
+    if (capture) {
+        int status = capture->ExitStatus();
+        fprintf(stderr, "capture: %d frame(s) and audio.wav written to %s\n",
+                capture->FramesWritten(), options.captureOptions.dir.c_str());
+        return status;
+    }
     return 0;
 }

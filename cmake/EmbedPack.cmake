@@ -1,6 +1,6 @@
 # The table of packs built into the player. With QUORVEX_EMBED_PACK set, the
-# pack's bytes become a blob registered under QUORVEX_EMBED_RESOURCE; the
-# table is otherwise empty and every resource lookup fails.
+# pack's bytes become a blob registered under QUORVEX_EMBED_RESOURCE; without
+# it the data library's empty default table stays in force.
 set(_embed_src ${CMAKE_BINARY_DIR}/embedded_pack.cpp)
 if(QUORVEX_EMBED_PACK)
   if(NOT QUORVEX_EMBED_RESOURCE LESS 1024)
@@ -15,12 +15,6 @@ if(QUORVEX_EMBED_PACK)
     "const EmbeddedResource* g_embeddedResources = kTable;\n"
     "const int g_embeddedResourceCount = 1;\n")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUORVEX_EMBED_PACK})
-else()
-  file(WRITE ${_embed_src}.in
-    "#include \"data/embedded_resources.h\"\n"
-    "const EmbeddedResource* g_embeddedResources = nullptr;\n"
-    "const int g_embeddedResourceCount = 0;\n")
+  configure_file(${_embed_src}.in ${_embed_src} COPYONLY)
+  target_sources(quorvex PRIVATE ${_embed_src})
 endif()
-configure_file(${_embed_src}.in ${_embed_src} COPYONLY)
-add_library(quorvex_embedded_pack STATIC ${_embed_src})
-target_include_directories(quorvex_embedded_pack PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,0 +1,182 @@
+#include "core/capture.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/engine.h"
+#include "platform/gl.h"
+
+namespace {
+
+// The stepped clock: microseconds since the demo clock's start.
+int64_t g_captureTicks = 0;
+int64_t SteppedCounter() { return g_captureTicks; }
+
+bool WritePng(const char* path, const unsigned char* rgbBottomUp, int width, int height)
+{
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    // Frames are many and large: speed matters more than size here.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = height - 1; y >= 0; --y) {
+        png_write_row(png, const_cast<png_bytep>(rgbBottomUp + static_cast<size_t>(y) * width * 3));
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
+
+}  // namespace
+
+FrameCapture::FrameCapture(const CaptureOptions& opts)
+    : options(opts), engine(nullptr), start(0), current(0), total(0), index(0), written(0),
+      nextListed(0), failed(false), audio(false)
+{
+    if (options.fps <= 0) options.fps = 60;
+    std::sort(options.frames.begin(), options.frames.end());
+    options.frames.erase(std::unique(options.frames.begin(), options.frames.end()),
+                         options.frames.end());
+    g_captureTicks = 0;
+    Timer::SetCounter(SteppedCounter, 1000000);
+}
+
+FrameCapture::~FrameCapture() { Timer::UseSystemCounter(); }
+
+int32_t FrameCapture::NextTime(int32_t t) const
+{
+    int64_t fps = options.fps;
+    int64_t n = (static_cast<int64_t>(t) - start) * fps / 1000;
+    if (n < 0) n = 0;
+    int64_t step = start + n * 1000 / fps;
+    while (step <= t) {
+        ++n;
+        step = start + n * 1000 / fps;
+    }
+    auto listed = std::upper_bound(options.frames.begin(), options.frames.end(), t);
+    if (listed != options.frames.end() && *listed < step) return *listed;
+    return static_cast<int32_t>(step);
+}
+
+int32_t FrameCapture::EndTime() const
+{
+    int64_t end = engine->CompiledScript().duration;
+    if (options.to >= 0 && options.to < end) end = options.to;
+    if (!options.frames.empty() && options.frames.back() + 1 < end) end = options.frames.back() + 1;
+    return static_cast<int32_t>(end);
+}
+
+void FrameCapture::Begin(Engine* e)
+{
+    engine = e;
+    start = engine->StartTime();
+    current = start;
+    index = 0;
+    g_captureTicks = 0;
+    while (!options.frames.empty() && nextListed < options.frames.size() &&
+           options.frames[nextListed] < start) {
+        ++nextListed;
+    }
+    total = 0;
+    for (int32_t t = start, end = EndTime(); t < end; t = NextTime(t)) ++total;
+
+    if (mkdir(options.dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        fprintf(stderr, "capture: cannot create %s: %s\n", options.dir.c_str(), strerror(errno));
+        failed = true;
+    }
+    std::string wav = options.dir + "/audio.wav";
+    audio = engine->Music().BeginCapture(wav.c_str());
+    if (!audio) {
+        fprintf(stderr, "capture: cannot write %s\n", wav.c_str());
+        failed = true;
+    }
+    if (total == 0) fprintf(stderr, "capture: nothing to draw (the demo ends at %d ms)\n", EndTime());
+}
+
+bool FrameCapture::Finished() const
+{
+    if (options.to >= 0 && current >= options.to) return true;
+    return !options.frames.empty() && current > options.frames.back();
+}
+
+bool FrameCapture::WriteFrame(const char* path)
+{
+    GLWindow* window = engine->Window();
+    int w = window->Width();
+    int h = window->Height();
+    pixels.resize(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return WritePng(path, pixels.data(), w, h);
+}
+
+void FrameCapture::FrameDrawn(int32_t now)
+{
+    char path[4096];
+    if (options.frames.empty()) {
+        snprintf(path, sizeof path, "%s/frame-%06d.png", options.dir.c_str(), index);
+    } else {
+        if (nextListed >= options.frames.size() || options.frames[nextListed] != now) return;
+        ++nextListed;
+        snprintf(path, sizeof path, "%s/frame-%d.png", options.dir.c_str(), now);
+    }
+    if (WriteFrame(path)) {
+        ++written;
+    } else {
+        fprintf(stderr, "\ncapture: cannot write %s\n", path);
+        failed = true;
+    }
+}
+
+void FrameCapture::NextFrame()
+{
+    current = NextTime(current);
+    ++index;
+    g_captureTicks = static_cast<int64_t>(current - start) * 1000;
+    if (audio) engine->Music().CaptureUntil(static_cast<uint64_t>(current - start) * 441 / 10);
+    Progress(false);
+}
+
+void FrameCapture::Progress(bool last)
+{
+    if (!last && index % 30 != 0) return;
+    fprintf(stderr, "\rcapture: frame %d of %d (%d ms)", index, total, current);
+    if (last) fputc('\n', stderr);
+    fflush(stderr);
+}
+
+void FrameCapture::End()
+{
+    if (total > 0) Progress(true);
+    if (audio && !engine->Music().EndCapture()) {
+        fprintf(stderr, "capture: cannot finish %s/audio.wav\n", options.dir.c_str());
+        failed = true;
+    }
+    for (size_t i = nextListed; i < options.frames.size(); ++i) {
+        fprintf(stderr, "capture: the frame at %d ms was never reached (the demo runs from %d to %d ms)\n",
+                options.frames[i], start, EndTime());
+        failed = true;
+    }
+    for (size_t i = 0; i < options.frames.size() && options.frames[i] < start; ++i) {
+        fprintf(stderr, "capture: the frame at %d ms lies before the start (%d ms)\n",
+                options.frames[i], start);
+        failed = true;
+    }
+}

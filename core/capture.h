@@ -1,0 +1,59 @@
+#ifndef QUORVEX_CORE_CAPTURE_H
+#define QUORVEX_CORE_CAPTURE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Engine;
+
+struct CaptureOptions {
+    std::string dir;
+    int32_t fps = 60;
+    std::vector<int32_t> frames;   // script times to write; empty: every frame
+    int32_t to = -1;               // end before this time; -1: none
+};
+
+// Plays the demo on a fixed-step clock and writes its frames as PNG files and
+// its music as DIR/audio.wav. Construct it before the Engine: it replaces the
+// clock every Timer reads.
+class FrameCapture {
+public:
+    explicit FrameCapture(const CaptureOptions& options);
+    ~FrameCapture();
+    FrameCapture(const FrameCapture&) = delete;
+    FrameCapture& operator=(const FrameCapture&) = delete;
+
+    // Called by the frame loop right before the demo clock starts.
+    void Begin(Engine* engine);
+    bool Finished() const;
+    void FrameDrawn(int32_t now);   // before the swap: the back buffer holds the frame
+    void NextFrame();
+    void End();
+
+    // 0 when every asked-for frame was written, 1 otherwise.
+    int ExitStatus() const { return failed ? 1 : 0; }
+    int FramesWritten() const { return written; }
+
+    // The clock's next time after `t`: the next fixed step or listed time.
+    int32_t NextTime(int32_t t) const;
+
+private:
+    bool WriteFrame(const char* path);
+    void Progress(bool last);
+    int32_t EndTime() const;
+
+    CaptureOptions options;
+    Engine* engine;
+    int32_t start;
+    int32_t current;
+    int32_t total;
+    int32_t index;
+    int32_t written;
+    size_t nextListed;
+    bool failed;
+    bool audio;
+    std::vector<unsigned char> pixels;
+};
+
+#endif

@@ -1,0 +1,87 @@
+#ifndef QUORVEX_CORE_ENGINE_H
+#define QUORVEX_CORE_ENGINE_H
+
+#include <cstdint>
+#include <memory>
+
+#include "core/frame_profile.h"
+#include "platform/gl_window.h"
+#include "platform/music_player.h"
+#include "platform/timer.h"
+#include "script/script.h"
+#include "script/timeline.h"
+#include "textures/texture_server.h"
+
+class FileSystem;
+class FrameCapture;
+class Scene;
+
+// Owns the window, the demo clock, the music, the compiled script and the
+// textures, and fixes the order in which the system comes up and goes down.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles,
+               FileSystem* musicFiles);
+    int InitScenes();
+    int Run(int32_t startTime);
+
+    // Compiles the script and declares its scenes, without a window: the
+    // first half of Setup, and all that a script check needs.
+    void CompileScript(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles);
+
+    // The frame loop in its three stages, so a caller can step it.
+    void Prepare(int32_t startTime);
+    bool RunFrame();      // false once the loop has ended (that frame swapped)
+    void Finish();
+
+    // Capture runs draw into `capture` (which also drives the clock and the
+    // audio file); it must outlive Run.
+    void SetCapture(FrameCapture* capture) { this->capture = capture; }
+
+    bool HasWindow() const { return window != nullptr; }
+    GLWindow* Window() { return window.get(); }
+    Script& CompiledScript() { return *script; }
+    MusicPlayer& Music() { return *music; }
+    Timer& DemoClock() { return *timer; }
+    const FrameProfile& Profile() const { return profile; }
+    int32_t StartTime() const { return startTime; }
+
+private:
+    struct DrawEntry {
+        Scene* scene;
+        int32_t index;
+    };
+    enum { kDrawListSize = 512 };
+
+    void BuildDrawList();
+    void DrawScenes(int32_t now);
+
+    std::unique_ptr<GLWindow> window;
+    std::unique_ptr<Timer> timer;
+    std::unique_ptr<MusicPlayer> music;
+    std::unique_ptr<Script> script;
+    FileSystem* dataFiles;
+    FileSystem* musicFiles;
+    bool musicReady;
+    std::unique_ptr<TextureServer> textures;
+
+    std::unique_ptr<Timeline> timeline;
+    FrameProfile profile;
+    DrawEntry drawList[kDrawListSize];
+    int32_t drawCount;
+    int32_t startTime;
+    int32_t previousFrameTime;
+    FrameCapture* capture;
+};
+
+// Key debounce shared by all keys: a press acts at most once per 300 ms
+// unless another key came between.
+bool DebounceKey(int32_t key, int32_t now);
+void ResetKeyDebounce();
+
+#endif

@@ -1,0 +1,268 @@
+#include "platform/gl_window.h"
+
+#include <SDL.h>
+#include <cstring>
+
+#include "platform/gl.h"
+#include "platform/gl_state_cache.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
+
+GLWindow* GLWindow::instance = nullptr;
+
+namespace {
+const char kCaption[] = "ERROR";
+const char kShutdownCaption[] = "SHUTDOWN ERROR";
+}  // namespace
+
+GLWindow::GLWindow()
+    : window(nullptr), context(nullptr), fullscreen(false), keys{}, quit(false),
+      fpsWindowStart(0), frames(0), width(0), height(0), videoStarted(false)
+{
+    instance = this;
+}
+
+GLWindow::~GLWindow()
+{
+    if (instance == this) instance = nullptr;
+}
+
+bool GLWindow::ChooseFullscreenMode(int32_t w, int32_t h, bool* windowed)
+{
+    SDL_DisplayMode want = {};
+    want.w = w;
+    want.h = h;
+    SDL_DisplayMode closest = {};
+    bool supported = SDL_GetClosestDisplayMode(0, &want, &closest) != nullptr &&
+                     closest.w == w && closest.h == h;
+    *windowed = false;
+    if (supported) return true;
+    MessageAnswer answer = ShowMessageBox(
+        kCaption,
+        "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
+        kButtonsYesNo, kIconExclamation);
+    if (answer == kAnswerYes) {
+        *windowed = true;
+        return true;
+    }
+    ShowMessageBox(kCaption, "Program Will Now Close.", kButtonsOk, kIconError);
+    return false;
+}
+
+bool GLWindow::Create(const char* title, int32_t w, int32_t h, int32_t bits, bool full)
+{
+    fullscreen = full;
+    if (!videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            ShowMessageBox(kCaption, "Failed To Register The Window Class.");
+            return false;
+        }
+        videoStarted = true;
+    }
+    if (fullscreen) {
+        bool windowed = false;
+        if (!ChooseFullscreenMode(w, h, &windowed)) return false;
+        if (windowed) fullscreen = false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, bits > 24 ? 24 : bits);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+    SDL_Window* win = SDL_CreateWindow(title ? title : "", 0, 0, w, h, flags);
+    if (!win) {
+        Destroy();
+        ShowMessageBox(kCaption, "Window Creation Error.");
+        return false;
+    }
+    window = win;
+    if (fullscreen) {
+        SDL_DisplayMode want = {};
+        want.w = w;
+        want.h = h;
+        SDL_DisplayMode mode = {};
+        if (SDL_GetClosestDisplayMode(0, &want, &mode)) SDL_SetWindowDisplayMode(win, &mode);
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+    width = w;
+    height = h > 0 ? h : 1;
+
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx) {
+        Destroy();
+        ShowMessageBox(kCaption, "Can't Create A GL Rendering Context.");
+        return false;
+    }
+    context = ctx;
+    if (SDL_GL_MakeCurrent(win, ctx) != 0) {
+        Destroy();
+        ShowMessageBox(kCaption, "Can't Activate The GL Rendering Context.");
+        return false;
+    }
+    return CheckExtensions();
+}
+
+bool GLWindow::HasExtension(const char* list, const char* name)
+{
+    if (!list || !name || !*name) return false;
+    size_t n = strlen(name);
+    for (const char* p = list; *p;) {
+        while (*p == ' ') ++p;
+        const char* end = p;
+        while (*end && *end != ' ') ++end;
+        if (static_cast<size_t>(end - p) == n && strncmp(p, name, n) == 0) return true;
+        p = end;
+    }
+    return false;
+}
+
+bool GLWindow::CheckExtensions()
+{
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!HasExtension(list, "GL_ARB_multitexture") ||
+        !HasExtension(list, "GL_EXT_texture_env_combine")) {
+        ShowMessageBox("Error", "No Multitexture Extension Available.", kButtonsOk, kIconError);
+        Destroy();
+        return false;
+    }
+    GLStateCache::SetActiveTextureEntry(
+        reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
+    return true;
+}
+
+bool GLWindow::Show()
+{
+    SDL_Window* win = static_cast<SDL_Window*>(window);
+    if (!win) return false;
+    SDL_ShowWindow(win);
+    SDL_RaiseWindow(win);
+    SDL_DisableScreenSaver();
+    Resize(width, height);
+    if (!InitGL()) {
+        Destroy();
+        ShowMessageBox(kCaption, "Initialization Failed.");
+        return false;
+    }
+    fpsWindowStart = 0;
+    frames = 0;
+    fpsClock.Start();
+    return true;
+}
+
+bool GLWindow::InitGL()
+{
+    GLStateCache::Reset();
+    GLStateCache::Enable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    GLStateCache::Enable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    GLStateCache::Enable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, 128);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    GLStateCache::Enable(GL_BLEND);
+    for (int i = 0; i < 5; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Swap();
+    }
+    return true;
+}
+
+void GLWindow::Resize(int32_t w, int32_t h)
+{
+    width = w;
+    height = h == 0 ? 1 : h;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height),
+                   static_cast<double>(0.1f), 90.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GLWindow::HandleEvent(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize(e.window.data1, e.window.data2);
+        break;
+    case SDL_KEYDOWN: {
+        // Keys held with Alt never reach the key state, as system keys.
+        if (e.key.keysym.mod & KMOD_ALT) break;
+        int vk = VirtualKeyFromSdl(e.key.keysym.sym);
+        if (vk >= 0 && vk < 256) keys[vk] = 1;
+        break;
+    }
+    case SDL_KEYUP: {
+        int vk = VirtualKeyFromSdl(e.key.keysym.sym);
+        if (vk >= 0 && vk < 256) keys[vk] = 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GLWindow::PumpMessage()
+{
+    SDL_Event e;
+    if (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+bool GLWindow::KeyDown(int32_t key) const
+{
+    return key >= 0 && key < 256 && keys[key] != 0;
+}
+
+float GLWindow::Fps()
+{
+    int32_t now = fpsClock.Milliseconds();
+    int32_t d = now - fpsWindowStart;
+    if (d == 0) return 0;
+    float fps = static_cast<float>(frames / (d * 0.001));
+    if (d > 1000) {
+        fpsWindowStart = fpsClock.Milliseconds();
+        frames = 0;
+    }
+    return fps;
+}
+
+int32_t GLWindow::Swap()
+{
+    if (window) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+    return ++frames;
+}
+
+void GLWindow::Destroy()
+{
+    if (fullscreen) SDL_ShowCursor(SDL_ENABLE);
+    if (context) {
+        if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), nullptr) != 0)
+            ShowMessageBox(kShutdownCaption, "Release Of DC And RC Failed.", kButtonsOk, kIconInformation);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+        context = nullptr;
+        GLStateCache::SetActiveTextureEntry(nullptr);
+    }
+    if (window) {
+        // Destroying a full-screen window gives the display its own mode back.
+        SDL_DestroyWindow(static_cast<SDL_Window*>(window));
+        window = nullptr;
+    }
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+}

@@ -1,0 +1,53 @@
+#include "platform/timer.h"
+
+#include <time.h>
+
+namespace {
+
+int64_t SystemCounter()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+Timer::CounterFn g_counter = SystemCounter;
+int64_t g_frequency = 1000000000;
+
+}  // namespace
+
+Timer::Timer() : start(0), lastReading(0), frequency(g_frequency), offset(0) {}
+
+void Timer::Start() { start = g_counter(); }
+
+void Timer::SetOffset(int32_t ms) { offset = ms; }
+
+int32_t Timer::Milliseconds()
+{
+    lastReading = g_counter() - start;
+    int64_t ms = MulDiv64(lastReading, 1000, frequency);
+    return static_cast<int32_t>(static_cast<uint32_t>(ms) + static_cast<uint32_t>(offset));
+}
+
+int32_t Timer::Elapsed(int32_t unitsPerSecond)
+{
+    lastReading = g_counter() - start;
+    return static_cast<int32_t>(static_cast<uint64_t>(
+        MulDiv64(lastReading, static_cast<int64_t>(unitsPerSecond), frequency)));
+}
+
+int64_t Timer::MulDiv64(int64_t a, int64_t b, int64_t c)
+{
+    // A counter without a frequency reads as a clock that stands still.
+    if (c == 0) return 0;
+    __int128 product = static_cast<__int128>(a) * b;
+    return static_cast<int64_t>(product / c);
+}
+
+void Timer::SetCounter(CounterFn counter, int64_t frequency)
+{
+    g_counter = counter;
+    g_frequency = frequency > 0 ? frequency : 1;
+}
+
+void Timer::UseSystemCounter() { SetCounter(SystemCounter, 1000000000); }

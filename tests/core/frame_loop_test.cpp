@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "core/engine.h"
+#include "core/scene_registry.h"
+#include "platform/keys.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+std::vector<int32_t> RenderedIds()
+{
+    std::vector<int32_t> ids;
+    for (const ProbeCall& c : ProbeRenders()) ids.push_back(c.id);
+    return ids;
+}
+
+class FrameLoopTest : public EngineFixture {};
+
+TEST_F(FrameLoopTest, DrawsByLayerThenDeclarationAndSkipsLayersOutOfRange)
+{
+    SetUpEngine();
+    DeclareProbe("a", 1);          // id 0
+    DeclareProbe("b", 0);          // id 1
+    DeclareProbe("c", 1);          // id 2
+    DeclareProbe("d", 300);        // id 3: never drawn
+    DeclareProbe("e", -1);         // id 4: never drawn
+    DeclareProbe("f", 0, false);   // id 5: hidden
+    engine->Prepare(0);
+    Ticks() = 10;
+    ASSERT_TRUE(engine->RunFrame());
+    EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{1, 0, 2}));
+}
+
+TEST_F(FrameLoopTest, SceneHiddenDuringTheFrameIsSkipped)
+{
+    SetUpEngine();
+    ProbeScene* first = DeclareProbe("first", 0);
+    ProbeScene* second = DeclareProbe("second", 1);
+    first->hideOnRender = second;
+    engine->Prepare(0);
+    Ticks() = 5;
+    engine->RunFrame();
+    EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{0}));
+}
+
+TEST_F(FrameLoopTest, FirstFrameDeltaIsTheWholeTimeThenTheFrameInterval)
+{
+    SetUpEngine(64, 48, 100000, 60000);
+    DeclareProbe("p", 5);
+    engine->Prepare(0);
+    Ticks() = 4;
+    engine->RunFrame();
+    Ticks() = 21;
+    engine->RunFrame();
+    ASSERT_EQ(ProbeRenders().size(), 2u);
+    EXPECT_EQ(ProbeRenders()[0].time, 60004);
+    EXPECT_EQ(ProbeRenders()[0].frameDelta, 60004);
+    EXPECT_EQ(ProbeRenders()[1].frameDelta, 17);
+    EXPECT_EQ(ProbeRenders()[1].width, 64);
+    EXPECT_EQ(ProbeRenders()[1].height, 48);
+}
+
+TEST_F(FrameLoopTest, SceneTimeAddsItsOffset)
+{
+    SetUpEngine();
+    ProbeScene* p = DeclareProbe("p", 5);
+    p->timeOffset = -250;
+    engine->Prepare(0);
+    Ticks() = 1000;
+    engine->RunFrame();
+    ASSERT_EQ(ProbeRenders().size(), 1u);
+    EXPECT_EQ(ProbeRenders()[0].time, 750);
+}
+
+TEST_F(FrameLoopTest, DurationIsAnAbsoluteScriptTime)
+{
+    SetUpEngine(64, 48, 5100, 5000);
+    DeclareProbe("p", 0);
+    engine->Prepare(0);
+    Ticks() = 99;
+    EXPECT_TRUE(engine->RunFrame());
+    Ticks() = 100;
+    EXPECT_FALSE(engine->RunFrame());
+    EXPECT_EQ(ProbeRenders().size(), 1u);
+}
+
+TEST_F(FrameLoopTest, ZeroDurationEndsAtTheFirstTest)
+{
+    SetUpEngine(64, 48, 0);
+    DeclareProbe("p", 0);
+    engine->Prepare(0);
+    EXPECT_FALSE(engine->RunFrame());
+    EXPECT_TRUE(ProbeRenders().empty());
+}
+
+TEST_F(FrameLoopTest, FailedInitStopsTheRestAndIsReported)
+{
+    SetUpEngine();
+    ProbeScene* a = DeclareProbe("first", 0);
+    ProbeScene* b = DeclareProbe("second", 0);
+    ProbeScene* c = DeclareProbe("third", 0);
+    b->initResult = 1;
+    engine->Prepare(0);
+    EXPECT_EQ(a->inits, 1);
+    EXPECT_EQ(b->inits, 1);
+    EXPECT_EQ(c->inits, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Error: Failed Initializing scene. Scene name: second");
+    Ticks() = 1;
+    engine->RunFrame();
+    EXPECT_EQ(ProbeRenders().size(), 3u);   // the demo still runs
+}
+
+void PushKey(Uint32 type, SDL_Keycode key)
+{
+    SDL_Event e = {};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(FrameLoopTest, HeldF12TogglesTheOverlayEvery300Ms)
+{
+    SetUpEngine();
+    engine->Prepare(0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushKey(SDL_KEYDOWN, SDLK_F12);
+    Ticks() = 1000;
+    engine->RunFrame();
+    EXPECT_TRUE(engine->Profile().visible);
+    Ticks() = 1299;
+    engine->RunFrame();
+    EXPECT_TRUE(engine->Profile().visible);    // held, within 300 ms
+    Ticks() = 1300;
+    engine->RunFrame();
+    EXPECT_FALSE(engine->Profile().visible);   // held on: toggles again
+    PushKey(SDL_KEYDOWN, SDLK_SPACE);
+    Ticks() = 1310;
+    engine->RunFrame();
+    EXPECT_TRUE(engine->Profile().showAll);     // another key always passes
+}
+
+TEST_F(FrameLoopTest, EscapeEndsTheLoop)
+{
+    SetUpEngine();
+    engine->Prepare(0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Ticks() = 10;
+    EXPECT_TRUE(engine->RunFrame());
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_FALSE(engine->RunFrame());
+}
+
+TEST(DebounceKeyTest, Table)
+{
+    struct Case {
+        int32_t key, now;
+        bool expected;
+    } cases[] = {
+        {123, 0, true},      // first press ever (next allowed starts at -300)
+        {123, 299, false},   // same key within 300 ms
+        {32, 299, true},     // another key always passes
+        {32, 500, false},
+        {32, 599, true},
+        {123, 600, true},
+    };
+    ResetKeyDebounce();
+    for (const Case& c : cases) EXPECT_EQ(DebounceKey(c.key, c.now), c.expected) << c.key << " at " << c.now;
+    ResetKeyDebounce();
+    EXPECT_TRUE(DebounceKey(123, -300));   // a different key than "none"
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "tests/support/engine_fixture.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "core/scene_registry.h"
+#include "platform/message_box.h"
+#include "platform/timer.h"
+
+namespace {
+std::vector<std::string>* g_messages = nullptr;
+int64_t g_ticks = 0;
+
+MessageAnswer Record(const char* caption, const char* text, MessageButtons, MessageIcon)
+{
+    if (g_messages) g_messages->push_back(std::string(caption) + ": " + text);
+    return kAnswerNo;
+}
+
+int64_t TestCounter() { return g_ticks; }
+}  // namespace
+
+int64_t& EngineFixture::Ticks() { return g_ticks; }
+
+void EngineFixture::SetUp()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    g_messages = &messages;
+    SetMessageBoxRecorder(Record);
+    ResetSceneRegistry();
+    ResetSceneTable();
+    ResetKeyDebounce();
+    Register("Probe", CreateProbeScene);
+    ProbeRenders().clear();
+    ProbeRenders().reserve(100000);
+    g_ticks = 0;
+    Timer::SetCounter(TestCounter, 1000);
+    char tmpl[] = "/tmp/quorvex-engine-XXXXXX";
+    folder = mkdtemp(tmpl);
+    folder += "/";
+    engine.reset(new Engine());
+}
+
+void EngineFixture::TearDown()
+{
+    if (engine && engine->HasWindow()) engine->Window()->Destroy();
+    engine.reset();
+    ResetSceneTable();
+    ResetSceneRegistry();
+    SetMessageBoxRecorder(nullptr);
+    g_messages = nullptr;
+    Timer::UseSystemCounter();
+    rmdir(folder.c_str());
+}
+
+void EngineFixture::SetUpEngine(int32_t width, int32_t height, int32_t duration, int32_t start)
+{
+    Script& s = engine->CompiledScript();
+    s.windowWidth = width;
+    s.windowHeight = height;
+    s.duration = duration;
+    s.start = start;
+    scriptFiles.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
+    dataFiles.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
+    engine->Setup(&scriptFiles, "script.txt", &dataFiles, &dataFiles);
+    ASSERT_TRUE(engine->HasWindow());
+}
+
+ProbeScene* EngineFixture::DeclareProbe(const char* name, int32_t layer, bool visible)
+{
+    EXPECT_TRUE(Declare("Probe", name));
+    ProbeScene* scene = static_cast<ProbeScene*>(g_sceneTable.scenes[g_sceneTable.count - 1]);
+    scene->layer = layer;
+    scene->visible = visible;
+    return scene;
+}

@@ -1,0 +1,34 @@
+#ifndef QUORVEX_TESTS_SUPPORT_ENGINE_FIXTURE_H
+#define QUORVEX_TESTS_SUPPORT_ENGINE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "data/file_system.h"
+#include "tests/support/probe_scene.h"
+
+// An Engine on the offscreen driver with a hand-driven clock: the test sets
+// Ticks() (milliseconds since the clock's start) before each frame.
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs Setup on an empty folder after the script fields were set.
+    void SetUpEngine(int32_t width = 64, int32_t height = 48, int32_t duration = 100000,
+                     int32_t start = 0);
+    ProbeScene* DeclareProbe(const char* name, int32_t layer, bool visible = true);
+    static int64_t& Ticks();
+
+    std::unique_ptr<Engine> engine;
+    FileSystem scriptFiles;
+    FileSystem dataFiles;
+    std::string folder;
+    std::vector<std::string> messages;
+};
+
+#endif
