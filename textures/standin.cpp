@@ -1,0 +1,2 @@
+#include "textures/texture_server.h"
+Image* LoadImage(FileReader*) { return nullptr; }
