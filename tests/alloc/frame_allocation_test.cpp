@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/support/engine_fixture.h"
+
+// Every C++ allocation of this test program is counted, so the frame loop can
+// be shown to allocate nothing once it runs.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations++;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class FrameAllocationTest : public EngineFixture {};
+
+TEST_F(FrameAllocationTest, FramesAllocateNothing)
+{
+    SetUpEngine();
+    for (int i = 0; i < 40; ++i) DeclareProbe("p", i % 7);
+    engine->Prepare(0);
+    Ticks() = 1;
+    ASSERT_TRUE(engine->RunFrame());
+    long before = g_allocations.load();
+    for (int frame = 2; frame < 500; ++frame) {
+        Ticks() = frame * 16;
+        ASSERT_TRUE(engine->RunFrame());
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(ProbeRenders().size(), 40u * 499);
+}
+
+}  // namespace
