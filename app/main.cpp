@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,16 @@ namespace {
 
 const char kPackName[] = "data.pak";
 const char kScriptName[] = "script.txt";
+
+// A player built with a pack inside reads that one; any other reads data.pak.
+const char* PackSource()
+{
+#ifdef QUORVEX_EMBEDDED_RESOURCE
+    return reinterpret_cast<const char*>(static_cast<intptr_t>(QUORVEX_EMBEDDED_RESOURCE));
+#else
+    return kPackName;
+#endif
+}
 
 bool HasDisplay()
 {
@@ -53,9 +64,9 @@ int main(int argc, char** argv)
     FileSystem musicFiles;
     RegisterSceneTypes();
     // A pack that cannot be opened leaves each source reading loose files.
-    scriptFiles.Open(FileSystem::kModePack, kPackName, QUORVEX_PACK_PASSWORD);
-    dataFiles.Open(FileSystem::kModePack, kPackName, QUORVEX_PACK_PASSWORD);
-    musicFiles.Open(FileSystem::kModePack, kPackName, QUORVEX_PACK_PASSWORD);
+    scriptFiles.Open(FileSystem::kModePack, PackSource(), QUORVEX_PACK_PASSWORD);
+    dataFiles.Open(FileSystem::kModePack, PackSource(), QUORVEX_PACK_PASSWORD);
+    musicFiles.Open(FileSystem::kModePack, PackSource(), QUORVEX_PACK_PASSWORD);
 
     if (options.check) {
         engine.CompileScript(&scriptFiles, kScriptName, &dataFiles);
