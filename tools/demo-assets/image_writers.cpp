@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -91,36 +92,42 @@ std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int 
                                 int quality) {
   if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * height * 3)
     return {};
-  jpeg_compress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegFail;
-  err.mgr.emit_message = JpegQuiet;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
+  // Everything the error path needs lives behind pointers fixed before
+  // setjmp, so nothing it reads can be lost to the jump.
+  struct State {
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+  };
+  std::unique_ptr<State> s(new State());
+  jpeg_compress_struct* const cinfo = &s->cinfo;
+  cinfo->err = jpeg_std_error(&s->err.mgr);
+  s->err.mgr.error_exit = JpegFail;
+  s->err.mgr.emit_message = JpegQuiet;
+  if (setjmp(s->err.jump)) {
+    jpeg_destroy_compress(cinfo);
+    std::free(s->buffer);
     return {};
   }
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);  // writes the JFIF segment first
-  cinfo.write_JFIF_header = TRUE;
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
+  jpeg_create_compress(cinfo);
+  jpeg_mem_dest(cinfo, &s->buffer, &s->size);
+  cinfo->image_width = static_cast<JDIMENSION>(width);
+  cinfo->image_height = static_cast<JDIMENSION>(height);
+  cinfo->input_components = 3;
+  cinfo->in_color_space = JCS_RGB;
+  jpeg_set_defaults(cinfo);  // writes the JFIF segment first
+  cinfo->write_JFIF_header = TRUE;
+  jpeg_set_quality(cinfo, quality, TRUE);
+  jpeg_start_compress(cinfo, TRUE);
   const size_t stride = static_cast<size_t>(width) * 3;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + stride * cinfo.next_scanline);
-    jpeg_write_scanlines(&cinfo, &row, 1);
+  while (cinfo->next_scanline < cinfo->image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + stride * cinfo->next_scanline);
+    jpeg_write_scanlines(cinfo, &row, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
+  jpeg_finish_compress(cinfo);
+  std::vector<uint8_t> out(s->buffer, s->buffer + s->size);
+  jpeg_destroy_compress(cinfo);
+  std::free(s->buffer);
   return out;
 }
