@@ -68,14 +68,13 @@ std::vector<uint8_t> Canvas::ToRgb() const {
 std::vector<uint8_t> Canvas::ToRgba() const {
   std::vector<uint8_t> out;
   out.reserve(pixels_.size() * 4);
+  // Transparent pixels keep their colour: filtering and mipmaps average
+  // colours without weighting them by alpha, so a black rim would darken
+  // soft edges such as the flare's.
   for (const Rgba& p : pixels_) {
-    // Fully transparent pixels carry black so that the file compresses well;
-    // linear filtering at the edges still sees the neighbours' colour through
-    // their alpha only.
-    bool clear = ToByte(p.a) == 0;
-    out.push_back(clear ? 0 : ToByte(p.r));
-    out.push_back(clear ? 0 : ToByte(p.g));
-    out.push_back(clear ? 0 : ToByte(p.b));
+    out.push_back(ToByte(p.r));
+    out.push_back(ToByte(p.g));
+    out.push_back(ToByte(p.b));
     out.push_back(ToByte(p.a));
   }
   return out;
