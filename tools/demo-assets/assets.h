@@ -13,6 +13,6 @@ struct AssetFile {
 bool BuildAssets(std::vector<AssetFile>& files, std::string& error);
 
 // Writes the files into `directory` (created when missing; its parent must
-// exist), each through a
-// temporary name and a rename so that an interrupted run leaves no half file.
+// exist), each through a temporary name and a rename so that an interrupted
+// run leaves no half file.
 bool WriteAssets(const std::vector<AssetFile>& files, const std::string& directory, std::string& error);
