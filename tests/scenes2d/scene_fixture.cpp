@@ -104,7 +104,6 @@ void Scene2DTest::SavePng(const char* file) const
     image.width = W();
     image.height = H();
     image.format = PNG_FORMAT_RGB;
-    // GL rows run bottom-up: a negative stride writes them top-down.
-    const uint8_t* last = pixels.data() + static_cast<size_t>(H() - 1) * W() * 3;
-    png_image_write_to_file(&image, path.c_str(), 0, last, -W() * 3, nullptr);
+    // GL rows run bottom-up; a negative stride tells libpng so.
+    png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), -W() * 3, nullptr);
 }
