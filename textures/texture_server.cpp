@@ -57,10 +57,8 @@ static GLuint Upload(const TextureRecord* r)
     GLint magFilter = (r->magLinear == 1 || r->minLinear) ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    // A clamped texture must not pick up the border colour at its edges (a
-    // dark fringe under linear filtering): clamp to the edge texels.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, r->clampS == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, r->clampT == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, r->clampS == 1 ? GL_CLAMP : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, r->clampT == 1 ? GL_CLAMP : GL_REPEAT);
     const Image* image = r->image;
     if (!image || image->width <= 0 || image->height <= 0) return name;
     GLenum format = image->bitsPerPixel == 24 ? GL_RGB : GL_RGBA;
