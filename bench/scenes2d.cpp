@@ -1,0 +1,143 @@
+// Drawing time of the 2D scene types at 800 x 600 on the offscreen driver
+// (llvmpipe here): one Render plus glFinish per iteration.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/gl.h"
+#include "platform/gl_state_cache.h"
+#include "scenes/dust.h"
+#include "scenes/fader.h"
+#include "scenes/fx_render_texture.h"
+#include "scenes/greets_quad.h"
+#include "scenes/quad.h"
+#include "textures/texture_server.h"
+
+namespace {
+
+const int kWidth = 800, kHeight = 600;
+
+void Prepare(Scene& s, TextureServer* server)
+{
+    s.name[0] = 0;
+    s.visible = true;
+    s.layer = 127;
+    s.timeOffset = 0;
+    s.textures = server;
+    s.width = kWidth;
+    s.height = kHeight;
+    s.frameDelta = 16;
+    s.Init(0, nullptr);
+}
+
+struct Context {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    TextureServer server;
+    FxRenderTexture fx;   // registers its render targets before the upload
+
+    Context()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) return;
+        gl = SDL_GL_CreateContext(window);
+        if (!gl) return;
+        GLStateCache::Reset();
+        GLStateCache::SetActiveTextureEntry(
+            reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
+        glViewport(0, 0, kWidth, kHeight);
+        g_textureServer = &server;
+        Image* image = NewImage(256, 256, 32);
+        for (int i = 0; i < 256 * 256 * 4; ++i) image->pixels[i] = static_cast<unsigned char>(i * 7);
+        server.AddTexture("pic", image, 1, 1, 1, 1, false);
+        Prepare(fx, &server);
+        server.UploadAll();
+    }
+    bool Ok() const { return gl != nullptr; }
+};
+
+Context& Shared()
+{
+    static Context* context = new Context();
+    return *context;
+}
+
+void Prepare(Scene& s) { Prepare(s, &Shared().server); }
+
+template <typename T>
+void RenderLoop(benchmark::State& state, T& scene, Scene* before = nullptr)
+{
+    for (auto _ : state) {
+        if (before) before->Render(0);
+        scene.Render(0);
+        glFinish();
+    }
+}
+
+void BM_Fader(benchmark::State& state)
+{
+    if (!Shared().Ok()) return state.SkipWithError("no GL context");
+    Fader f;
+    Prepare(f);
+    f.CommandFloat("value", 0.5f);
+    RenderLoop(state, f);
+}
+
+void BM_Quad(benchmark::State& state)
+{
+    if (!Shared().Ok()) return state.SkipWithError("no GL context");
+    Quad q;
+    Prepare(q);
+    q.SetupString("texture", "pic");
+    RenderLoop(state, q);
+}
+
+void BM_GreetsQuad(benchmark::State& state)
+{
+    if (!Shared().Ok()) return state.SkipWithError("no GL context");
+    GreetsQuad g;
+    Prepare(g);
+    g.SetupString("texture", "pic");
+    g.CommandFloat("topband", 0.2f);
+    g.CommandFloat("bottomband", 0.2f);
+    RenderLoop(state, g);
+}
+
+void BM_Dust(benchmark::State& state)
+{
+    if (!Shared().Ok()) return state.SkipWithError("no GL context");
+    Dust d;
+    Prepare(d);
+    d.SetupString("flareTexture", "pic");
+    RenderLoop(state, d);
+}
+
+// Helper plus cut or motion blur, the way scripts pair them.
+void BM_FxRenderTexture(benchmark::State& state)
+{
+    if (!Shared().Ok()) return state.SkipWithError("no GL context");
+    FxRenderTexture& fx = Shared().fx;
+    FxRenderTexture helper;
+    helper.textures = nullptr;   // a helper needs no textures: Init registers none
+    helper.captureMode = FxRenderTexture::kHelper;
+    helper.textureSize = 512;
+    fx.CommandString("type", state.range(0) ? "motionblur" : "cut");
+    RenderLoop(state, fx, &helper);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FxRenderTexture)->Arg(0)->Arg(1)->ArgName("motionblur")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Quad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GreetsQuad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dust)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,122 @@
+#include "scenes/dust.h"
+
+#include <cstdlib>
+
+#include "platform/gl.h"
+#include "platform/gl_state_cache.h"
+#include "scenes/ortho2d.h"
+#include "textures/texture_server.h"
+
+Scene* CreateDust() { return new Dust(); }
+
+namespace {
+
+// rand() is never seeded: the same script throws the same flares every run.
+// The three calls are made in x, y, vx order.
+void Throw(Flare& f, int xRange, float xStart)
+{
+    f.x = static_cast<float>(rand() % xRange + f.halfWidth + xStart);
+    f.y = static_cast<float>(rand() % 250 + 220);
+    f.vx = static_cast<float>(-0.5 - (rand() % 100) * 0.01);
+    f.vy = 0;
+    f.bounced = false;
+    f.life = 1;
+}
+
+void FirstThrow(Flare& f)
+{
+    f.halfWidth = 8;
+    f.halfHeight = 8;
+    Throw(f, 1600, 1600);
+    f.gravity = 0.002f;
+}
+
+void ThrowAgain(Flare& f) { Throw(f, 800, 800); }
+
+}  // namespace
+
+int32_t Dust::Init(int32_t first, FileSystem*)
+{
+    if (first != 0) return 0;
+    for (int i = 0; i < kFlares; ++i) FirstThrow(flares[i]);
+    wallx = 300;
+    flareCount = kFlares;
+    return 0;
+}
+
+void Dust::Move(int32_t dt)
+{
+    for (int i = 0; i < flareCount && i < kFlares; ++i) {
+        Flare& f = flares[i];
+        f.x += f.vx * dt;
+        if (!f.bounced) {
+            f.y += f.vy * dt;
+        } else {
+            f.vy -= dt * f.gravity;
+            f.y += f.vy * dt;
+            f.life = static_cast<float>(f.life - dt * 0.001);
+            if (f.life <= 0) ThrowAgain(f);
+        }
+        if (f.x < wallx && !f.bounced) {
+            f.vx = f.vx * -0.5f;
+            f.bounced = true;
+            if (f.y > 345) f.vy = 0.5f;
+        }
+    }
+}
+
+int32_t Dust::Render(int32_t)
+{
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    GLStateCache::Enable(GL_TEXTURE_2D);
+    GLStateCache::Disable(GL_LIGHTING);
+    GLStateCache::Disable(GL_DEPTH_TEST);
+    GLStateCache::Enable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    if (textures) textures->Bind(textureName);
+    PushOrthoBottomLeft(800, 600);
+
+    Move(frameDelta);
+    for (int i = 0; i < flareCount && i < kFlares; ++i) {
+        const Flare& f = flares[i];
+        glColor4f(1, 1, 1, f.life);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex3f(f.x - f.halfWidth, f.y - f.halfHeight, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(f.x - f.halfWidth, f.y + f.halfHeight, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(f.x + f.halfWidth, f.y + f.halfHeight, 0);
+        glTexCoord2f(1, 0);
+        glVertex3f(f.x + f.halfWidth, f.y - f.halfHeight, 0);
+        glEnd();
+    }
+    PopOrtho();
+    return 1;
+}
+
+int32_t Dust::SetupFloat(const char* name, float value)
+{
+    if (SameName(name, "wallx")) wallx = value;
+    return 0;
+}
+
+// Only the wall can be commanded; "numFlares", "speedmult" and "crosstime"
+// are ignored like any other unknown name.
+int32_t Dust::CommandFloat(const char* name, float value)
+{
+    if (SameName(name, "wallx")) wallx = value;
+    return 0;
+}
+
+int32_t Dust::SetString(const char* name, const char* value)
+{
+    if (SameName(name, "flareTexture")) CopyName(textureName, sizeof textureName, value);
+    return 0;
+}
+
+int32_t Dust::SetupString(const char* name, const char* value) { return SetString(name, value); }
+int32_t Dust::CommandString(const char* name, const char* value) { return SetString(name, value); }
+void Dust::Release() { ReleaseNothing(); }

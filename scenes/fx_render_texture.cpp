@@ -1,0 +1,172 @@
+#include "scenes/fx_render_texture.h"
+
+#include <algorithm>
+
+#include "platform/gl.h"
+#include "platform/gl_state_cache.h"
+#include "scenes/ortho2d.h"
+#include "textures/texture_server.h"
+
+namespace {
+const char kCaptureTexture[] = "MBHelper1";
+const char kFeedbackTexture[] = "MBHelper2";
+}  // namespace
+
+Scene* CreateFxRenderTexture() { return new FxRenderTexture(); }
+
+int32_t FxRenderTexture::Init(int32_t first, FileSystem*)
+{
+    if (first != 0) return 0;
+    captureMode = kCut;
+    textureSize = 512;
+    motionbluralpha = 0.5f;
+    motionblurscale = 1;
+    motionblurrotate = 0;
+    if (!textures) return 0;
+    textures->AddBlankTexture(kCaptureTexture, textureSize, textureSize, 1, 1, 1, 1, false);
+    textures->AddBlankTexture(kFeedbackTexture, textureSize, textureSize, 1, 1, 1, 1, false);
+    return 0;
+}
+
+// The square at the bottom-left corner of the colour buffer into the bound
+// texture. A window smaller than the square gives only what it has; the
+// texture keeps its old content outside that part.
+void FxRenderTexture::CopySquare()
+{
+    GLsizei w = std::min(textureSize, width);
+    GLsizei h = std::min(textureSize, height);
+    if (w <= 0 || h <= 0) return;
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+}
+
+// The bound texture upright over the whole window, under a bottom-left view.
+void FxRenderTexture::DrawWindowQuad()
+{
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(1, 0);
+    glVertex3i(width, 0, 0);
+    glTexCoord2f(0, 0);
+    glVertex3i(0, 0, 0);
+    glTexCoord2f(0, 1);
+    glVertex3i(0, height, 0);
+    glTexCoord2f(1, 1);
+    glVertex3i(width, height, 0);
+    glEnd();
+}
+
+// The bound texture over the square, under a centred view of it.
+void FxRenderTexture::DrawSquareQuad(int32_t h)
+{
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(1, 0);
+    glVertex3i(h, -h, 0);
+    glTexCoord2f(0, 0);
+    glVertex3i(-h, -h, 0);
+    glTexCoord2f(0, 1);
+    glVertex3i(-h, h, 0);
+    glTexCoord2f(1, 1);
+    glVertex3i(h, h, 0);
+    glEnd();
+}
+
+int32_t FxRenderTexture::RenderCut()
+{
+    glLoadIdentity();
+    textures->Bind(kCaptureTexture);
+    CopySquare();
+    GLStateCache::Enable(GL_TEXTURE_2D);
+    GLStateCache::Disable(GL_BLEND);
+    GLStateCache::Disable(GL_DEPTH_TEST);
+    GLStateCache::Disable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    glViewport(0, 0, width, height);
+    PushOrthoBottomLeft(width, height);
+    DrawWindowQuad();
+    PopOrtho();
+    return 1;
+}
+
+int32_t FxRenderTexture::RenderMotionBlur()
+{
+    int32_t h = textureSize / 2;
+    glLoadIdentity();
+    GLStateCache::Enable(GL_TEXTURE_2D);
+    textures->Bind(kCaptureTexture);
+    CopySquare();
+    GLStateCache::Disable(GL_BLEND);
+    GLStateCache::Disable(GL_DEPTH_TEST);
+    GLStateCache::Disable(GL_LIGHTING);
+    PushOrthoCentred(textureSize, textureSize);
+    GLStateCache::Enable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, motionbluralpha);
+    DrawSquareQuad(h);
+
+    // The previous output over the current frame, turned and scaled about
+    // the square's centre; the result is this frame's output.
+    textures->Bind(kFeedbackTexture);
+    glRotatef(motionblurrotate, 0, 0, 1);
+    glScalef(motionblurscale, motionblurscale, 1);
+    DrawSquareQuad(h);
+    CopySquare();
+    PopOrtho();
+
+    glLoadIdentity();
+    PushOrthoBottomLeft(width, height);
+    glViewport(0, 0, width, height);
+    GLStateCache::Disable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    DrawWindowQuad();
+    PopOrtho();
+    return 1;
+}
+
+int32_t FxRenderTexture::Render(int32_t)
+{
+    if (captureMode == kHelper) {
+        glLoadIdentity();
+        glViewport(0, 0, textureSize, textureSize);
+        return 1;
+    }
+    if (!textures) return 1;
+    switch (captureMode) {
+    case kMotionBlur:
+        return RenderMotionBlur();
+    default:
+        return RenderCut();
+    }
+}
+
+int32_t FxRenderTexture::SetFloat(const char* name, float value)
+{
+    if (SameName(name, "motionbluralpha")) motionbluralpha = value;
+    else if (SameName(name, "motionblurscale")) motionblurscale = value;
+    else if (SameName(name, "motionblurrotate")) motionblurrotate = value;
+    return 0;
+}
+
+int32_t FxRenderTexture::SetupFloat(const char* name, float value) { return SetFloat(name, value); }
+int32_t FxRenderTexture::CommandFloat(const char* name, float value) { return SetFloat(name, value); }
+
+// Only a setup line makes an instance a helper: the pairing of helper and
+// cut is fixed before the first frame.
+int32_t FxRenderTexture::SetupString(const char* name, const char* value)
+{
+    if (!SameName(name, "type")) return 0;
+    if (SameName(value, "helper")) captureMode = kHelper;
+    else if (SameName(value, "cut")) captureMode = kCut;
+    else if (SameName(value, "motionblur")) captureMode = kMotionBlur;
+    return 0;
+}
+
+int32_t FxRenderTexture::CommandString(const char* name, const char* value)
+{
+    if (!SameName(name, "type")) return 0;
+    if (SameName(value, "cut")) captureMode = kCut;
+    else if (SameName(value, "motionblur")) captureMode = kMotionBlur;
+    return 0;
+}
+
+void FxRenderTexture::Release() { ReleaseNothing(); }

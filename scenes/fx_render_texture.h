@@ -1,0 +1,42 @@
+#ifndef QUORVEX_SCENES_FX_RENDER_TEXTURE_H
+#define QUORVEX_SCENES_FX_RENDER_TEXTURE_H
+
+#include "core/scene.h"
+
+// Post-processing on what other layers drew. "helper" narrows the viewport
+// to a square at the bottom-left corner; "cut" copies that square and
+// stretches it over the window; "motionblur" blends the square with the
+// previous output, turned and scaled, before stretching it.
+// Every instance registers "MBHelper1" (the captured square) and "MBHelper2"
+// (the feedback result); binding by name makes all instances share the
+// first pair, so scripts can also show those textures by name.
+class FxRenderTexture : public Scene {
+public:
+    enum { kCut = 0, kHelper = 1, kMotionBlur = 2 };
+
+    int32_t Init(int32_t first, FileSystem* files) override;
+    int32_t Render(int32_t time) override;
+    int32_t SetupFloat(const char* name, float value) override;
+    int32_t SetupString(const char* name, const char* value) override;
+    int32_t CommandFloat(const char* name, float value) override;
+    int32_t CommandString(const char* name, const char* value) override;
+    void Release() override;
+
+    int32_t captureMode;
+    int32_t textureSize;      // side of the square and of both textures
+    float motionbluralpha;    // weight of the previous output
+    float motionblurscale;
+    float motionblurrotate;   // degrees per frame
+
+private:
+    int32_t SetFloat(const char* name, float value);
+    void CopySquare();
+    void DrawWindowQuad();
+    void DrawSquareQuad(int32_t h);
+    int32_t RenderCut();
+    int32_t RenderMotionBlur();
+};
+
+Scene* CreateFxRenderTexture();
+
+#endif

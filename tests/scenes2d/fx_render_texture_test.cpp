@@ -1,0 +1,274 @@
+#include <algorithm>
+
+#include "platform/gl.h"
+#include "scenes/fx_render_texture.h"
+#include "scenes/quad.h"
+#include "tests/scenes2d/scene_fixture.h"
+
+namespace {
+
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0};
+
+// Fills a rectangle of the window, [x0, x1) x [y0, y1) from the bottom-left.
+void Paint(int x0, int y0, int x1, int y1, const Rgb& c)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+class FxRenderTextureTest : public Scene2DTest {
+protected:
+    // Tests that register more textures upload themselves.
+    void Start(int w = 800, int h = 600, bool upload = true)
+    {
+        Open(w, h);
+        Prepare(fx, "post");
+        ASSERT_EQ(fx.Init(0, nullptr), 0);
+        if (upload) Upload();
+    }
+    void Viewport(GLint v[4]) const { glGetIntegerv(GL_VIEWPORT, v); }
+    // Coverage without the window's outermost ring of pixels: stretched over
+    // a larger window, a GL_CLAMP texture blends with its border colour at
+    // the very edge under linear filtering.
+    double Inner(int x0, int y0, int x1, int y1, const Rgb& want, int tol = 3) const
+    {
+        return Coverage(std::max(x0, 1), std::max(y0, 1), std::min(x1, W() - 1),
+                        std::min(y1, H() - 1), want, tol);
+    }
+    // One frame as the player draws it: a helper narrows the viewport, the
+    // frame is painted, the instance under test post-processes it.
+    void BlurFrame(const Rgb& left, const Rgb& right, int split = 256)
+    {
+        Prepare(helper, "helper");
+        helper.captureMode = FxRenderTexture::kHelper;
+        helper.textureSize = 512;
+        helper.Render(0);
+        Paint(0, 0, split, H(), left);
+        Paint(split, 0, W(), H(), right);
+        fx.Render(0);
+        Grab();
+    }
+    FxRenderTexture fx;
+    FxRenderTexture helper;   // not Init: it registers nothing
+};
+
+TEST_F(FxRenderTextureTest, InitRegistersTwoBlankRenderTargets)
+{
+    Start(800, 600, false);
+    const char* names[] = {"MBHelper1", "MBHelper2"};
+    for (const char* name : names) {
+        const TextureRecord* r = server->Find(name);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(r->image->width, 512);
+        EXPECT_EQ(r->image->height, 512);
+        EXPECT_EQ(r->image->bitsPerPixel, 32);
+        EXPECT_EQ(r->minLinear, 1);
+        EXPECT_EQ(r->magLinear, 1);
+        EXPECT_EQ(r->clampS, 1);
+        EXPECT_EQ(r->clampT, 1);
+        EXPECT_FALSE(r->mipmap);
+    }
+    EXPECT_EQ(server->Count(), 2);
+    EXPECT_EQ(fx.captureMode, int32_t(FxRenderTexture::kCut));
+    EXPECT_FLOAT_EQ(fx.motionbluralpha, 0.5f);
+    EXPECT_EQ(fx.Init(1, nullptr), 0);
+    EXPECT_EQ(server->Count(), 2);   // a nonzero first registers nothing
+}
+
+TEST_F(FxRenderTextureTest, OnlySetupMakesAHelper)
+{
+    Start();
+    struct Case {
+        bool command;
+        const char* name;
+        const char* text;
+        int32_t from, want;
+    };
+    const Case cases[] = {
+        {false, "type", "helper", 0, 1},   {false, "type", "motionblur", 0, 2},
+        {false, "TYPE", "Cut", 2, 0},      {false, "type", "blur", 2, 2},
+        {false, "mode", "helper", 0, 0},   {true, "type", "helper", 0, 0},
+        {true, "type", "MOTIONBLUR", 0, 2}, {true, "type", "cut", 1, 0},
+        {true, "type", "nonsense", 2, 2},
+    };
+    for (const Case& c : cases) {
+        fx.captureMode = c.from;
+        c.command ? fx.CommandString(c.name, c.text) : fx.SetupString(c.name, c.text);
+        EXPECT_EQ(fx.captureMode, c.want) << (c.command ? "command " : "setup ") << c.name << " "
+                                          << c.text;
+    }
+    fx.SetupFloat("MotionBlurAlpha", 0.25f);
+    fx.CommandFloat("motionblurscale", 1.5f);
+    fx.CommandFloat("motionblurrotate", 30);
+    fx.CommandFloat("textureSize", 64);
+    EXPECT_FLOAT_EQ(fx.motionbluralpha, 0.25f);
+    EXPECT_FLOAT_EQ(fx.motionblurscale, 1.5f);
+    EXPECT_FLOAT_EQ(fx.motionblurrotate, 30);
+    EXPECT_EQ(fx.textureSize, 512);
+}
+
+// The usual pair: a helper narrows the viewport, a Quad fills the square,
+// and a cut stretches the square over the window.
+TEST_F(FxRenderTextureTest, HelperThenCutStretchesTheSquareToTheWindow)
+{
+    Start(800, 600, false);
+    AddTexture("quadrants", 4, 4, [](int x, int y, uint8_t p[4]) {
+        static const uint8_t kColours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+        const uint8_t* c = kColours[(y >= 2) * 2 + (x >= 2)];
+        p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+    });
+    Upload();
+    FxRenderTexture helper;
+    Prepare(helper, "helper");
+    helper.Init(0, nullptr);
+    helper.SetupString("type", "helper");
+    Quad quad;
+    Prepare(quad, "quad");
+    quad.Init(0, nullptr);
+    quad.SetupString("texture", "quadrants");
+
+    ClearTo(128, 128, 128);
+    glTranslatef(5, 5, 5);
+    helper.Render(0);
+    GLint v[4];
+    Viewport(v);
+    EXPECT_EQ(v[2], 512);
+    EXPECT_EQ(v[3], 512);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[12], 0);   // the helper loads the identity
+    quad.Render(0);
+    fx.Render(0);
+    Grab();
+    SavePng("fx_helper_cut_800x600");
+
+    Viewport(v);
+    EXPECT_EQ(v[2], 800);
+    EXPECT_EQ(v[3], 600);
+    EXPECT_DOUBLE_EQ(Coverage(10, 310, 390, 590, kRed, 3), 1.0);
+    EXPECT_DOUBLE_EQ(Coverage(410, 310, 790, 590, kGreen, 3), 1.0);
+    EXPECT_DOUBLE_EQ(Coverage(10, 10, 390, 290, kBlue, 3), 1.0);
+    EXPECT_DOUBLE_EQ(Coverage(410, 10, 790, 290, kWhite, 3), 1.0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Without a helper, a fresh instance shows the bottom-left 512 x 512 pixels.
+TEST_F(FxRenderTextureTest, FreshInstanceCutsTheBottomLeftSquare)
+{
+    Start();
+    Paint(0, 0, 400, 600, kRed);
+    Paint(400, 0, 800, 600, kBlue);
+    Paint(0, 512, 800, 600, kGreen);   // above the square: never shown
+    fx.Render(0);
+    Grab();
+    // 400 of the square's 512 columns are red: 625 window columns.
+    EXPECT_DOUBLE_EQ(Inner(0, 0, 620, 600, kRed), 1.0);
+    EXPECT_DOUBLE_EQ(Inner(630, 0, 800, 600, kBlue), 1.0);
+}
+
+TEST_F(FxRenderTextureTest, MotionBlurBlendsWithThePreviousOutput)
+{
+    Start();
+    fx.SetupString("type", "motionblur");
+    struct Frame {
+        const char* what;
+        float alpha;
+        Rgb drawn, want;
+    };
+    const Frame frames[] = {
+        {"first frame equals the current frame", 0.5f, kRed, kRed},
+        {"half of the previous output", 0.5f, kBlue, {128, 0, 127}},
+        {"again: a quarter of red left", 0.5f, kBlue, {64, 0, 191}},
+        {"alpha 0: the current frame", 0.0f, kGreen, kGreen},
+        {"alpha 1: the previous output, current ignored", 1.0f, kRed, kGreen},
+    };
+    for (const Frame& f : frames) {
+        fx.CommandFloat("motionbluralpha", f.alpha);
+        BlurFrame(f.drawn, f.drawn);
+        EXPECT_DOUBLE_EQ(Inner(0, 0, W(), H(), f.want), 1.0) << f.what << " " << At(400, 300);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(FxRenderTextureTest, MotionBlurTurnsAndScalesThePreviousOutput)
+{
+    Start();
+    fx.SetupString("type", "motionblur");
+    fx.SetupFloat("motionbluralpha", 1);
+    // Left half of the square red, right half blue.
+    BlurFrame(kRed, kBlue);
+    EXPECT_TRUE(Near(At(200, 300), kRed));
+    EXPECT_TRUE(Near(At(600, 300), kBlue));
+
+    // Turned half way round its centre, the trail swaps sides.
+    fx.CommandFloat("motionblurrotate", 180);
+    BlurFrame(kGreen, kGreen);
+    EXPECT_DOUBLE_EQ(Coverage(10, 10, 390, 590, kBlue, 3), 1.0);
+    EXPECT_DOUBLE_EQ(Coverage(410, 10, 790, 590, kRed, 3), 1.0);
+
+    // Scaled by half, the trail covers the centre; the frame shows around it.
+    fx.CommandFloat("motionblurrotate", 0);
+    fx.CommandFloat("motionblurscale", 0.5f);
+    BlurFrame(kGreen, kGreen);
+    SavePng("fx_motionblur_scaled_trail");
+    EXPECT_TRUE(Near(At(380, 300), kBlue)) << At(380, 300);
+    EXPECT_TRUE(Near(At(420, 300), kRed)) << At(420, 300);
+    EXPECT_DOUBLE_EQ(Inner(0, 0, 190, 600, kGreen), 1.0);
+    EXPECT_DOUBLE_EQ(Inner(610, 0, 800, 600, kGreen), 1.0);
+    EXPECT_DOUBLE_EQ(Inner(0, 0, 800, 140, kGreen), 1.0);
+    EXPECT_DOUBLE_EQ(Coverage(250, 160, 350, 440, kBlue, 3), 1.0);
+}
+
+// A window smaller than the square: only the part the window has is copied,
+// the rest of the texture keeps what it held (zeros here: black).
+TEST_F(FxRenderTextureTest, SmallWindowCopiesOnlyWhatItHas)
+{
+    Start(320, 240);
+    const Rgb colours[] = {kRed, kBlue};
+    for (const Rgb& c : colours) {
+        Paint(0, 0, W(), H(), c);
+        fx.Render(0);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        Grab();
+        // 320 of 512 columns and 240 of 512 rows, stretched to 320 x 240.
+        EXPECT_DOUBLE_EQ(Coverage(0, 0, 198, 110, c, 3), 1.0) << c;
+        EXPECT_DOUBLE_EQ(Coverage(203, 0, 320, 240, kBlack, 3), 1.0) << c;
+        EXPECT_DOUBLE_EQ(Coverage(0, 115, 320, 240, kBlack, 3), 1.0) << c;
+    }
+    SavePng("fx_cut_small_window");
+}
+
+// Instances share the pair by name: a second cut works from the same
+// textures and a Quad can show the captured square by name.
+TEST_F(FxRenderTextureTest, InstancesShareTheNamedTextures)
+{
+    Start(600, 600, false);
+    FxRenderTexture second;
+    Prepare(second, "post2");
+    second.Init(0, nullptr);
+    Upload();
+    Paint(0, 0, W(), H(), kRed);
+    fx.Render(0);
+    Paint(0, 0, W(), H(), kGreen);
+    second.Render(0);
+    Grab();
+    EXPECT_DOUBLE_EQ(Inner(0, 0, W(), H(), kGreen), 1.0);
+
+    Quad quad;
+    Prepare(quad, "show");
+    quad.Init(0, nullptr);
+    quad.SetupString("texture", "MBHelper1");
+    Paint(0, 0, W(), H(), kBlack);
+    quad.Render(0);
+    Grab();
+    EXPECT_TRUE(Near(At(300, 300), kGreen)) << At(300, 300);
+}
+
+}  // namespace

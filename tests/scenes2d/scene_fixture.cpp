@@ -1,0 +1,109 @@
+#include "tests/scenes2d/scene_fixture.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <ostream>
+#include <string>
+
+#include "platform/gl_state_cache.h"
+
+bool Near(const Rgb& got, const Rgb& want, int tol)
+{
+    return std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
+           std::abs(got.b - want.b) <= tol;
+}
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+void Scene2DTest::TearDown()
+{
+    server.reset();
+    g_textureServer = nullptr;
+    gl.reset();
+}
+
+void Scene2DTest::Open(int width, int height)
+{
+    gl.reset();
+    gl.reset(new GLTestContext(width, height));
+    ASSERT_TRUE(gl->Ok());
+    server.reset(new TextureServer());
+    g_textureServer = server.get();
+
+    // What the player's window sets up before the first frame.
+    GLStateCache::Enable(GL_TEXTURE_2D);
+    GLStateCache::Enable(GL_DEPTH_TEST);
+    GLStateCache::Enable(GL_COLOR_MATERIAL);
+    GLStateCache::Enable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthFunc(GL_LEQUAL);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 90.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Scene2DTest::Prepare(Scene& scene, const char* name, int32_t frameDelta)
+{
+    CopyName(scene.name, sizeof scene.name, name);
+    scene.id = 0;
+    scene.visible = true;
+    scene.layer = 127;
+    scene.timeOffset = 0;
+    scene.textures = server.get();
+    scene.width = W();
+    scene.height = H();
+    scene.frameDelta = frameDelta;
+}
+
+void Scene2DTest::AddTexture(const char* name, int w, int h, const TexelFn& texel)
+{
+    Image* image = NewImage(w, h, 32);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) texel(x, y, image->pixels + (static_cast<size_t>(y) * w + x) * 4);
+    server->AddTexture(name, image, 0, 0, 1, 1, false);
+}
+
+void Scene2DTest::ClearTo(int r, int g, int b)
+{
+    glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+Rgb Scene2DTest::At(int x, int y) const
+{
+    size_t i = (static_cast<size_t>(y) * W() + x) * 3;
+    return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+double Scene2DTest::Coverage(int x0, int y0, int x1, int y1, const Rgb& want, int tol) const
+{
+    int hit = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all)
+            if (Near(At(x, y), want, tol)) ++hit;
+    return all ? static_cast<double>(hit) / all : 0;
+}
+
+void Scene2DTest::SavePng(const char* file) const
+{
+    std::string dir = std::string(QUORVEX_BINARY_DIR) + "/frames";
+    mkdir(dir.c_str(), 0755);
+    dir += "/scenes2d";
+    mkdir(dir.c_str(), 0755);
+    std::string path = dir + "/" + file + ".png";
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = W();
+    image.height = H();
+    image.format = PNG_FORMAT_RGB;
+    // GL rows run bottom-up; a negative stride tells libpng so.
+    png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), -W() * 3, nullptr);
+}
