@@ -1,2 +1,0 @@
-#include "textures/texture_server.h"
-Image* LoadImage(FileReader*) { return nullptr; }
