@@ -1,6 +1,5 @@
 #include <cstring>
 
-#include "data/file_system.h"
 #include "textures/jpeg_reader.h"
 #include "textures/png_reader.h"
 #include "textures/texture_server.h"
@@ -67,10 +66,4 @@ Image* LoadImageFromMemory(const unsigned char* data, uint32_t size)
         return nullptr;
     }
     return image;
-}
-
-Image* LoadImage(FileReader* reader)
-{
-    if (!reader) return nullptr;
-    return LoadImageFromMemory(reader->Data(), reader->Size());
 }

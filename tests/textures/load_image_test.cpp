@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include <png.h>
 
-#include "data/file_system.h"
 #include "tests/textures/image_fixtures.h"
 #include "textures/texture_server.h"
 
@@ -161,30 +158,6 @@ TEST(LoadImage, ReaderFailuresGiveNoImage)
     Bytes png = SmallPng(PNG_COLOR_TYPE_RGB);
     png.resize(20);
     EXPECT_EQ(Load(png), nullptr);
-}
-
-TEST(LoadImage, ReadsTheFileOfAFileReader)
-{
-    std::string dir = ::testing::TempDir();
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    const Bytes file = MakeTga(2, 1, 1, 32, {9, 8, 7, 6});
-    std::string path = dir + "quorvex_load_image.tga";
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(file.data(), 1, file.size(), f);
-    fclose(f);
-
-    FileSystem files;
-    ASSERT_TRUE(files.Open(FileSystem::kModeDirectory, dir.c_str(), nullptr));
-    EXPECT_EQ(LoadImage(&files.reader), nullptr);  // nothing open yet
-    ASSERT_TRUE(files.reader.Open("quorvex_load_image.tga"));
-    Image* image = LoadImage(&files.reader);
-    ASSERT_NE(image, nullptr);
-    const unsigned char expected[4] = {7, 8, 9, 6};
-    EXPECT_EQ(memcmp(image->pixels, expected, 4), 0);
-    FreeImage(image);
-    EXPECT_EQ(LoadImage(nullptr), nullptr);
-    remove(path.c_str());
 }
 
 }  // namespace
