@@ -25,7 +25,10 @@ int TextureServer::AddTexture(const char* name, Image* image, int32_t minLinear,
                               int32_t magLinear, int32_t clampS, int32_t clampT, bool mipmap)
 {
     TextureRecord* r = static_cast<TextureRecord*>(calloc(1, sizeof(TextureRecord)));
-    if (!r) return count;
+    if (!r) {
+        FreeImage(image);  // ownership came with the call
+        return count;
+    }
     r->index = count;
     CopyName(r->name, sizeof r->name, name);
     r->image = image;
