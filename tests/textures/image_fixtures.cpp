@@ -38,6 +38,7 @@ Bytes EncodePng(const PngSpec& spec)
         return Bytes();
     }
     png_set_write_fn(png, &out, WriteToVector, FlushNothing);
+    if (spec.idatSize > 0) png_set_compression_buffer_size(png, spec.idatSize);
     png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
                  spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

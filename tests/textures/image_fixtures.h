@@ -20,6 +20,7 @@ struct PngSpec {
     std::vector<unsigned char> paletteAlpha;
     bool hasTransparentColour;
     uint16_t transparent[3];              // grey in [0], or RGB
+    int idatSize;                         // bytes per image data chunk; 0: libpng's default
 };
 Bytes EncodePng(const PngSpec& spec);
 

@@ -254,6 +254,34 @@ TEST(PngReader, EveryTruncationStaysInsideTheData)
     }
 }
 
+TEST(PngReader, CutInTheImageDataKeepsTheRowsReadBeforeTheCut)
+{
+    PngSpec spec = {};
+    spec.width = 64;
+    spec.height = 64;
+    spec.colourType = PNG_COLOR_TYPE_RGB;
+    spec.bitDepth = 8;
+    spec.idatSize = 256;  // many small chunks, read one after another
+    unsigned seed = 1;
+    for (int y = 0; y < 64; ++y) {
+        Bytes row;
+        for (int x = 0; x < 64 * 3; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row.push_back(static_cast<unsigned char>((seed >> 16) | 1));  // never 0
+        }
+        spec.rows.push_back(row);
+    }
+    Bytes file = EncodePng(spec);
+    ASSERT_GT(file.size(), 64u * 64 * 3);
+    ExactBlock block(file, file.size() / 2);
+    Image* image = ReadPng(block.Data(), block.Size());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Bytes(image->pixels, image->pixels + 64 * 3), spec.rows[0]);
+    const unsigned char* last = image->pixels + 63 * 64 * 3;
+    EXPECT_EQ(Bytes(last, last + 64 * 3), Bytes(64 * 3, 0));
+    FreeImage(image);
+}
+
 TEST(PngReader, DamagedFilesGiveNoImageBeforeThePicture)
 {
     Case k = {"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 32};
