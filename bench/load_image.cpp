@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <jpeglib.h>
@@ -130,29 +131,24 @@ void BM_LoadImagePng(benchmark::State& state) { Load(state, PngFile()); }
 void BM_LoadImageTga(benchmark::State& state) { Load(state, TgaFile()); }
 
 // The bare libjpeg decode: the library's own memory source, one buffer.
-void BM_BareJpeg(benchmark::State& state)
+unsigned char* BareJpeg(const Bytes& file)
 {
-    const Bytes& file = JpegFile();
-    for (auto _ : state) {
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr err;
-        cinfo.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, file.data(), file.size());
-        jpeg_read_header(&cinfo, TRUE);
-        jpeg_start_decompress(&cinfo);
-        const size_t stride = static_cast<size_t>(cinfo.output_width) * cinfo.output_components;
-        unsigned char* pixels = static_cast<unsigned char*>(malloc(stride * cinfo.output_height));
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = pixels + cinfo.output_scanline * stride;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(pixels);
-        free(pixels);
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), file.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = static_cast<size_t>(cinfo.output_width) * cinfo.output_components;
+    unsigned char* pixels = static_cast<unsigned char*>(malloc(stride * cinfo.output_height));
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels + cinfo.output_scanline * stride;
+        jpeg_read_scanlines(&cinfo, &row, 1);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
 }
 
 struct Cursor {
@@ -170,52 +166,99 @@ void ReadBare(png_structp png, png_bytep out, png_size_t count)
 }
 
 // The bare libpng decode of an 8-bit RGBA file: no transformation needed.
-void BM_BarePng(benchmark::State& state)
+unsigned char* BarePng(const Bytes& file)
 {
-    const Bytes& file = PngFile();
-    for (auto _ : state) {
-        Cursor cursor = {file.data(), file.size()};
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png))) {
-            state.SkipWithError("libpng error");
-            break;
-        }
-        png_set_read_fn(png, &cursor, ReadBare);
-        png_read_info(png, info);
-        const size_t stride = png_get_rowbytes(png, info);
-        const png_uint_32 height = png_get_image_height(png, info);
-        unsigned char* pixels = static_cast<unsigned char*>(malloc(stride * height));
-        std::vector<png_bytep> rows(height);
-        for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + y * stride;
-        png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
+    Cursor cursor = {file.data(), file.size()};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    png_set_read_fn(png, &cursor, ReadBare);
+    png_read_info(png, info);
+    const size_t stride = png_get_rowbytes(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    unsigned char* pixels = static_cast<unsigned char*>(malloc(stride * height));
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + y * stride;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return pixels;
+}
+
+// TGA has no library: the least a decoder can do is one pass that swaps
+// blue and red into a new block.
+unsigned char* BareTga(const Bytes& file)
+{
+    const size_t count = static_cast<size_t>(kSize) * kSize;
+    unsigned char* pixels = static_cast<unsigned char*>(malloc(count * 3));
+    const unsigned char* in = file.data() + 18;
+    for (size_t i = 0; i < count; ++i) {
+        pixels[i * 3] = in[i * 3 + 2];
+        pixels[i * 3 + 1] = in[i * 3 + 1];
+        pixels[i * 3 + 2] = in[i * 3];
+    }
+    return pixels;
+}
+
+typedef unsigned char* (*BareDecode)(const Bytes&);
+
+void Bare(benchmark::State& state, const Bytes& file, BareDecode decode)
+{
+    for (auto _ : state) {
+        unsigned char* pixels = decode(file);
         benchmark::DoNotOptimize(pixels);
         free(pixels);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
 }
 
-// TGA has no library: the least a decoder can do is one pass that swaps
-// blue and red into a new block.
-void BM_BareTga(benchmark::State& state)
+void BM_BareJpeg(benchmark::State& state) { Bare(state, JpegFile(), BareJpeg); }
+void BM_BarePng(benchmark::State& state) { Bare(state, PngFile(), BarePng); }
+void BM_BareTga(benchmark::State& state) { Bare(state, TgaFile(), BareTga); }
+
+double ThreadSeconds()
 {
-    const Bytes& file = TgaFile();
-    const size_t count = static_cast<size_t>(kSize) * kSize;
-    for (auto _ : state) {
-        unsigned char* pixels = static_cast<unsigned char*>(malloc(count * 3));
-        const unsigned char* in = file.data() + 18;
-        for (size_t i = 0; i < count; ++i) {
-            pixels[i * 3] = in[i * 3 + 2];
-            pixels[i * 3 + 1] = in[i * 3 + 1];
-            pixels[i * 3 + 2] = in[i * 3];
-        }
-        benchmark::DoNotOptimize(pixels);
-        free(pixels);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
 }
+
+// Both decodes in every iteration, in alternating order, timed on this
+// thread's CPU clock: a busy machine slows both alike, so the ratio holds
+// where separate runs drift. Reports the driver's overhead in percent.
+void Paired(benchmark::State& state, const Bytes& file, BareDecode decode)
+{
+    double bare = 0, driver = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        for (int order = 0; order < 2; ++order) {
+            if ((n + order) % 2 == 0) {
+                double t0 = ThreadSeconds();
+                unsigned char* pixels = decode(file);
+                benchmark::DoNotOptimize(pixels);
+                free(pixels);
+                bare += ThreadSeconds() - t0;
+            } else {
+                double t0 = ThreadSeconds();
+                Image* image = LoadImageFromMemory(file.data(), static_cast<uint32_t>(file.size()));
+                benchmark::DoNotOptimize(image);
+                FreeImage(image);
+                driver += ThreadSeconds() - t0;
+            }
+        }
+        n++;
+    }
+    state.counters["bare_us"] = bare / n * 1e6;
+    state.counters["driver_us"] = driver / n * 1e6;
+    state.counters["overhead_pct"] = (driver / bare - 1) * 100;
+}
+
+void BM_PairedJpeg(benchmark::State& state) { Paired(state, JpegFile(), BareJpeg); }
+void BM_PairedPng(benchmark::State& state) { Paired(state, PngFile(), BarePng); }
+void BM_PairedTga(benchmark::State& state) { Paired(state, TgaFile(), BareTga); }
 
 }  // namespace
 
@@ -225,5 +268,8 @@ BENCHMARK(BM_BarePng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadImagePng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareTga)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadImageTga)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairedJpeg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairedPng)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairedTga)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -88,7 +88,7 @@ bool Run(Decode* d)
         cinfo->output_height != cinfo->image_height) {
         return false;
     }
-    d->image = NewImage(static_cast<int32_t>(cinfo->image_width),
+    d->image = NewImageUncleared(static_cast<int32_t>(cinfo->image_width),
                         static_cast<int32_t>(cinfo->image_height), bits);
     if (!d->image) return false;
 

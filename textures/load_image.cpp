@@ -58,8 +58,8 @@ Image* LoadImageFromMemory(const unsigned char* data, uint32_t size)
         return nullptr;
     }
     if (!image) return nullptr;
-    // The readers make their pictures with NewImage already, so RGB and RGBA
-    // ones are handed on as they are.
+    // The readers make their pictures with NewImage (or its uncleared twin)
+    // already, so RGB and RGBA ones are handed on without a copy.
     if (image->bitsPerPixel == 8) return GreyToRgb(image);
     if (image->bitsPerPixel != 24 && image->bitsPerPixel != 32) {
         FreeImage(image);

@@ -119,7 +119,7 @@ Image* ReadTga(const unsigned char* data, uint32_t size)
     uint64_t mostPixels = runLength ? payload / (1 + bytesPerPixel) * 128 : payload / bytesPerPixel;
     if (pixelCount > mostPixels) return InvalidInformation();
 
-    Image* image = NewImage(static_cast<int32_t>(width), static_cast<int32_t>(height),
+    Image* image = NewImageUncleared(static_cast<int32_t>(width), static_cast<int32_t>(height),
                             static_cast<int32_t>(bits));
     if (!image) return Refuse("ERROR", "TGALoader: Could not allocate memory for image");
 

@@ -36,7 +36,13 @@ TEST(ImageRecord, NewImageIsZeroFilledAtItsSize)
     ASSERT_NE(grey, nullptr);
     memset(grey->pixels, 0xAB, 15);
     FreeImage(grey);
+    Image* uncleared = NewImageUncleared(3, 2, 32);
+    ASSERT_NE(uncleared, nullptr);
+    EXPECT_EQ(uncleared->bitsPerPixel, 32);
+    memset(uncleared->pixels, 0xAB, 24);
+    FreeImage(uncleared);
     EXPECT_EQ(NewImage(-1, 2, 24), nullptr);
+    EXPECT_EQ(NewImageUncleared(2, -1, 24), nullptr);
     FreeImage(nullptr);
 }
 
