@@ -180,6 +180,7 @@ TEST(JpegReader, CorruptDataEndsTheDecodeWithNoImage)
         {"quantisation table number 9", 0xDB, 4, 9},
         {"Huffman table class 5", 0xC4, 4, 0x50},
     };
+    MessageRecorder boxes;
     for (const Corruption& c : corruptions) {
         SCOPED_TRACE(c.what);
         Bytes bad = file;
@@ -194,6 +195,7 @@ TEST(JpegReader, CorruptDataEndsTheDecodeWithNoImage)
         bad[at + c.offset] = c.value;
         EXPECT_EQ(Read(bad), nullptr);
     }
+    EXPECT_TRUE(boxes.Boxes().empty());  // the caller reports, not the reader
 }
 
 TEST(JpegReader, NotAJpegGivesNoImage)

@@ -286,6 +286,7 @@ TEST(PngReader, DamagedFilesGiveNoImageBeforeThePicture)
 {
     Case k = {"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 32};
     Bytes file = EncodePng(MakeSpec(k, false));
+    MessageRecorder boxes;
     Bytes badSignature = file;
     badSignature[1] = 'Q';
     EXPECT_EQ(Read(badSignature), nullptr);
@@ -296,6 +297,7 @@ TEST(PngReader, DamagedFilesGiveNoImageBeforeThePicture)
     badDepth[24] = 3;  // RGBA at 3 bits is not a PNG
     EXPECT_EQ(Read(badDepth), nullptr);
     EXPECT_EQ(ReadPng(nullptr, 100), nullptr);
+    EXPECT_TRUE(boxes.Boxes().empty());  // the caller reports, not the reader
 }
 
 }  // namespace
