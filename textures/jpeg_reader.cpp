@@ -89,7 +89,7 @@ bool Run(Decode* d)
         return false;
     }
     d->image = NewImageUncleared(static_cast<int32_t>(cinfo->image_width),
-                        static_cast<int32_t>(cinfo->image_height), bits);
+                                 static_cast<int32_t>(cinfo->image_height), bits);
     if (!d->image) return false;
 
     // Rows go straight into the picture, a few at a time.

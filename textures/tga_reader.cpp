@@ -120,7 +120,7 @@ Image* ReadTga(const unsigned char* data, uint32_t size)
     if (pixelCount > mostPixels) return InvalidInformation();
 
     Image* image = NewImageUncleared(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                            static_cast<int32_t>(bits));
+                                     static_cast<int32_t>(bits));
     if (!image) return Refuse("ERROR", "TGALoader: Could not allocate memory for image");
 
     if (!runLength) {
