@@ -2,14 +2,17 @@
 
 #include <cstdlib>
 
-Image* NewImage(int32_t width, int32_t height, int32_t bitsPerPixel)
+namespace {
+
+Image* Allocate(int32_t width, int32_t height, int32_t bitsPerPixel, bool clear)
 {
     if (width < 0 || height < 0 || bitsPerPixel < 0) return nullptr;
     size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) *
                    static_cast<size_t>((bitsPerPixel + 1) / 8);
+    if (bytes == 0) bytes = 1;
     Image* image = static_cast<Image*>(calloc(1, sizeof(Image)));
     if (!image) return nullptr;
-    image->pixels = static_cast<unsigned char*>(calloc(bytes ? bytes : 1, 1));
+    image->pixels = static_cast<unsigned char*>(clear ? calloc(bytes, 1) : malloc(bytes));
     if (!image->pixels) {
         free(image);
         return nullptr;
@@ -18,6 +21,18 @@ Image* NewImage(int32_t width, int32_t height, int32_t bitsPerPixel)
     image->height = height;
     image->bitsPerPixel = bitsPerPixel;
     return image;
+}
+
+}  // namespace
+
+Image* NewImage(int32_t width, int32_t height, int32_t bitsPerPixel)
+{
+    return Allocate(width, height, bitsPerPixel, true);
+}
+
+Image* NewImageUncleared(int32_t width, int32_t height, int32_t bitsPerPixel)
+{
+    return Allocate(width, height, bitsPerPixel, false);
 }
 
 void FreeImage(Image* image)

@@ -17,4 +17,9 @@ struct Image {
 Image* NewImage(int32_t width, int32_t height, int32_t bitsPerPixel);
 void FreeImage(Image* image);
 
+// NewImage without the zero fill, for decoders that write every byte of the
+// block before the image leaves them (clearing a whole texture first only to
+// overwrite it costs as much as a TGA decode's copy).
+Image* NewImageUncleared(int32_t width, int32_t height, int32_t bitsPerPixel);
+
 #endif

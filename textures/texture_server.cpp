@@ -25,7 +25,10 @@ int TextureServer::AddTexture(const char* name, Image* image, int32_t minLinear,
                               int32_t magLinear, int32_t clampS, int32_t clampT, bool mipmap)
 {
     TextureRecord* r = static_cast<TextureRecord*>(calloc(1, sizeof(TextureRecord)));
-    if (!r) return count;
+    if (!r) {
+        FreeImage(image);  // ownership came with the call
+        return count;
+    }
     r->index = count;
     CopyName(r->name, sizeof r->name, name);
     r->image = image;
@@ -60,7 +63,12 @@ static GLuint Upload(const TextureRecord* r)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, r->clampS == 1 ? GL_CLAMP : GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, r->clampT == 1 ? GL_CLAMP : GL_REPEAT);
     const Image* image = r->image;
-    if (!image || image->width <= 0 || image->height <= 0) return name;
+    // Only 3 and 4 bytes per pixel are known here; anything else would make
+    // GL read past the pixel block.
+    if (!image || image->width <= 0 || image->height <= 0 ||
+        (image->bitsPerPixel != 24 && image->bitsPerPixel != 32)) {
+        return name;
+    }
     GLenum format = image->bitsPerPixel == 24 ? GL_RGB : GL_RGBA;
     // Rows are packed without padding; GL's default of 4 would skew odd widths.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
