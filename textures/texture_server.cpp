@@ -60,8 +60,11 @@ static GLuint Upload(const TextureRecord* r)
     GLint magFilter = (r->magLinear == 1 || r->minLinear) ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, r->clampS == 1 ? GL_CLAMP : GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, r->clampT == 1 ? GL_CLAMP : GL_REPEAT);
+    // Clamping stops at the edge texels: plain GL_CLAMP, taken to the letter
+    // by Mesa, blends the black border into every clamped picture's rim.
+    const GLint clamp = GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, r->clampS == 1 ? clamp : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, r->clampT == 1 ? clamp : GL_REPEAT);
     const Image* image = r->image;
     // Only 3 and 4 bytes per pixel are known here; anything else would make
     // GL read past the pixel block.

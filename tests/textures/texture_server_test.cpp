@@ -135,12 +135,12 @@ TEST_F(TextureServerGL, FiltersAndWrapsFollowTheRequests)
         GLint min, mag, wrapS, wrapT;
     } requests[] = {
         {1, 1, 0, 0, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT},
-        {1, 0, 1, 1, false, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_CLAMP},
-        {0, 1, 1, 0, false, GL_NEAREST, GL_LINEAR, GL_CLAMP, GL_REPEAT},
+        {1, 0, 1, 1, false, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
+        {0, 1, 1, 0, false, GL_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_REPEAT},
         {0, 0, 0, 0, true, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT},
-        {0, 0, 1, 1, false, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_CLAMP},
+        {0, 0, 1, 1, false, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
         // Only a flag of exactly 1 asks for linear magnification or clamping.
-        {0, 2, 2, 1, false, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_CLAMP},
+        {0, 2, 2, 1, false, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_CLAMP_TO_EDGE},
     };
     TextureServer server;
     for (const Request& q : requests) {
