@@ -60,7 +60,12 @@ static GLuint Upload(const TextureRecord* r)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, r->clampS == 1 ? GL_CLAMP : GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, r->clampT == 1 ? GL_CLAMP : GL_REPEAT);
     const Image* image = r->image;
-    if (!image || image->width <= 0 || image->height <= 0) return name;
+    // Only 3 and 4 bytes per pixel are known here; anything else would make
+    // GL read past the pixel block.
+    if (!image || image->width <= 0 || image->height <= 0 ||
+        (image->bitsPerPixel != 24 && image->bitsPerPixel != 32)) {
+        return name;
+    }
     GLenum format = image->bitsPerPixel == 24 ? GL_RGB : GL_RGBA;
     // Rows are packed without padding; GL's default of 4 would skew odd widths.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

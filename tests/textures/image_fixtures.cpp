@@ -1,0 +1,132 @@
+#include "tests/textures/image_fixtures.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "platform/message_box.h"
+
+namespace {
+
+void WriteToVector(png_structp png, png_bytep data, png_size_t length)
+{
+    Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+std::vector<RecordedBox> g_boxes;
+
+MessageAnswer Record(const char* caption, const char* text, MessageButtons, MessageIcon)
+{
+    g_boxes.push_back({caption ? caption : "", text ? text : ""});
+    return kAnswerOk;
+}
+
+}  // namespace
+
+Bytes EncodePng(const PngSpec& spec)
+{
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return Bytes();
+    }
+    png_set_write_fn(png, &out, WriteToVector, FlushNothing);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
+        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    }
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_color_16 colour = {};
+    colour.gray = spec.transparent[0];
+    colour.red = spec.transparent[0];
+    colour.green = spec.transparent[1];
+    colour.blue = spec.transparent[2];
+    if (!spec.paletteAlpha.empty() || spec.hasTransparentColour) {
+        png_set_tRNS(png, info, spec.paletteAlpha.empty() ? nullptr : spec.paletteAlpha.data(),
+                     static_cast<int>(spec.paletteAlpha.size()),
+                     spec.hasTransparentColour ? &colour : nullptr);
+    }
+    png_write_info(png, info);
+    std::vector<png_bytep> rows;
+    std::vector<Bytes> copy = spec.rows;
+    for (Bytes& r : copy) rows.push_back(r.data());
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes EncodeJpeg(const JpegSpec& spec)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = spec.width;
+    cinfo.image_height = spec.height;
+    cinfo.input_components = spec.components;
+    cinfo.in_color_space = spec.components == 1   ? JCS_GRAYSCALE
+                           : spec.components == 3 ? JCS_RGB
+                                                  : JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, spec.quality, TRUE);
+    cinfo.write_JFIF_header = spec.jfif ? TRUE : FALSE;
+    if (spec.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    if (spec.exif) {
+        static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, kExif, sizeof kExif);
+    }
+    const size_t stride = static_cast<size_t>(spec.width) * spec.components;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + cinfo.next_scanline * stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+Bytes MakeTga(int type, int width, int height, int bits, const Bytes& body)
+{
+    Bytes out(18 + body.size(), 0);
+    out[2] = static_cast<unsigned char>(type);
+    out[12] = static_cast<unsigned char>(width & 0xFF);
+    out[13] = static_cast<unsigned char>(width >> 8);
+    out[14] = static_cast<unsigned char>(height & 0xFF);
+    out[15] = static_cast<unsigned char>(height >> 8);
+    out[16] = static_cast<unsigned char>(bits);
+    for (size_t i = 0; i < body.size(); ++i) out[18 + i] = body[i];
+    return out;
+}
+
+MessageRecorder::MessageRecorder()
+{
+    g_boxes.clear();
+    SetMessageBoxRecorder(Record);
+}
+
+MessageRecorder::~MessageRecorder() { SetMessageBoxRecorder(nullptr); }
+
+const std::vector<RecordedBox>& MessageRecorder::Boxes() const { return g_boxes; }
+
+ExactBlock::ExactBlock(const Bytes& bytes, size_t n)
+    : block(new unsigned char[n ? n : 1]), size(static_cast<uint32_t>(n))
+{
+    if (n) memcpy(block, bytes.data(), n < bytes.size() ? n : bytes.size());
+}
