@@ -37,16 +37,19 @@ void Report(const char* format, ...)
     ShowMessageBox("Script Parse Error", text);
 }
 
-// True when ReadLine stopped at its limit in the middle of a line: no carriage
-// return ends it, and the file goes on with more than a zero byte.
+// True when ReadLine stopped at its limit in the middle of a line: neither a
+// carriage return, a zero byte nor the end of the file ended it.
 bool LineWasCut(const char* line, FileReader* reader)
 {
     if (!line) return false;
     size_t n = strlen(line);
     if (n == 0 || line[n - 1] == 13) return false;
-    if (static_cast<uint32_t>(reader->Position()) >= reader->Size()) return false;
-    if (reader->Data()[reader->Position()] == 0) {
-        // A zero byte ends a line like a carriage return: take it with this line.
+    const uint32_t position = static_cast<uint32_t>(reader->Position());
+    if (position >= reader->Size()) return false;
+    const unsigned char* data = reader->Data();
+    if (data[position - 1] == 0) return false;
+    if (data[position] == 0) {
+        // A zero right after a full line ends it like a carriage return.
         reader->ReadChar();
         return false;
     }
