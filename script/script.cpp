@@ -14,7 +14,9 @@ Script::Script()
     CopyName(title, sizeof title, "Quorvex 2");
 }
 
-Script::~Script()
+Script::~Script() { FreeRecords(); }
+
+void Script::FreeRecords()
 {
     for (Event* e = eventList.head; e;) {
         Event* next = e->next;
@@ -28,6 +30,12 @@ Script::~Script()
     }
     delete[] events;
     delete[] slides;
+    eventList = EventList{nullptr, nullptr, 0};
+    slideList = SlideList{nullptr, nullptr, 0};
+    events = nullptr;
+    slides = nullptr;
+    eventCount = 0;
+    slideCount = 0;
 }
 
 void Script::RebuildArrays()

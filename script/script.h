@@ -65,7 +65,8 @@ public:
     Script& operator=(const Script&) = delete;
 
     // Reads every line through `reader` (already opened on the script) and
-    // compiles it. `dataFiles` serves "loadtexture"; it may be null.
+    // compiles it into fresh event and slide lists; the settings keep what
+    // earlier compilations set. `dataFiles` serves "loadtexture"; it may be null.
     // `dataFiles` must not be the FileSystem whose reader is being compiled:
     // opening a texture would drop the script.
     void Compile(FileReader* reader, FileSystem* dataFiles);
@@ -99,6 +100,7 @@ private:
                   const char* name, float value, const char* text);
     bool AddSlide(int32_t lineNumber, const ByteCode& code);
     void RebuildArrays();
+    void FreeRecords();
 
     FileReader* compiling;   // the reader Compile is walking, or null
 };

@@ -65,6 +65,7 @@ bool ReachedLastByte(const FileReader* reader)
 
 void Script::Compile(FileReader* reader, FileSystem* dataFiles)
 {
+    FreeRecords();
     TraceLog compileLog("script_compile.log");
     if (!reader) return;
     compiling = reader;

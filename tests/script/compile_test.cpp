@@ -454,3 +454,18 @@ TEST_F(CompileTest, TextureReadThroughTheScriptsOwnReaderIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompileTest, CompilingAgainStartsFreshRecordLists)
+{
+    CompileText("declare \"Probe\" \"a\"\r\nshow 0 a 1\r\nslide 0 a \"x\" 0 1 5\r\nduration 9\r\n");
+    ASSERT_EQ(script.eventCount, 1);
+    CompileText("# nothing but a note\r\n");
+    EXPECT_EQ(script.eventCount, 0);
+    EXPECT_EQ(script.slideCount, 0);
+    EXPECT_EQ(script.eventList.head, nullptr);
+    EXPECT_EQ(script.duration, 9);
+}
+
+}  // namespace
