@@ -469,3 +469,24 @@ TEST_F(CompileTest, CompilingAgainStartsFreshRecordLists)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompileTest, SeparatorFormsAndTrailingNotesGiveTheSameEvent)
+{
+    CompileText("declare \"Probe\" \"a\"\r\n"
+                "show 9 a 3\r\n"
+                "show 9,a;3\r\n"
+                "show    9   a  3\r\n"
+                "show 9 a 3 # on top of the rest\r\n"
+                "show 9 a 3 extra tokens are never read\r\n");
+    EXPECT_TRUE(Texts().empty());
+    ASSERT_EQ(script.eventCount, 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(script.events[i]->kind, ShowScene) << i;
+        EXPECT_EQ(script.events[i]->time, 9) << i;
+        EXPECT_FLOAT_EQ(script.events[i]->value, 3.0f) << i;
+    }
+}
+
+}  // namespace
