@@ -70,7 +70,7 @@ TEST_F(CompileTest, SampleScriptSetsEverything)
 {
     dir.Write("logo.tga", TinyTga());
     CompileText(
-        "windowtitle \"Demo, part 2; final\"\r\n"
+        "windowtitle \"Demo, take two; final\"\r\n"
         "windowsize 800, 600\r\n"
         "fullscreen YES\r\n"
         "duration 60000\r\n"
@@ -85,7 +85,7 @@ TEST_F(CompileTest, SampleScriptSetsEverything)
         "timer 40000 logo1 0\r\n"
         "hide 50000 logo1\r\n");
     EXPECT_TRUE(Texts().empty()) << Texts()[0];
-    EXPECT_STREQ(script.title, "Demo, part 2; final");
+    EXPECT_STREQ(script.title, "Demo, take two; final");
     EXPECT_EQ(script.windowWidth, 800);
     EXPECT_EQ(script.windowHeight, 600);
     EXPECT_TRUE(script.fullscreen);
