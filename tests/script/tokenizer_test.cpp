@@ -70,7 +70,7 @@ TEST(NextToken, SeparatorsQuotesAndBlanks)
         {"show\t0 a", {"show\t0", "a"}},
         // Tabs only vanish at the ends of the rest.
         {"a \tb\t", {"a", "b"}},
-        {"windowtitle \"My demo, take two; final\"", {"windowtitle", "\"My demo, part 2; final\""}},
+        {"windowtitle \"My demo, take two; final\"", {"windowtitle", "\"My demo, take two; final\""}},
         {"x\"a b\"y z", {"x\"a b\"y", "z"}},
         {"windowtitle \"open text", {"windowtitle", "\"open text"}},
         {"windowtitle \"", {"windowtitle", "\""}},
