@@ -1,0 +1,78 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/scene.h"
+#include "core/scene_registry.h"
+#include "script/script.h"
+#include "script/timeline.h"
+
+namespace {
+
+// A scene whose parameter calls cost nothing, so the walk itself is measured.
+class Sink : public Scene {
+public:
+    int32_t Init(int32_t, FileSystem*) override { return 0; }
+    int32_t Render(int32_t) override { return 1; }
+    int32_t SetupFloat(const char*, float) override { return 0; }
+    int32_t SetupString(const char*, const char*) override { return 0; }
+    int32_t CommandFloat(const char*, float v) override { benchmark::DoNotOptimize(v); return 0; }
+    int32_t CommandString(const char*, const char*) override { return 0; }
+    void Release() override {}
+};
+Scene* CreateSink() { return new Sink(); }
+
+// A script of `records` events and as many slides spread over ten minutes,
+// then one Advance per 60 Hz frame time.
+void BM_TimelineAdvance(benchmark::State& state)
+{
+    ResetSceneRegistry();
+    ResetSceneTable();
+    Register("Sink", CreateSink);
+    Script script;
+    script.CompileLine(1, "declare \"Sink\" \"s\"", nullptr);
+    const int records = static_cast<int>(state.range(0));
+    for (int i = 0; i < records; ++i) {
+        int t = i * 600000 / records;
+        script.CompileLine(2, ("command " + std::to_string(t) + " s \"p\" 1").c_str(), nullptr);
+        script.CompileLine(3, ("slide " + std::to_string(t) + " s \"q\" 0 1 5000").c_str(), nullptr);
+    }
+    Timeline timeline(&script);
+    int32_t now = 0;
+    for (auto _ : state) {
+        timeline.Advance(now);
+        now += 16;
+        if (now > 600000) {
+            state.PauseTiming();
+            for (int i = 0; i < script.eventCount; ++i) script.events[i]->done = false;
+            for (int i = 0; i < script.slideCount; ++i) script.slides[i]->done = false;
+            now = 0;
+            state.ResumeTiming();
+        }
+    }
+    delete FindScene("s");
+    ResetSceneTable();
+    ResetSceneRegistry();
+}
+BENCHMARK(BM_TimelineAdvance)->Arg(100)->Arg(500);
+
+// Compiling one typical line, tokenizer and grammar walk included.
+void BM_CompileLine(benchmark::State& state)
+{
+    ResetSceneRegistry();
+    ResetSceneTable();
+    Register("Sink", CreateSink);
+    Script script;
+    script.CompileLine(1, "declare \"Sink\" \"s\"", nullptr);
+    for (auto _ : state) {
+        script.CompileLine(2, "windowsize 800, 600", nullptr);
+    }
+    delete FindScene("s");
+    ResetSceneTable();
+    ResetSceneRegistry();
+}
+BENCHMARK(BM_CompileLine);
+
+}  // namespace
+
+BENCHMARK_MAIN();

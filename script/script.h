@@ -1,0 +1,108 @@
+#ifndef QUORVEX_SCRIPT_SCRIPT_H
+#define QUORVEX_SCRIPT_SCRIPT_H
+
+#include <cstdint>
+
+class FileReader;
+class FileSystem;
+class Scene;
+struct ByteCode;
+struct GrammarRow;
+
+enum EventKind {
+    ShowScene = 1,
+    HideScene = 2,
+    CommandText = 3,
+    CommandValue = 4,
+    SetupText = 5,
+    SetupValue = 6,
+    SetSceneTime = 7,
+};
+
+// One timed action on a scene.
+struct Event {
+    Scene* scene;
+    int32_t kind;      // EventKind
+    int32_t time;      // -1 for setup lines
+    char name[32];
+    float value;       // layer for ShowScene, scene time for SetSceneTime
+    char text[64];
+    bool done;
+    Event* next;
+};
+
+// A timed interpolation of one float parameter.
+struct Slide {
+    Scene* scene;
+    int32_t startTime;
+    float fromValue;
+    int32_t endTime;
+    float toValue;
+    char name[32];
+    bool done;
+    Slide* next;
+};
+
+struct EventList {
+    Event* head;
+    Event* tail;
+    int32_t count;
+};
+
+struct SlideList {
+    Slide* head;
+    Slide* tail;
+    int32_t count;
+};
+
+// The compiled "script.txt": settings plus the events and slides in script
+// order. Owns its records.
+class Script {
+public:
+    Script();
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    // Reads every line through `reader` (already opened on the script) and
+    // compiles it into fresh event and slide lists; the settings keep what
+    // earlier compilations set. `dataFiles` serves "loadtexture"; it may be null.
+    // `dataFiles` must not be the FileSystem whose reader is being compiled:
+    // opening a texture would drop the script.
+    void Compile(FileReader* reader, FileSystem* dataFiles);
+    // One trimmed line that is not a comment.
+    void CompileLine(int32_t lineNumber, const char* text, FileSystem* dataFiles);
+
+    char title[256];
+    int32_t windowWidth;
+    int32_t windowHeight;
+    bool fullscreen;
+    int32_t duration;
+    char musicFile[256];
+    bool musicIsModule;
+    int32_t start;
+
+    EventList eventList;
+    SlideList slideList;
+
+    // Rebuilt from the lists after every compiled line.
+    Event** events;
+    int32_t eventCount;
+    Slide** slides;
+    int32_t slideCount;
+
+private:
+    bool ReadParameters(int32_t lineNumber, const char* rest, const GrammarRow& row,
+                        ByteCode* code);
+    void Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataFiles);
+    void LoadTexture(int32_t lineNumber, const ByteCode& code, FileSystem* dataFiles);
+    bool AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, int32_t time,
+                  const char* name, float value, const char* text);
+    bool AddSlide(int32_t lineNumber, const ByteCode& code);
+    void RebuildArrays();
+    void FreeRecords();
+
+    FileReader* compiling;   // the reader Compile is walking, or null
+};
+
+#endif

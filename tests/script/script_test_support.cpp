@@ -1,0 +1,142 @@
+#include "tests/script/script_test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <unistd.h>
+
+#include "core/scene_registry.h"
+#include "platform/message_box.h"
+
+namespace {
+
+MessageAnswer RecordBox(const char* caption, const char* text, MessageButtons, MessageIcon)
+{
+    RecordedBoxes().push_back(std::string(caption) + "|" + text);
+    return kAnswerOk;
+}
+
+std::string FloatText(float v)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+}  // namespace
+
+std::vector<std::string>& RecordedBoxes()
+{
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+
+int32_t Probe::Init(int32_t first, FileSystem*)
+{
+    calls.push_back("init " + std::to_string(first));
+    return 0;
+}
+
+int32_t Probe::Render(int32_t time)
+{
+    calls.push_back("render " + std::to_string(time));
+    return 1;
+}
+
+int32_t Probe::SetupFloat(const char* n, float v)
+{
+    calls.push_back(std::string("SF ") + n + " " + FloatText(v));
+    values.push_back(v);
+    return 0;
+}
+
+int32_t Probe::SetupString(const char* n, const char* v)
+{
+    calls.push_back(std::string("SS ") + n + " " + v);
+    return 0;
+}
+
+int32_t Probe::CommandFloat(const char* n, float v)
+{
+    calls.push_back(std::string("CF ") + n + " " + FloatText(v));
+    values.push_back(v);
+    return 0;
+}
+
+int32_t Probe::CommandString(const char* n, const char* v)
+{
+    calls.push_back(std::string("CS ") + n + " " + v);
+    return 0;
+}
+
+Scene* CreateProbe() { return new Probe(); }
+
+ScratchDir::ScratchDir()
+{
+    char pattern[] = "/tmp/quorvex-script-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    path = made ? std::string(made) + "/" : std::string("/tmp/");
+}
+
+ScratchDir::~ScratchDir()
+{
+    if (path != "/tmp/") nftw(path.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& bytes) const
+{
+    FILE* f = fopen((path + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+void ScriptTest::SetUp()
+{
+    ResetSceneRegistry();
+    ResetSceneTable();
+    RegisterSceneTypes();
+    Register("Probe", CreateProbe);
+    savedServer = g_textureServer;
+    g_textureServer = &textures;
+    RecordedBoxes().clear();
+    SetMessageBoxRecorder(RecordBox);
+    scriptFiles.Open(FileSystem::kModeDirectory, dir.Path().c_str(), nullptr);
+    dataFiles.Open(FileSystem::kModeDirectory, dir.Path().c_str(), nullptr);
+}
+
+void ScriptTest::TearDown()
+{
+    SetMessageBoxRecorder(nullptr);
+    g_textureServer = savedServer;
+    ClearScenes();
+    ResetSceneRegistry();
+}
+
+void ScriptTest::CompileInto(Script* target, const std::string& text)
+{
+    dir.Write("script.txt", text);
+    ASSERT_TRUE(scriptFiles.reader.Open("script.txt"));
+    target->Compile(&scriptFiles.reader, &dataFiles);
+}
+
+void ScriptTest::ClearScenes()
+{
+    for (int i = 0; i < g_sceneTable.count; ++i) delete g_sceneTable.scenes[i];
+    ResetSceneTable();
+}
+
+std::vector<std::string> ScriptTest::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const std::string& box : RecordedBoxes()) {
+        size_t bar = box.find('|');
+        EXPECT_EQ(box.substr(0, bar), "Script Parse Error");
+        texts.push_back(box.substr(bar + 1));
+    }
+    return texts;
+}
+
+Scene* ScriptTest::Find(const char* name) const { return FindScene(name); }
