@@ -1,7 +1,14 @@
 #include "core/scene_registry.h"
 #include "scenes/clear.h"
+#include "scenes/scene_factories.h"
 
+// The registry's order is fixed; types not built yet keep their places empty.
 void RegisterSceneTypes()
 {
     Register("Clear", CreateClear);
+    Register("FxRenderTexture", CreateFxRenderTexture);
+    Register("GreetsQuad", CreateGreetsQuad);
+    Register("Dust", CreateDust);
+    Register("Quad", CreateQuad);
+    Register("Fader", CreateFader);
 }
