@@ -10,7 +10,7 @@ AudioOutput::AudioOutput()
 
 AudioOutput::~AudioOutput() { Close(); }
 
-bool AudioOutput::Open(Fill f, void* u) {
+bool AudioOutput::Open(Fill f, void* u, int frames) {
     if (device != 0) return true;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -25,7 +25,9 @@ bool AudioOutput::Open(Fill f, void* u) {
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = kBufferFrames;
+    if (frames < 64) frames = 64;
+    if (frames > kMaxBufferFrames) frames = kMaxBufferFrames;
+    want.samples = static_cast<uint16_t>(frames);
     want.callback = Callback;
     want.userdata = this;
     // No changes allowed: SDL converts for the hardware, the callback always

@@ -11,15 +11,17 @@ public:
     typedef void (*Fill)(void* user, int16_t* stereo, int frames);
 
     static const int kRate = 44100;
-    // Small enough that the sound is never much behind the picture (11.6 ms).
+    // 11.6 ms: the sound is never much behind the picture.
     static const int kBufferFrames = 512;
+    static const int kMaxBufferFrames = 1024;
 
     AudioOutput();
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    bool Open(Fill fill, void* user);
+    // `frames` is the device buffer asked for, at most kMaxBufferFrames.
+    bool Open(Fill fill, void* user, int frames = kBufferFrames);
     void Close();
     bool IsOpen() const { return device != 0; }
 

@@ -58,3 +58,13 @@ void MusicMixer::Render(int16_t* stereo, int frames) {
         std::memset(stereo + 2 * done, 0, static_cast<size_t>(frames - done) * 2 * sizeof(int16_t));
     }
 }
+
+void MusicMixer::Skip(uint64_t frames) {
+    if (fading) return;
+    const uint64_t chunk = sizeof scratch / sizeof scratch[0] / 2;
+    while (frames > 0 && playing && !ended) {
+        uint64_t n = frames < chunk ? frames : chunk;
+        Render(scratch, static_cast<int>(n));
+        frames -= n;
+    }
+}

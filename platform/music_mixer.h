@@ -24,6 +24,8 @@ public:
 
     // Always fills all `frames` stereo frames.
     void Render(int16_t* stereo, int frames);
+    // Moves the playing music on by `frames` without output.
+    void Skip(uint64_t frames);
 
 private:
     MusicSource* source;
@@ -31,6 +33,7 @@ private:
     bool ended;
     bool fading;
     int fadeLeft;
+    int16_t scratch[1024 * 2];
 };
 
 #endif

@@ -9,6 +9,11 @@
 
 namespace {
 const int kStopWaitMs = 100;
+// Falling behind the clock by more than this (50 ms) makes the music skip ahead;
+// less is the ordinary jitter of a device's buffers.
+const double kResyncFrames = 2205.0;
+// At most this much (1 s) per callback, to keep each callback short.
+const double kMaxSkipFrames = 44100.0;
 }
 
 MusicPlayer::MusicPlayer()
@@ -25,10 +30,14 @@ MusicPlayer::MusicPlayer()
       stream(nullptr),
       nextHandle(1),
       offline(false),
+      deviceBufferFrames(AudioOutput::kBufferFrames),
       deliveredFrames(0),
       lastCallbackTicks(0),
       lastCallbackFrames(0),
-      counting(false) {}
+      counting(false),
+      clockLock(true),
+      playTicks(0),
+      skippedFrames(0) {}
 
 MusicPlayer::~MusicPlayer() {
     output.Close();
@@ -40,19 +49,47 @@ MusicPlayer::~MusicPlayer() {
 
 void MusicPlayer::SetOffline(bool value) { offline = value; }
 
+void MusicPlayer::SetDeviceBufferFrames(int frames) { deviceBufferFrames = frames; }
+
+void MusicPlayer::SetClockLock(bool on) {
+    output.Lock();
+    clockLock = on;
+    output.Unlock();
+}
+
+uint64_t MusicPlayer::SkippedFrames() const {
+    output.Lock();
+    uint64_t n = skippedFrames;
+    output.Unlock();
+    return n;
+}
+
 void MusicPlayer::InitAudio() {
     if (offline || output.IsOpen()) return;
     // No device (or no sound system at all): the music stays silent.
-    output.Open(Fill, this);
+    output.Open(Fill, this, deviceBufferFrames);
 }
 
 void MusicPlayer::Fill(void* self, int16_t* stereo, int frames) {
     MusicPlayer* p = static_cast<MusicPlayer*>(self);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (p->counting && p->clockLock && p->mixer.Playing()) {
+        double elapsed = static_cast<double>(now - p->playTicks) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+        double heard = static_cast<double>(p->deliveredFrames) - p->output.QueuedFrames();
+        double behind = elapsed * p->outputRate - heard;
+        if (behind > kResyncFrames) {
+            uint64_t skip = static_cast<uint64_t>(behind < kMaxSkipFrames ? behind : kMaxSkipFrames);
+            p->mixer.Skip(skip);
+            p->deliveredFrames += skip;
+            p->skippedFrames += skip;
+        }
+    }
     p->mixer.Render(stereo, frames);
     if (p->counting) {
         p->deliveredFrames += static_cast<uint64_t>(frames);
         p->lastCallbackFrames = frames;
-        p->lastCallbackTicks = SDL_GetPerformanceCounter();
+        p->lastCallbackTicks = now;
     }
 }
 
@@ -84,7 +121,7 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
     if (newMode == kMusicModule) {
         module = ModuleSource::Create(data, size);
         if (module == nullptr) return 0;
-        moduleHandle = nextHandle++;
+        moduleHandle = NextHandle();
         output.Lock();
         mixer.SetSource(module);
         output.Unlock();
@@ -94,7 +131,7 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
 
     stream = StreamSource::Create(data, size);
     if (stream == nullptr) return 0;
-    streamHandle = nextHandle++;
+    streamHandle = NextHandle();
     sampleRate = static_cast<uint32_t>(stream->SampleRate());
     channelFlags = (stream->EightBit() ? kFlag8Bit : 0) | (stream->Channels() == 1 ? kFlagMono : 0);
     uint64_t bytes = stream->Frames() * FrameBytes();
@@ -107,6 +144,11 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
     output.Unlock();
     output.Resume();
     return streamHandle;
+}
+
+uint32_t MusicPlayer::NextHandle() {
+    if (nextHandle == 0) nextHandle = 1;  // 0 means "none"
+    return nextHandle++;
 }
 
 uint32_t MusicPlayer::FrameBytes() const {
@@ -124,6 +166,8 @@ void MusicPlayer::Play() {
     deliveredFrames = 0;
     lastCallbackFrames = 0;
     lastCallbackTicks = SDL_GetPerformanceCounter();
+    playTicks = lastCallbackTicks;
+    skippedFrames = 0;
     counting = true;
     output.Unlock();
     output.Resume();

@@ -25,6 +25,12 @@ public:
 
     // Before InitAudio: render only on demand (capture), open no device.
     void SetOffline(bool offline);
+    // Before InitAudio: the device buffer in frames (64 to 1024, default 512).
+    void SetDeviceBufferFrames(int frames);
+    // Live playback keeps the music on the clock that started at Play: when
+    // the device falls behind (an underrun, a slow start), the music skips
+    // ahead to where it should be. On by default.
+    void SetClockLock(bool on);
     void InitAudio();
     // A nonzero handle, or 0 when the data is not music of that kind.
     uint32_t Load(const void* data, MusicMode mode, uint32_t size);
@@ -45,6 +51,8 @@ public:
     // since its start. Offline: the seconds rendered since Play.
     double PlayedSeconds() const;
     bool DeviceOpen() const { return output.IsOpen(); }
+    // Frames skipped to keep the music on the clock since Play.
+    uint64_t SkippedFrames() const;
     const AudioOutput& Output() const { return output; }
 
     uint32_t outputRate;
@@ -63,6 +71,7 @@ public:
 private:
     static void Fill(void* self, int16_t* stereo, int frames);
     void ReleaseMusic();
+    uint32_t NextHandle();
     // Byte rate of the stream in its own format, every channel counted.
     uint32_t FrameBytes() const;
 
@@ -73,12 +82,16 @@ private:
     StreamSource* stream;
     uint32_t nextHandle;
     bool offline;
+    int deviceBufferFrames;
 
     // Written by the audio callback, read under the device lock.
     uint64_t deliveredFrames;
     uint64_t lastCallbackTicks;
     int lastCallbackFrames;
     bool counting;
+    bool clockLock;
+    uint64_t playTicks;
+    uint64_t skippedFrames;
 
     int16_t renderBuffer[4096 * 2];
 };

@@ -9,7 +9,9 @@
 #include <cstdlib>
 
 #include "music_fixtures.h"
+#include "platform/music_mixer.h"
 #include "platform/music_player.h"
+#include "platform/music_source.h"
 
 namespace {
 
@@ -381,6 +383,39 @@ TEST_F(MusicPlayerTest, CaptureLengthFollowsTheCapturedFrames) {
     EXPECT_EQ(w.samples[2 * 88199 + 1], MarkerSample(132299, 1));
     EXPECT_EQ(Rms(w.samples, 88200, 220500), 0.0);
     EXPECT_NEAR(player.PlayedSeconds(), 5.0, 1e-9);
+}
+
+// Counts its frames: sample value = frame index, 3000 frames long.
+class CountingSource : public MusicSource {
+public:
+    int Render(int16_t* stereo, int frames) override {
+        int n = 0;
+        for (; n < frames && at < 3000; ++n, ++at) stereo[2 * n] = stereo[2 * n + 1] = static_cast<int16_t>(at);
+        return n;
+    }
+    bool Seek(uint64_t frame) override {
+        at = static_cast<int>(frame);
+        return true;
+    }
+    int at = 0;
+};
+
+TEST(MusicMixer, SkipMovesThePlayingMusicOnWithoutOutput) {
+    CountingSource source;
+    MusicMixer mixer;
+    mixer.SetSource(&source);
+    int16_t out[20];
+    mixer.Skip(500);  // not playing yet: nothing moves
+    EXPECT_EQ(source.at, 0);
+    mixer.Start();
+    mixer.Skip(2500);
+    mixer.Render(out, 10);
+    EXPECT_EQ(out[0], 2500);
+    EXPECT_EQ(out[19], 2509);
+    mixer.Skip(5000);  // past the end: silence
+    EXPECT_TRUE(mixer.Ended());
+    mixer.Render(out, 10);
+    for (int16_t v : out) EXPECT_EQ(v, 0);
 }
 
 TEST_F(MusicPlayerTest, CaptureRefusesAPathItCannotWrite) {
