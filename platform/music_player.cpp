@@ -5,15 +5,11 @@
 #include <cmath>
 
 #include "platform/module_source.h"
+#include "platform/music_clock.h"
 #include "platform/stream_source.h"
 
 namespace {
 const int kStopWaitMs = 100;
-// Falling behind the clock by more than this (50 ms) makes the music skip ahead;
-// less is the ordinary jitter of a device's buffers.
-const double kResyncFrames = 2205.0;
-// At most this much (1 s) per callback, to keep each callback short.
-const double kMaxSkipFrames = 44100.0;
 }
 
 MusicPlayer::MusicPlayer()
@@ -76,10 +72,9 @@ void MusicPlayer::Fill(void* self, int16_t* stereo, int frames) {
     if (p->counting && p->clockLock && p->mixer.Playing()) {
         double elapsed = static_cast<double>(now - p->playTicks) /
                          static_cast<double>(SDL_GetPerformanceFrequency());
-        double heard = static_cast<double>(p->deliveredFrames) - p->output.QueuedFrames();
-        double behind = elapsed * p->outputRate - heard;
-        if (behind > kResyncFrames) {
-            uint64_t skip = static_cast<uint64_t>(behind < kMaxSkipFrames ? behind : kMaxSkipFrames);
+        uint64_t skip = FramesBehindClock(elapsed, p->deliveredFrames, p->output.QueuedFrames(),
+                                          p->outputRate);
+        if (skip > 0) {
             p->mixer.Skip(skip);
             p->deliveredFrames += skip;
             p->skippedFrames += skip;
@@ -174,7 +169,21 @@ void MusicPlayer::Play() {
 }
 
 void MusicPlayer::SetPosition(uint32_t ms) {
-    if (streamHandle == 0 || mode == kMusicModule) return;
+    if (moduleHandle == 0 && streamHandle == 0) return;
+    if (streamHandle != 0 && mode != kMusicModule) MoveStream(ms);
+    // The demo clock starts right after this call: measure the live
+    // position from here, not from Play, so that a slow seek costs nothing.
+    output.Lock();
+    if (counting) {
+        deliveredFrames = 0;
+        lastCallbackFrames = 0;
+        lastCallbackTicks = SDL_GetPerformanceCounter();
+        playTicks = lastCallbackTicks;
+    }
+    output.Unlock();
+}
+
+void MusicPlayer::MoveStream(uint32_t ms) {
     float position;
     if (lengthSeconds != 0) {
         position = static_cast<float>(ms) * 0.001f * static_cast<float>(streamLength) /

@@ -27,9 +27,9 @@ public:
     void SetOffline(bool offline);
     // Before InitAudio: the device buffer in frames (64 to 1024, default 512).
     void SetDeviceBufferFrames(int frames);
-    // Live playback keeps the music on the clock that started at Play: when
-    // the device falls behind (an underrun, a slow start), the music skips
-    // ahead to where it should be. On by default.
+    // Live playback keeps the music on the clock that started at Play and
+    // SetPosition: when the device falls behind (an underrun, a slow start),
+    // the music skips ahead to where it should be. On by default.
     void SetClockLock(bool on);
     void InitAudio();
     // A nonzero handle, or 0 when the data is not music of that kind.
@@ -46,9 +46,9 @@ public:
     bool EndCapture();
     uint64_t CapturedFrames() const { return capture.Frames(); }
 
-    // Seconds of output the device has played since Play (frames the callback
-    // delivered less those still queued); compare with the demo clock's time
-    // since its start. Offline: the seconds rendered since Play.
+    // Seconds of music the device has played since Play and SetPosition
+    // (frames the callback delivered, less those still queued); compare with
+    // the demo clock's time since its start. Offline: the seconds rendered.
     double PlayedSeconds() const;
     bool DeviceOpen() const { return output.IsOpen(); }
     // Frames skipped to keep the music on the clock since Play.
@@ -71,6 +71,7 @@ public:
 private:
     static void Fill(void* self, int16_t* stereo, int frames);
     void ReleaseMusic();
+    void MoveStream(uint32_t ms);
     uint32_t NextHandle();
     // Byte rate of the stream in its own format, every channel counted.
     uint32_t FrameBytes() const;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "music_fixtures.h"
+#include "platform/music_clock.h"
 #include "platform/music_mixer.h"
 #include "platform/music_player.h"
 #include "platform/music_source.h"
@@ -416,6 +417,26 @@ TEST(MusicMixer, SkipMovesThePlayingMusicOnWithoutOutput) {
     EXPECT_TRUE(mixer.Ended());
     mixer.Render(out, 10);
     for (int16_t v : out) EXPECT_EQ(v, 0);
+}
+
+TEST(MusicClock, SkipsOnlyWhenClearlyBehindAndAtMostASecondAtATime) {
+    struct Case {
+        double elapsed;
+        uint64_t delivered;
+        int queued;
+        uint64_t skip;
+    } cases[] = {
+        {1.0, 44100 + 512, 512, 0},     // on time
+        {1.0, 44100 + 5000, 512, 0},    // ahead: never held back
+        {1.0, 44100 + 512 - 2205, 512, 0},  // 50 ms behind: ordinary jitter
+        {1.0, 40000, 512, 4612},        // an underrun of about 105 ms
+        {0.5, 0, 0, 22050},             // a device that started late
+        {10.0, 1000, 512, 44100},       // far behind: one second per callback
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FramesBehindClock(c.elapsed, c.delivered, c.queued, 44100), c.skip)
+            << c.elapsed << " s, " << c.delivered << " frames";
+    }
 }
 
 TEST_F(MusicPlayerTest, CaptureRefusesAPathItCannotWrite) {
