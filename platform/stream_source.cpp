@@ -108,7 +108,7 @@ int StreamSource::ReadStereo(float* stereo, int count) {
     if (channels == 1) {
         for (int i = 0; i < n; ++i) stereo[2 * i] = stereo[2 * i + 1] = raw[i];
     } else {
-        // More than two channels: the front pair (the first two) carries the music.
+        // Stereo as it is; of more channels, the front pair (the first two).
         for (int i = 0; i < n; ++i) {
             stereo[2 * i] = raw[static_cast<size_t>(i) * channels];
             stereo[2 * i + 1] = raw[static_cast<size_t>(i) * channels + 1];
