@@ -1,0 +1,57 @@
+#ifndef QUORVEX_PLATFORM_STREAM_SOURCE_H
+#define QUORVEX_PLATFORM_STREAM_SOURCE_H
+
+#include <cstdint>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "platform/music_source.h"
+
+class Resampler;
+
+// A sampled stream (any format libsndfile reads) decoded from the caller's
+// memory block, which must outlive the source. Other rates are resampled to
+// 44100 Hz (windowed sinc); other channel counts become stereo.
+class StreamSource : public MusicSource {
+public:
+    // Null when libsndfile does not read the bytes.
+    static StreamSource* Create(const void* data, uint32_t size);
+    ~StreamSource() override;
+    StreamSource(const StreamSource&) = delete;
+    StreamSource& operator=(const StreamSource&) = delete;
+
+    int Render(int16_t* stereo, int frames) override;
+    bool Seek(uint64_t frame) override;
+
+    uint64_t Frames() const { return frames; }
+    int Channels() const { return channels; }
+    int SampleRate() const { return sampleRate; }
+    // 8-bit PCM source (signed or unsigned).
+    bool EightBit() const { return eightBit; }
+
+    // The memory block as libsndfile's virtual I/O sees it.
+    struct Memory {
+        const unsigned char* data;
+        sf_count_t size;
+        sf_count_t position;
+    };
+
+private:
+    StreamSource();
+    // Reads up to `count` source frames as stereo into `stereo`; returns frames read.
+    int ReadStereo(float* stereo, int count);
+
+    Memory memory;
+    SNDFILE* file;
+    Resampler* resampler;  // null at 44100 Hz
+    uint64_t frames;
+    int channels;
+    int sampleRate;
+    bool eightBit;
+    bool lost;
+    std::vector<float> raw;       // one chunk of source frames, all channels
+    std::vector<float> chunk;     // the same chunk as stereo
+};
+
+#endif

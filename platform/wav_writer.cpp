@@ -1,0 +1,101 @@
+#include "platform/wav_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+const uint32_t kRate = 44100;
+const uint32_t kFrameBytes = 4;
+// The RIFF sizes are 32-bit; stop growing before they would wrap.
+const uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36 - 3;
+
+void Put16(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void Put32(unsigned char* p, uint32_t v) {
+    Put16(p, v & 0xFFFF);
+    Put16(p + 2, v >> 16);
+}
+
+void MakeHeader(unsigned char* h, uint32_t dataBytes) {
+    std::memcpy(h, "RIFF", 4);
+    Put32(h + 4, 36 + dataBytes);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    Put32(h + 16, 16);
+    Put16(h + 20, 1);  // PCM
+    Put16(h + 22, 2);
+    Put32(h + 24, kRate);
+    Put32(h + 28, kRate * kFrameBytes);
+    Put16(h + 32, kFrameBytes);
+    Put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    Put32(h + 40, dataBytes);
+}
+
+}  // namespace
+
+WavWriter::WavWriter() : file(nullptr), frames(0), failed(false) {}
+
+WavWriter::~WavWriter() { Close(); }
+
+bool WavWriter::Open(const char* path) {
+    Close();
+    if (path == nullptr) return false;
+    // Never write through a symbolic link planted where the file goes.
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        return false;
+    }
+    frames = 0;
+    failed = false;
+    unsigned char header[44];
+    MakeHeader(header, 0);
+    if (std::fwrite(header, 1, sizeof header, file) != sizeof header) failed = true;
+    return !failed;
+}
+
+bool WavWriter::Write(const int16_t* stereo, uint32_t count) {
+    if (file == nullptr || failed) return false;
+    if ((frames + count) * kFrameBytes > kMaxDataBytes) {
+        failed = true;
+        return false;
+    }
+    unsigned char buffer[4096];
+    uint32_t done = 0;
+    while (done < count) {
+        uint32_t n = count - done;
+        if (n > sizeof buffer / kFrameBytes) n = sizeof buffer / kFrameBytes;
+        for (uint32_t i = 0; i < n * 2; ++i) {
+            Put16(buffer + 2 * i, static_cast<uint16_t>(stereo[2 * done + i]));
+        }
+        if (std::fwrite(buffer, kFrameBytes, n, file) != n) {
+            failed = true;
+            return false;
+        }
+        done += n;
+    }
+    frames += count;
+    return true;
+}
+
+bool WavWriter::Close() {
+    if (file == nullptr) return false;
+    bool ok = !failed;
+    unsigned char header[44];
+    MakeHeader(header, static_cast<uint32_t>(frames * kFrameBytes));
+    if (ok && (std::fseek(file, 0, SEEK_SET) != 0 ||
+               std::fwrite(header, 1, sizeof header, file) != sizeof header)) {
+        ok = false;
+    }
+    if (std::fclose(file) != 0) ok = false;
+    file = nullptr;
+    return ok;
+}
