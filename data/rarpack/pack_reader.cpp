@@ -88,20 +88,16 @@ bool CheckSignature()
     return false;
 }
 
-// The header CRC covers the whole stored header from its third byte: for a
-// plain header that is bytes 2..31 and the name; headers with more behind
-// the name (comments) and names cut at 259 bytes are covered as stored too.
+// The header CRC covers header bytes 2..31 and the stored name; a name longer
+// than the part taken is checked as stored when the archive holds it whole.
 bool HeaderCrcMatches(uint32_t nameTaken)
 {
     const PackMemory* a = g_pack.archive;
     const FileHeader& h = g_pack.file;
-    uint32_t crc;
-    if (h.headSize == kFileHeaderSize + nameTaken || h.headSize < kFileHeaderSize) {
-        crc = Crc32Update(g_pack.headerCrc, g_pack.memberName, nameTaken);
-    } else if (static_cast<uint64_t>(g_pack.blockStart) + h.headSize <= a->size) {
-        crc = Crc32Update(kCrc32Start, a->data + g_pack.blockStart + 2, h.headSize - 2u);
-    } else {
-        return false;
+    uint32_t crc = Crc32Update(g_pack.headerCrc, g_pack.memberName, nameTaken);
+    const uint64_t nameEnd = static_cast<uint64_t>(g_pack.blockStart) + kFileHeaderSize + h.nameSize;
+    if (h.nameSize > nameTaken && nameEnd <= a->size) {
+        crc = Crc32Update(crc, a->data + g_pack.blockStart + kFileHeaderSize + nameTaken, h.nameSize - nameTaken);
     }
     return (Crc32Final(crc) & 0xFFFF) == h.headCrc;
 }
