@@ -39,7 +39,7 @@ struct FileSpec {
     uint16_t flags = 0x8000;
     uint8_t type = 0x74;
     int32_t headSize = -1;  // -1: 32 + name (+ extra)
-    int32_t packSize = -1;  // -1: packed.size()
+    int64_t packSize = -1;  // -1: packed.size()
     int32_t nameSize = -1;  // -1: name.size()
     Bytes extra;            // header bytes behind the name
     bool breakHeaderCrc = false;
@@ -98,7 +98,7 @@ public:
         const uint32_t headSize = f.headSize >= 0 ? static_cast<uint32_t>(f.headSize)
                                                   : 32 + f.name.size() + f.extra.size();
         Put16(h, headSize);
-        Put32(h, f.packSize >= 0 ? static_cast<uint32_t>(f.packSize) : f.packed.size());
+        Put32(h, f.packSize >= 0 ? static_cast<uint32_t>(f.packSize) : static_cast<uint32_t>(f.packed.size()));
         Put32(h, f.unpSize);
         h.push_back(2);  // host system
         Put32(h, f.fileCrc);
