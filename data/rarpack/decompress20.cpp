@@ -253,19 +253,24 @@ void DecodeLoop(unsigned char* window)
     const unsigned char* in = d.input;
     uint32_t pos = d.inPos, bit = d.inBit;
     uint32_t wr = d.writePos;
+    uint32_t flushed = d.flushedPos;
     int32_t left = d.toProduce;
+    bool audio = d.audio;
 
     auto sync = [&]() {
         d.inPos = pos;
         d.inBit = bit;
         d.writePos = wr;
+        d.flushedPos = flushed;
         d.toProduce = left;
     };
     auto load = [&]() {
         pos = d.inPos;
         bit = d.inBit;
         wr = d.writePos;
+        flushed = d.flushedPos;
         left = d.toProduce;
+        audio = d.audio;
     };
     auto bits = [&](uint32_t n) -> uint32_t {
         if (n == 0) return 0;
@@ -287,14 +292,14 @@ void DecodeLoop(unsigned char* window)
             RefillInput(false);
             load();
         }
-        if (((d.flushedPos - wr) & kWindowMask) < kFlushMargin && d.flushedPos != wr) {
+        if (((flushed - wr) & kWindowMask) < kFlushMargin && flushed != wr) {
             sync();
             FlushWindow();
             load();
-            d.flushedPos = wr;
+            flushed = wr;
         }
 
-        if (d.audio) {
+        if (audio) {
             const uint32_t s = symbol(d.audioTable[d.channel]);
             if (s == 256) {
                 sync();
