@@ -294,7 +294,9 @@ inline FileSpec Compressed(const std::string& name, const Bytes& stream, const B
     f.unpSize = static_cast<uint32_t>(expected.size());
     f.fileCrc = CrcOf(expected);
     f.method = 0x33;
-    f.flags = static_cast<uint16_t>(0x8000 | extraFlags);
+    // Flags 0x0080: a dictionary of 1 MB, as the RAR 2.0 method uses (other
+    // extractors size their window from it).
+    f.flags = static_cast<uint16_t>(0x8000 | 0x0080 | extraFlags);
     return f;
 }
 
