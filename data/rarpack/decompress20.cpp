@@ -141,7 +141,20 @@ void ResetDecoder()
     DecoderState& d = g_dec;
     d.inPos = 0;
     d.inBit = 0;
-    if (g_pack.file.flags & kFileSolid) return;
+    if (!g_pack.decodedInCall) {
+        // A solid member with nothing decoded before it in this call would
+        // continue from a fresh window and the state of an earlier call:
+        // start it from a clean state instead, tables included.
+        memset(&d.mainTable, 0, sizeof d.mainTable);
+        memset(&d.distanceTable, 0, sizeof d.distanceTable);
+        memset(&d.repeatTable, 0, sizeof d.repeatTable);
+        memset(d.audioTable, 0, sizeof d.audioTable);
+        memset(d.remembered, 0, sizeof d.remembered);
+        d.audio = false;
+        d.channels = 1;
+    } else if (g_pack.file.flags & kFileSolid) {
+        return;
+    }
     d.channel = 0;
     d.channelDelta = 0;
     memset(d.audioChannels, 0, sizeof d.audioChannels);
@@ -391,6 +404,7 @@ void Decompress20(unsigned char* window)
 {
     DecoderState& d = g_dec;
     ResetDecoder();
+    g_pack.decodedInCall = true;
     RefillInput(true);
     if (!(g_pack.file.flags & kFileSolid)) ReadCodeLengths();
     d.toProduce = static_cast<int32_t>(g_pack.file.unpSize) - 1;

@@ -365,3 +365,28 @@ TEST(Decompress20, GarbageNeverLeavesTheBuffers)
         EXPECT_TRUE(e.outputNull);
     }
 }
+
+TEST(Decompress20, LengthsPastAnLzSetAreRememberedAsZero)
+{
+    // An LZ set defines 374 lengths; an audio set that follows with "keep"
+    // takes deltas against those for its first 374 entries and against 0
+    // for the rest (channels 2 to 4 reach past 374).
+    Rar20Writer w;
+    w.LzTables();
+    Bytes expected = Text("lz first");
+    for (unsigned char c : expected) w.Literal(c);
+    w.NewTables();
+    unsigned char remembered[1028] = {};
+    for (int i = 0; i < 374; ++i) remembered[i] = i < 298 ? 9 : i < 346 ? 6 : 5;
+    w.AudioTables(4, true, remembered);
+    unsigned char last[4] = {};
+    for (int i = 0; i < 12; ++i) {
+        const uint32_t delta = static_cast<uint32_t>(i + 1);
+        w.AudioDelta(delta);
+        last[i % 4] = static_cast<unsigned char>(last[i % 4] - delta);
+        expected.push_back(last[i % 4]);
+    }
+    auto e = Extract(OneMember(w.Finish(), expected), "m");
+    ASSERT_EQ(e.ok, 1);
+    EXPECT_EQ(e.data, expected);
+}
