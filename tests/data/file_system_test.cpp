@@ -52,7 +52,7 @@ protected:
 Bytes SamplePack()
 {
     Bytes secret = Text("encrypted texture");
-    rartest::FileSpec enc = Stored("tex\\secret.tga", secret);
+    rartest::FileEntry enc = Stored("tex\\secret.tga", secret);
     enc.packed = rartest::Encrypt(secret, "letmein");
     enc.flags |= 0x0004;
     return ArchiveBuilder()

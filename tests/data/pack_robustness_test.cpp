@@ -93,7 +93,7 @@ TEST(PackRobustness, HugeClaimedSizesFailWithoutReadingPastTheData)
     Rar20Writer w;
     w.LzTables();
     w.Literal('x');
-    rartest::FileSpec f = Compressed("big", w.Finish(), Bytes{'x'});
+    rartest::FileEntry f = Compressed("big", w.Finish(), Bytes{'x'});
     f.unpSize = 16u << 20;
     auto e = Extract(ArchiveBuilder().File(f).bytes, "big");
     EXPECT_EQ(e.ok, 0);
