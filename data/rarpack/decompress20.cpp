@@ -367,15 +367,28 @@ void DecodeLoop(unsigned char* window)
         d.lastLength = length;
         left -= static_cast<int32_t>(length);
 
-        // The window is a ring; the fast path covers the usual case of a
+        // The window is a ring; the fast paths cover the usual case of a
         // source and destination that do not wrap.
         uint32_t from = (wr - distance) & kWindowMask;
-        if (from + length <= kWindowSize && wr + length <= kWindowSize) {
+        const uint32_t gap = (wr - from) & kWindowMask;
+        if (length <= 8 && gap >= 8 && from + 8 <= kWindowSize && wr + 8 <= kWindowSize) {
+            // A short match: one 8-byte move, keeping the window bytes past
+            // the match's end as they were.
+            uint64_t src, old;
+            memcpy(&src, window + from, 8);
+            memcpy(&old, window + wr, 8);
+            const uint64_t keep = length == 8 ? 0 : ~0ull << (8 * length);
+            const uint64_t merged = (src & ~keep) | (old & keep);
+            memcpy(window + wr, &merged, 8);
+            wr += length;
+        } else if (from + length <= kWindowSize && wr + length <= kWindowSize) {
             unsigned char* dst = window + wr;
             const unsigned char* src = window + from;
-            const uint32_t gap = (wr - from) & kWindowMask;
             uint32_t k = 0;
-            if (from >= wr || gap >= 8) {
+            if (gap == 1 && from < wr) {
+                memset(dst, *src, length);  // a run of one byte
+                k = length;
+            } else if (from >= wr || gap >= 8) {
                 // Eight bytes at a time read only bytes already written (or
                 // bytes ahead of the destination), so the result is the
                 // same as the byte-by-byte rule.
