@@ -76,6 +76,11 @@ struct DecoderState {
     uint32_t lastLength;
 
     bool audio;
+    // The window reads as zeros where nothing has been written since the
+    // last reset. Rather than clearing 1 MB for every member, the part from
+    // the write position to the end is cleared the first time a match
+    // reaches into it; once the write position wraps, every byte is written.
+    bool unwrittenTail;
     uint32_t channels;
     uint32_t channel;
     int32_t channelDelta;
@@ -164,7 +169,7 @@ void ResetDecoder()
     d.lastLength = 0;
     d.writePos = 0;
     d.flushedPos = 0;
-    memset(g_pack.window, 0, kWindowSize);
+    d.unwrittenTail = true;
 }
 
 void ReadCodeLengths()
@@ -299,7 +304,10 @@ void DecodeLoop(unsigned char* window)
     };
 
     while (left >= 0) {
-        wr &= kWindowMask;
+        if (wr >= kWindowSize) {
+            wr &= kWindowMask;
+            d.unwrittenTail = false;
+        }
         if (pos > kInputSize - kStepReserve) {
             sync();
             RefillInput(false);
@@ -371,6 +379,12 @@ void DecodeLoop(unsigned char* window)
         // source and destination that do not wrap.
         uint32_t from = (wr - distance) & kWindowMask;
         const uint32_t gap = (wr - from) & kWindowMask;
+        if (d.unwrittenTail && from >= wr) {
+            // Before the first wrap, a source at or past the write position
+            // lies in never-written space, which reads as zeros.
+            memset(window + wr, 0, kWindowSize - wr);
+            d.unwrittenTail = false;
+        }
         if (length <= 8 && gap >= 8 && from + 8 <= kWindowSize && wr + 8 <= kWindowSize) {
             // A short match: one 8-byte move, keeping the window bytes past
             // the match's end as they were.
@@ -401,11 +415,13 @@ void DecodeLoop(unsigned char* window)
             for (; k < length; ++k) dst[k] = src[k];
             wr += length;
         } else {
+            const uint32_t start = wr;
             for (uint32_t k = 0; k < length; ++k) {
                 window[wr] = window[from];
                 wr = (wr + 1) & kWindowMask;
                 from = (from + 1) & kWindowMask;
             }
+            if (wr < start) d.unwrittenTail = false;
         }
     }
     sync();

@@ -390,3 +390,37 @@ TEST(Decompress20, LengthsPastAnLzSetAreRememberedAsZero)
     ASSERT_EQ(e.ok, 1);
     EXPECT_EQ(e.data, expected);
 }
+
+TEST(Decompress20, NeverWrittenWindowReadsAsZeros)
+{
+    // Distances reaching before the member's first byte (and distance 0 from
+    // the empty history) read a cleared window, also when an earlier member
+    // of the same call left its bytes there.
+    Rar20Writer w;
+    w.LzTables();
+    w.Literal('a');
+    w.Match(5, 100);        // five bytes from before the start
+    w.Literal('b');
+    w.OldDistance(2, 3);    // history slot still 0: distance 0 copies... zeros
+    Bytes expected = Text("a");
+    expected.insert(expected.end(), 5, 0);
+    expected.push_back('b');
+    expected.insert(expected.end(), 3, 0);
+    Bytes stream = w.Finish();
+    auto alone = Extract(OneMember(stream, expected), "m");
+    ASSERT_EQ(alone.ok, 1);
+    EXPECT_EQ(alone.data, expected);
+
+    // In a solid archive the first member fills the window with 'X'; the
+    // second is not solid, so its window starts cleared again.
+    LzScript first;
+    first.Lit('X');
+    first.Match(200, 1, 200);
+    Bytes solid = ArchiveBuilder(0x0008)
+                      .File(Compressed("first", first.w.Finish(8), first.out))
+                      .File(Compressed("m", stream, expected))
+                      .bytes;
+    auto after = Extract(solid, "m");
+    ASSERT_EQ(after.ok, 1);
+    EXPECT_EQ(after.data, expected);
+}
