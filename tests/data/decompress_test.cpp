@@ -401,7 +401,7 @@ TEST(Decompress20, NeverWrittenWindowReadsAsZeros)
     w.Literal('a');
     w.Match(5, 100);        // five bytes from before the start
     w.Literal('b');
-    w.OldDistance(2, 3);    // history slot still 0: distance 0 copies... zeros
+    w.OldDistance(2, 3);    // an empty history slot: distance 0, the byte itself
     Bytes expected = Text("a");
     expected.insert(expected.end(), 5, 0);
     expected.push_back('b');
