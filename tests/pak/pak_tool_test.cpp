@@ -181,6 +181,16 @@ TEST_F(PakTool, BadCommandLines)
     EXPECT_EQ(Pak("extract a b -p").status, 2);
     EXPECT_EQ(Pak("extract no-such.pak member").status, 1);
     EXPECT_EQ(Pak("list no-such.pak").status, 1);
+    FILE* f = fopen((dir + "/plain.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("not an archive, just some text", f);
+    fclose(f);
+    ToolRun notRar = Pak("list plain.txt");
+    EXPECT_EQ(notRar.status, 1);
+    EXPECT_EQ(notRar.out, "");
+    EXPECT_NE(notRar.err.find("not a RAR archive"), std::string::npos);
+    EXPECT_EQ(Pak("test plain.txt").status, 1);
+    EXPECT_EQ(Pak("extract plain.txt x").status, 1);
 }
 
 TEST_F(PakTool, DebugLogOnlyWhenTheFolderExists)

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <vector>
 
 #include "data/rarpack/pack_list.h"
 #include "tools/pak/commands.h"
@@ -6,7 +7,12 @@
 
 namespace {
 
-void PrintBlock(const PackBlockInfo& b, void*)
+void CollectBlock(const PackBlockInfo& b, void* context)
+{
+    static_cast<std::vector<PackBlockInfo>*>(context)->push_back(b);
+}
+
+void PrintBlock(const PackBlockInfo& b)
 {
     if (b.type != 0x74) {
         printf("[block type 0x%02x at %u, header %u bytes%s]\n", b.type, b.offset, b.headSize,
@@ -26,12 +32,13 @@ int CommandList(int argc, char** argv)
     if (int status = ParsePakOptions(argc, argv, "", 1, "list PACK", &options)) return status;
     PackFile pack;
     if (!LoadPackFile(options.positional[0], &pack)) return 1;
-    printf("%-32s %10s %10s  %-6s  %-3s  %-5s %-9s %-8s\n", "Name", "Packed", "Unpacked", "Method", "Ver",
-           "Solid", "Encrypted", "CRC-32");
-    int n = PackListBlocks(pack.memory, PrintBlock, nullptr);
-    if (n < 0) {
+    std::vector<PackBlockInfo> blocks;
+    if (PackListBlocks(pack.memory, CollectBlock, &blocks) < 0) {
         PrintError("%s is not a RAR archive", options.positional[0]);
         return 1;
     }
+    printf("%-32s %10s %10s  %-6s  %-3s  %-5s %-9s %-8s\n", "Name", "Packed", "Unpacked", "Method", "Ver",
+           "Solid", "Encrypted", "CRC-32");
+    for (const PackBlockInfo& b : blocks) PrintBlock(b);
     return 0;
 }
