@@ -170,6 +170,19 @@ TEST_F(PakTool, ListShowsEveryBlock)
     EXPECT_NE(sub.out.find("sub-block"), std::string::npos);
     ToolRun enc = Pak("list " + Fixture("encrypted-stored.rar"));
     EXPECT_NE(enc.out.find("encrypted"), std::string::npos);
+
+    // Names go to the terminal without their control characters.
+    Bytes archive = rartest::ArchiveBuilder().File(rartest::Stored("evil\x1b[2Jname", {'x'})).End().bytes;
+    FILE* f = fopen((dir + "/evil.rar").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(archive.data(), 1, archive.size(), f);
+    fclose(f);
+    ToolRun evil = Pak("list evil.rar");
+    EXPECT_NE(evil.out.find("evil?[2Jname"), std::string::npos) << evil.out;
+    EXPECT_EQ(evil.out.find('\x1b'), std::string::npos);
+    ToolRun tested = Pak("test evil.rar");
+    EXPECT_EQ(tested.status, 0);
+    EXPECT_NE(tested.out.find("OK     evil?[2Jname"), std::string::npos) << tested.out;
 }
 
 TEST_F(PakTool, BadCommandLines)

@@ -19,7 +19,7 @@ void PrintBlock(const PackBlockInfo& b)
                b.type == 0x77 ? ", sub-block" : "");
         return;
     }
-    printf("%-32s %10u %10u  %s  %u.%u  %-5s %-9s %08x\n", b.name, b.packSize, b.unpSize,
+    printf("%-32s %10u %10u  %s  %u.%u  %-5s %-9s %08x\n", PrintableName(b.name).c_str(), b.packSize, b.unpSize,
            b.method == 0x30 ? "stored" : "lz    ", b.unpVer / 10, b.unpVer % 10,
            (b.flags & 0x0010) ? "solid" : "-", (b.flags & 0x0004) ? "encrypted" : "-", b.fileCrc);
 }
