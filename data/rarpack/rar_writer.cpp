@@ -1,0 +1,307 @@
+#include "data/rarpack/rar_writer.h"
+
+#include <cstring>
+
+#include "data/rarpack/audio_encoder.h"
+#include "data/rarpack/crc32.h"
+#include "data/rarpack/huffman_builder.h"
+#include "data/rarpack/lz_encoder.h"
+#include "data/rarpack/match_finder.h"
+#include "data/rarpack/member_coder.h"
+#include "data/rarpack/rar_cipher.h"
+#include "data/rarpack/stream_writer.h"
+
+namespace {
+
+constexpr uint16_t kFlagLongBlock = 0x8000;
+constexpr uint16_t kFlagDictionary1M = 0x0080;
+constexpr uint16_t kFlagEncrypted = 0x0004;
+constexpr uint16_t kFlagSolidMember = 0x0010;
+constexpr uint16_t kMainFlagSolid = 0x0008;
+constexpr uint8_t kHostWin32 = 2;
+constexpr uint8_t kUnpackVersion = 20;
+constexpr uint8_t kMethodStored = 0x30;
+constexpr size_t kMaxName = 259;  // what the reader takes of a name
+
+void Put16(std::vector<uint8_t>* v, uint32_t x)
+{
+    v->push_back(static_cast<uint8_t>(x));
+    v->push_back(static_cast<uint8_t>(x >> 8));
+}
+void Put32(std::vector<uint8_t>* v, uint32_t x)
+{
+    Put16(v, x & 0xFFFF);
+    Put16(v, x >> 16);
+}
+
+void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>& tokens, LzHistory* h,
+                   std::vector<LzOp>* ops)
+{
+    ops->clear();
+    ops->reserve(tokens.size());
+    size_t pos = start;
+    for (const LzToken& t : tokens) {
+        ops->push_back(MakeLzOp(data, pos, t, h));
+        pos += t.length ? t.length : 1;
+    }
+}
+
+// Prices for the optimal parse from a trial parse of the member alone.
+void EstimatePrices(const uint8_t* data, size_t size, int level, const LzHistory& history, LzPrices* prices)
+{
+    MatchFinder local(data, size);
+    LzHistory h = history;
+    std::vector<LzToken> tokens;
+    ParseLz(data, 0, size, level, &local, &h, level == 5 ? prices : nullptr, &tokens);
+    std::vector<LzOp> ops;
+    h = history;
+    OpsFromTokens(data, 0, tokens, &h, &ops);
+    std::vector<uint32_t> counts(rar20::kRememberedSize, 0);
+    for (const LzOp& op : ops) {
+        ++counts[op.main];
+        if (op.aux == kNoAux) continue;
+        if (op.main >= rar20::kSymMatchFirst)
+            ++counts[rar20::kMainSymbols + op.aux];
+        else
+            ++counts[rar20::kMainSymbols + rar20::kDistSymbols + op.aux];
+    }
+    TableSet t;
+    LengthsFromCounts(counts.data(), &t);
+    prices->FromLengths(t.lengths);
+}
+
+MemberPlan PlanLz(const uint8_t* all, size_t start, size_t end, int level, MatchFinder* finder,
+                  const LzHistory& history, const AudioState& audio, const PlanContext& ctx)
+{
+    MemberPlan p;
+    p.audio = false;
+    LzHistory h = history;
+    std::vector<LzToken> tokens;
+    if (level >= 5) {
+        LzPrices prices;
+        EstimatePrices(all + start, end - start, 4, history, &prices);
+        EstimatePrices(all + start, end - start, 5, history, &prices);
+        ParseLz(all, start, end, 5, finder, &h, &prices, &tokens);
+    } else {
+        ParseLz(all, start, end, level, finder, &h, nullptr, &tokens);
+    }
+    h = history;
+    OpsFromTokens(all, start, tokens, &h, &p.lzOps);
+    p.historyAfter = h;
+    p.audioAfter = audio;
+    PlanLzBlocks(&p, ctx);
+    return p;
+}
+
+MemberPlan PlanAudio(const uint8_t* all, size_t start, size_t end, int channels, const LzHistory& history,
+                     const AudioState& audio, const PlanContext& ctx)
+{
+    MemberPlan p;
+    p.audio = true;
+    p.channels = channels;
+    AudioState s = audio;
+    EncodeAudio(&s, channels, all + start, end - start, &p.audioOps);
+    p.audioAfter = s;
+    p.historyAfter = history;
+    PlanAudioBlocks(&p, ctx, audio.current);
+    return p;
+}
+
+std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<uint8_t>*>& members, int level,
+                                           AudioChoice audioChoice, int blockSize, std::vector<MemberPlan>* keep,
+                                           const PackProgress& progress, uint64_t doneBefore, uint64_t total)
+{
+    std::vector<uint8_t> all;
+    std::vector<size_t> offsets{0};
+    for (const auto* m : members) {
+        all.insert(all.end(), m->begin(), m->end());
+        offsets.push_back(all.size());
+    }
+    const size_t n = members.size();
+    MatchFinder finder(all.data(), all.size());
+    LzHistory history;
+    AudioState audio;
+    audio.Reset();
+    std::vector<MemberPlan> plans(n);
+    TableSet inForceStore;
+    const TableSet* inForce = nullptr;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t start = offsets[k], end = offsets[k + 1];
+        MemberPlan& chosen = plans[k];
+        if (start == end) {
+            chosen.historyAfter = history;
+            chosen.audioAfter = audio;
+            continue;
+        }
+        PlanContext ctx{inForce, k + 1 < n, level};
+        bool have = false;
+        if (audioChoice != AudioChoice::kOn) {
+            chosen = PlanLz(all.data(), start, end, level, &finder, history, audio, ctx);
+            have = true;
+        }
+        if (audioChoice != AudioChoice::kOff) {
+            for (int c = 1; c <= 4; ++c) {
+                MemberPlan a = PlanAudio(all.data(), start, end, c, history, audio, ctx);
+                if (!have || a.bits < chosen.bits) {
+                    chosen = std::move(a);
+                    have = true;
+                }
+            }
+        }
+        history = chosen.historyAfter;
+        audio = chosen.audioAfter;
+        inForceStore = chosen.blocks.back().tables;
+        inForce = &inForceStore;
+        if (progress) progress(doneBefore + end, total);
+    }
+    std::vector<std::vector<uint8_t>> out(n);
+    StreamWriter writer;
+    for (size_t k = 0; k < n; ++k) {
+        writer.BeginMember(k == 0);
+        writer.WriteBlocks(plans[k]);
+        const TableSet* next = nullptr;
+        if (k + 1 < n && !plans[k + 1].blocks.empty()) next = &plans[k + 1].blocks.front().tables;
+        out[k] = writer.EndMember(next, blockSize);
+    }
+    if (keep) *keep = std::move(plans);
+    return out;
+}
+
+void Encrypt(std::vector<uint8_t>* data, const std::string& password)
+{
+    while (data->size() % kRarCipherBlock) data->push_back(0);
+    RarCipherKey key;
+    SetKeyFromPassword(&key, password.c_str());
+    for (size_t i = 0; i < data->size(); i += kRarCipherBlock) EncryptBlock16(&key, data->data() + i);
+}
+
+void WriteFileHeader(std::vector<uint8_t>* out, const PackInput& in, uint16_t flags, uint32_t packedSize,
+                     uint8_t method)
+{
+    std::vector<uint8_t> h;
+    Put16(&h, 0);
+    h.push_back(0x74);
+    Put16(&h, flags);
+    Put16(&h, static_cast<uint32_t>(32 + in.name.size()));
+    Put32(&h, packedSize);
+    Put32(&h, static_cast<uint32_t>(in.data.size()));
+    h.push_back(kHostWin32);
+    Put32(&h, Crc32(in.data.data(), in.data.size()));
+    Put32(&h, in.dosTime);
+    h.push_back(kUnpackVersion);
+    h.push_back(method);
+    Put16(&h, static_cast<uint32_t>(in.name.size()));
+    Put32(&h, in.attributes);
+    h.insert(h.end(), in.name.begin(), in.name.end());
+    uint32_t crc = Crc32(h.data() + 2, h.size() - 2) & 0xFFFF;
+    h[0] = static_cast<uint8_t>(crc);
+    h[1] = static_cast<uint8_t>(crc >> 8);
+    out->insert(out->end(), h.begin(), h.end());
+}
+
+}  // namespace
+
+std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vector<uint8_t>*>& members,
+                                               int level, AudioChoice audio, int blockSize,
+                                               std::vector<bool>* audioUsed)
+{
+    std::vector<MemberPlan> plans;
+    auto out = Compress(members, level, audio, blockSize, &plans, nullptr, 0, 0);
+    if (audioUsed) {
+        audioUsed->clear();
+        for (const auto& p : plans) audioUsed->push_back(p.audio && !p.audioOps.empty());
+    }
+    return out;
+}
+
+bool WritePack(const std::vector<PackInput>& members, const PackOptions& options, std::vector<uint8_t>* archive,
+               std::vector<PackMemberReport>* report, std::string* error, const PackProgress& progress)
+{
+    uint64_t total = 0;
+    for (const auto& m : members) {
+        if (m.name.empty() || m.name.size() > kMaxName) {
+            *error = "member name must have 1 to " + std::to_string(kMaxName) + " bytes: " + m.name;
+            return false;
+        }
+        if (m.data.size() > 0x7FFFFFFFu) {
+            *error = "member too large for the format: " + m.name;
+            return false;
+        }
+        total += m.data.size();
+    }
+    if (options.encrypt && options.password.empty()) {
+        *error = "empty password";
+        return false;
+    }
+    const int level = options.level < 0 ? 0 : options.level > 5 ? 5 : options.level;
+    const bool solid = options.solid && level > 0;
+    const int blockSize = options.encrypt ? kRarCipherBlock : 1;
+
+    std::vector<uint8_t>& out = *archive;
+    static const uint8_t kMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+    out.insert(out.end(), kMarker, kMarker + 7);
+    std::vector<uint8_t> mainHeader;
+    Put16(&mainHeader, 0);
+    mainHeader.push_back(0x73);
+    Put16(&mainHeader, solid ? kMainFlagSolid : 0);
+    Put16(&mainHeader, 13);
+    Put16(&mainHeader, 0);
+    Put32(&mainHeader, 0);
+    uint32_t crc = Crc32(mainHeader.data() + 2, mainHeader.size() - 2) & 0xFFFF;
+    mainHeader[0] = static_cast<uint8_t>(crc);
+    mainHeader[1] = static_cast<uint8_t>(crc >> 8);
+    out.insert(out.end(), mainHeader.begin(), mainHeader.end());
+
+    std::vector<std::vector<uint8_t>> packed(members.size());
+    std::vector<uint8_t> methods(members.size(), kMethodStored);
+    std::vector<MemberPlan> plans;
+    if (solid) {
+        std::vector<const std::vector<uint8_t>*> list;
+        for (const auto& m : members) list.push_back(&m.data);
+        packed = Compress(list, level, options.audio, blockSize, &plans, progress, 0, total);
+        for (auto& m : methods) m = static_cast<uint8_t>(kMethodStored + level);
+    } else {
+        plans.resize(members.size());
+        uint64_t done = 0;
+        for (size_t i = 0; i < members.size(); ++i) {
+            const auto& data = members[i].data;
+            const size_t storedSize = (data.size() + blockSize - 1) / blockSize * blockSize;
+            if (level > 0 && !data.empty()) {
+                std::vector<MemberPlan> one;
+                auto p = Compress({&data}, level, options.audio, blockSize, &one, progress, done, total);
+                if (p[0].size() < storedSize) {
+                    packed[i] = std::move(p[0]);
+                    methods[i] = static_cast<uint8_t>(kMethodStored + level);
+                    plans[i] = std::move(one[0]);
+                }
+            }
+            if (methods[i] == kMethodStored) packed[i] = data;
+            done += data.size();
+            if (progress) progress(done, total);
+        }
+    }
+
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (options.encrypt) Encrypt(&packed[i], options.password);
+        if (packed[i].size() > 0xFFFFFFFFu) {
+            *error = "packed member too large: " + members[i].name;
+            return false;
+        }
+        uint16_t flags = kFlagLongBlock | kFlagDictionary1M;
+        if (options.encrypt) flags |= kFlagEncrypted;
+        if (solid && i > 0) flags |= kFlagSolidMember;
+        WriteFileHeader(&out, members[i], flags, static_cast<uint32_t>(packed[i].size()), methods[i]);
+        out.insert(out.end(), packed[i].begin(), packed[i].end());
+        if (report) {
+            PackMemberReport r;
+            r.name = members[i].name;
+            r.unpacked = members[i].data.size();
+            r.packed = packed[i].size();
+            r.method = methods[i];
+            r.audio = methods[i] != kMethodStored && plans[i].audio && !plans[i].audioOps.empty();
+            r.channels = r.audio ? plans[i].channels : 0;
+            report->push_back(r);
+        }
+    }
+    return true;
+}
