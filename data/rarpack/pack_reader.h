@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "data/rarpack/pack_log.h"
+
 // An archive held whole in memory. The reader resets `offset` at the start of
 // every extraction and leaves it where its walk stopped.
 struct PackMemory {
@@ -20,5 +22,12 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name,
 // Copies `length` bytes at the archive's offset and advances it; 0 (and no
 // copy) when that would pass the archive's end or length is 0.
 uint32_t PackRead(PackMemory* archive, unsigned char* buffer, uint32_t length);
+
+// Member name match: letter case is ignored and "\\", "/" and "_" are one
+// character.
+bool SameMemberName(const char* a, const char* b);
+
+// Diagnostics of the reader (its debug-log lines) can also go to a sink of
+// the caller's; see data/rarpack/pack_log.h.
 
 #endif

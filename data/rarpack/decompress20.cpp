@@ -1,0 +1,388 @@
+#include "data/rarpack/decompress20.h"
+
+#include <cstring>
+
+#include "data/rarpack/audio20.h"
+#include "data/rarpack/huffman20.h"
+#include "data/rarpack/pack_log.h"
+#include "data/rarpack/pack_state.h"
+
+namespace {
+
+constexpr uint32_t kInputSize = 8192;
+constexpr uint32_t kInputKeep = 32;     // look-ahead carried over by a refill
+constexpr uint32_t kStepReserve = 30;   // most input one decoding step uses
+constexpr uint32_t kTableReserve = 25;  // ... a table header
+constexpr uint32_t kLengthReserve = 5;  // ... one code-length symbol
+constexpr uint32_t kFlushMargin = 270;  // a step writes at most 260 bytes
+
+constexpr uint32_t kMainCodes = 298;
+constexpr uint32_t kDistanceCodes = 48;
+constexpr uint32_t kRepeatCodes = 28;
+constexpr uint32_t kLengthCodes = 19;
+constexpr uint32_t kAudioCodes = 257;
+constexpr uint32_t kRememberedLengths = 4 * kAudioCodes;
+
+struct FixedTables {
+    uint32_t lengthBase[28];
+    uint8_t lengthBits[28];
+    uint32_t distanceBase[48];
+    uint8_t distanceBits[48];
+    uint32_t shortBase[8];
+    uint8_t shortBits[8];
+};
+
+constexpr FixedTables MakeFixedTables()
+{
+    FixedTables t{};
+    for (int i = 0; i < 28; ++i) t.lengthBits[i] = static_cast<uint8_t>(i < 8 ? 0 : (i - 4) / 4);
+    for (int i = 0; i < 48; ++i)
+        t.distanceBits[i] = static_cast<uint8_t>(i < 4 ? 0 : i < 36 ? i / 2 - 1 : 16);
+    const uint8_t shortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
+    for (int i = 0; i < 8; ++i) t.shortBits[i] = shortBits[i];
+    for (int i = 0; i + 1 < 28; ++i) t.lengthBase[i + 1] = t.lengthBase[i] + (1u << t.lengthBits[i]);
+    for (int i = 0; i + 1 < 48; ++i)
+        t.distanceBase[i + 1] = t.distanceBase[i] + (1u << t.distanceBits[i]);
+    for (int i = 0; i + 1 < 8; ++i) t.shortBase[i + 1] = t.shortBase[i] + (1u << t.shortBits[i]);
+    return t;
+}
+
+constexpr FixedTables kFixed = MakeFixedTables();
+static_assert(kFixed.lengthBase[27] == 224, "length bases");
+static_assert(kFixed.shortBase[7] == 192, "short distance bases");
+
+struct DecoderState {
+    // Input: 8192 bytes plus slack so that a three-byte look-ahead at any
+    // position the refill rules allow stays inside the buffer.
+    unsigned char input[kInputSize + 8];
+    uint32_t inPos;
+    uint32_t inBit;
+    uint32_t inFill;
+
+    uint32_t writePos;
+    uint32_t flushedPos;
+    int32_t toProduce;
+
+    HuffmanTable mainTable;
+    HuffmanTable distanceTable;
+    HuffmanTable repeatTable;
+    HuffmanTable lengthTable;
+    HuffmanTable audioTable[4];
+    unsigned char remembered[kRememberedLengths];
+
+    uint32_t oldDist[4];
+    uint32_t oldDistIndex;
+    uint32_t lastDist;
+    uint32_t lastLength;
+
+    bool audio;
+    uint32_t channels;
+    uint32_t channel;
+    int32_t channelDelta;
+    AudioChannel audioChannels[4];
+};
+
+DecoderState g_dec;
+
+inline uint32_t Peek16(const unsigned char* in, uint32_t pos, uint32_t bit)
+{
+    const uint32_t v = (static_cast<uint32_t>(in[pos]) << 16) | (static_cast<uint32_t>(in[pos + 1]) << 8) |
+                       in[pos + 2];
+    return (v >> (8 - bit)) & 0xFFFF;
+}
+
+inline void Skip(uint32_t& pos, uint32_t& bit, uint32_t n)
+{
+    bit += n;
+    pos += bit >> 3;
+    bit &= 7;
+}
+
+// Helpers over the state's own position (outside the hot loop).
+uint32_t PeekBits() { return Peek16(g_dec.input, g_dec.inPos, g_dec.inBit); }
+void SkipBits(uint32_t n) { Skip(g_dec.inPos, g_dec.inBit, n); }
+uint32_t ReadBits(uint32_t n)
+{
+    if (n == 0) return 0;
+    uint32_t v = PeekBits() >> (16 - n);
+    SkipBits(n);
+    return v;
+}
+uint32_t DecodeSymbol(const HuffmanTable& table)
+{
+    uint32_t bits;
+    uint32_t s = DecodeHuffman(table, PeekBits(), &bits);
+    SkipBits(bits);
+    return s;
+}
+
+bool IsRequestedMember() { return g_pack.found && g_pack.result; }
+
+void RefillInput(bool first)
+{
+    DecoderState& d = g_dec;
+    if (first) {
+        d.inFill = ReadPackedData(d.input, kInputSize);
+        d.inPos = 0;
+        return;
+    }
+    // Positions are above kInputSize - kInputKeep here, so the kept tail
+    // still holds the bytes the position points at.
+    memmove(d.input, d.input + kInputSize - kInputKeep, kInputKeep);
+    d.inPos &= kInputKeep - 1;
+    uint32_t n = ReadPackedData(d.input + kInputKeep, kInputSize - kInputKeep);
+    d.inFill = n ? n + kInputKeep : d.inPos;
+}
+
+void ResetDecoder()
+{
+    DecoderState& d = g_dec;
+    d.inPos = 0;
+    d.inBit = 0;
+    if (g_pack.file.flags & kFileSolid) return;
+    d.channel = 0;
+    d.channelDelta = 0;
+    memset(d.audioChannels, 0, sizeof d.audioChannels);
+    memset(d.oldDist, 0, sizeof d.oldDist);
+    d.oldDistIndex = 0;
+    d.lastDist = 0;
+    d.lastLength = 0;
+    d.writePos = 0;
+    d.flushedPos = 0;
+    memset(g_pack.window, 0, kWindowSize);
+}
+
+void ReadCodeLengths()
+{
+    DecoderState& d = g_dec;
+    if (d.inPos > kInputSize - kTableReserve) RefillInput(false);
+
+    const uint32_t v = PeekBits();
+    d.audio = (v & 0x8000) != 0;
+    if (!(v & 0x4000)) memset(d.remembered, 0, sizeof d.remembered);
+    SkipBits(2);
+
+    uint32_t tableSize;
+    if (d.audio) {
+        d.channels = ((v >> 12) & 3) + 1;
+        SkipBits(2);
+        if (d.channel >= d.channels) d.channel = 0;
+        tableSize = kAudioCodes * d.channels;
+    } else {
+        tableSize = kMainCodes + kDistanceCodes + kRepeatCodes;
+    }
+
+    unsigned char lengthCodeLengths[kLengthCodes];
+    for (uint32_t i = 0; i < kLengthCodes; ++i) lengthCodeLengths[i] = static_cast<unsigned char>(ReadBits(4));
+    BuildHuffman(lengthCodeLengths, &d.lengthTable, kLengthCodes);
+
+    // Entries past the table size are not sent; they are remembered as 0.
+    unsigned char lengths[kRememberedLengths] = {};
+    uint32_t i = 0;
+    while (i < tableSize) {
+        if (d.inPos > kInputSize - kLengthReserve) RefillInput(false);
+        const uint32_t s = DecodeSymbol(d.lengthTable);
+        if (s < 16) {
+            lengths[i] = static_cast<unsigned char>((s + d.remembered[i]) & 15);
+            ++i;
+        } else if (s == 16) {
+            uint32_t n = ReadBits(2) + 3;
+            // A repeat with nothing before it repeats a length of 0.
+            const unsigned char previous = i > 0 ? lengths[i - 1] : 0;
+            for (; n > 0 && i < tableSize; --n) lengths[i++] = previous;
+        } else {
+            uint32_t n = s == 17 ? ReadBits(3) + 3 : ReadBits(7) + 11;
+            for (; n > 0 && i < tableSize; --n) lengths[i++] = 0;
+        }
+    }
+
+    if (d.audio) {
+        for (uint32_t c = 0; c < d.channels; ++c)
+            BuildHuffman(lengths + kAudioCodes * c, &d.audioTable[c], kAudioCodes);
+    } else {
+        BuildHuffman(lengths, &d.mainTable, kMainCodes);
+        BuildHuffman(lengths + kMainCodes, &d.distanceTable, kDistanceCodes);
+        BuildHuffman(lengths + kMainCodes + kDistanceCodes, &d.repeatTable, kRepeatCodes);
+    }
+    memcpy(d.remembered, lengths, sizeof d.remembered);
+}
+
+void FlushWindow()
+{
+    DecoderState& d = g_dec;
+    if (!IsRequestedMember()) return;
+    const unsigned char* window = g_pack.window;
+    const uint32_t from = d.flushedPos & kWindowMask;
+    const uint32_t to = d.writePos & kWindowMask;
+    const uint32_t n = (to - from) & kWindowMask;
+    const uint64_t total = static_cast<uint64_t>(*g_pack.byteCount) + n;
+    if (total > g_pack.file.unpSize) {
+        PACK_LOG("Fatal! Buffer overrun during decompression!");
+        d.toProduce = -1;
+        return;
+    }
+    unsigned char* out = g_pack.result + *g_pack.byteCount;
+    if (to >= from) {
+        memcpy(out, window + from, n);
+    } else {
+        const uint32_t head = kWindowSize - from;
+        memcpy(out, window + from, head);
+        memcpy(out + head, window, to);
+    }
+    *g_pack.byteCount += n;
+}
+
+void ReadTrailingTables()
+{
+    DecoderState& d = g_dec;
+    if (d.inFill < d.inPos + 5) return;
+    if (d.audio) {
+        if (DecodeSymbol(d.audioTable[d.channel]) == 256) ReadCodeLengths();
+    } else {
+        if (DecodeSymbol(d.mainTable) == 269) ReadCodeLengths();
+    }
+}
+
+// The decoding loop keeps the hot positions in locals: window stores would
+// otherwise force them back to memory after every byte.
+void DecodeLoop(unsigned char* window)
+{
+    DecoderState& d = g_dec;
+    const unsigned char* in = d.input;
+    uint32_t pos = d.inPos, bit = d.inBit;
+    uint32_t wr = d.writePos;
+    int32_t left = d.toProduce;
+
+    auto sync = [&]() {
+        d.inPos = pos;
+        d.inBit = bit;
+        d.writePos = wr;
+        d.toProduce = left;
+    };
+    auto load = [&]() {
+        pos = d.inPos;
+        bit = d.inBit;
+        wr = d.writePos;
+        left = d.toProduce;
+    };
+    auto bits = [&](uint32_t n) -> uint32_t {
+        if (n == 0) return 0;
+        uint32_t v = Peek16(in, pos, bit) >> (16 - n);
+        Skip(pos, bit, n);
+        return v;
+    };
+    auto symbol = [&](const HuffmanTable& t) -> uint32_t {
+        uint32_t n;
+        uint32_t s = DecodeHuffman(t, Peek16(in, pos, bit), &n);
+        Skip(pos, bit, n);
+        return s;
+    };
+
+    while (left >= 0) {
+        wr &= kWindowMask;
+        if (pos > kInputSize - kStepReserve) {
+            sync();
+            RefillInput(false);
+            load();
+        }
+        if (((d.flushedPos - wr) & kWindowMask) < kFlushMargin && d.flushedPos != wr) {
+            sync();
+            FlushWindow();
+            load();
+            d.flushedPos = wr;
+        }
+
+        if (d.audio) {
+            const uint32_t s = symbol(d.audioTable[d.channel]);
+            if (s == 256) {
+                sync();
+                ReadCodeLengths();
+                load();
+                continue;
+            }
+            window[wr++] = PredictAudio(&d.audioChannels[d.channel], &d.channelDelta, s);
+            if (++d.channel >= d.channels) d.channel = 0;
+            --left;
+            continue;
+        }
+
+        const uint32_t s = symbol(d.mainTable);
+        if (s < 256) {
+            window[wr++] = static_cast<unsigned char>(s);
+            --left;
+            continue;
+        }
+
+        uint32_t length, distance;
+        if (s >= 270) {
+            const uint32_t i = s - 270;
+            length = kFixed.lengthBase[i] + 3 + bits(kFixed.lengthBits[i]);
+            const uint32_t j = symbol(d.distanceTable);
+            distance = kFixed.distanceBase[j] + 1 + bits(kFixed.distanceBits[j]);
+            if (distance >= 0x2000) ++length;
+            if (distance >= 0x40000) ++length;
+        } else if (s == 269) {
+            sync();
+            ReadCodeLengths();
+            load();
+            continue;
+        } else if (s == 256) {
+            length = d.lastLength;
+            distance = d.lastDist;
+        } else if (s < 261) {
+            distance = d.oldDist[(d.oldDistIndex - (s - 256)) & 3];
+            const uint32_t i = symbol(d.repeatTable);
+            length = kFixed.lengthBase[i] + 2 + bits(kFixed.lengthBits[i]);
+            if (distance >= 0x101) ++length;
+            if (distance >= 0x2000) ++length;
+            if (distance >= 0x40000) ++length;
+        } else {
+            const uint32_t i = s - 261;
+            distance = kFixed.shortBase[i] + 1 + bits(kFixed.shortBits[i]);
+            length = 2;
+        }
+
+        d.lastDist = distance;
+        d.oldDist[d.oldDistIndex++ & 3] = distance;
+        d.lastLength = length;
+        left -= static_cast<int32_t>(length);
+
+        // The window is a ring; the fast path covers the usual case of a
+        // source and destination that do not wrap.
+        uint32_t from = (wr - distance) & kWindowMask;
+        if (from + length <= kWindowSize && wr + length <= kWindowSize) {
+            unsigned char* dst = window + wr;
+            const unsigned char* src = window + from;
+            if (from >= wr || wr - from >= length) {
+                // A source ahead of the destination, or apart from it, copies
+                // the same as the byte-by-byte rule.
+                memmove(dst, src, length);
+            } else {
+                for (uint32_t k = 0; k < length; ++k) dst[k] = src[k];
+            }
+            wr += length;
+        } else {
+            for (uint32_t k = 0; k < length; ++k) {
+                window[wr] = window[from];
+                wr = (wr + 1) & kWindowMask;
+                from = (from + 1) & kWindowMask;
+            }
+        }
+    }
+    sync();
+}
+
+}  // namespace
+
+void Decompress20(unsigned char* window)
+{
+    DecoderState& d = g_dec;
+    ResetDecoder();
+    RefillInput(true);
+    if (!(g_pack.file.flags & kFileSolid)) ReadCodeLengths();
+    d.toProduce = static_cast<int32_t>(g_pack.file.unpSize) - 1;
+    DecodeLoop(window);
+    ReadTrailingTables();
+    FlushWindow();
+    d.flushedPos = d.writePos;
+}

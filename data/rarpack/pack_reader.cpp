@@ -1,0 +1,349 @@
+#include "data/rarpack/pack_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/rarpack/crc32.h"
+#include "data/rarpack/decompress20.h"
+#include "data/rarpack/pack_log.h"
+#include "data/rarpack/pack_state.h"
+
+PackState g_pack;
+
+namespace {
+
+bool g_firstCall = true;
+
+constexpr unsigned char kRarMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+constexpr unsigned char kPellaxMarker[7] = {'P', 'e', 'l', 'l', 'a', 'x', '!'};
+constexpr unsigned char kOldMarker[4] = {0x52, 0x45, 0x7E, 0x5E};
+constexpr uint32_t kMainHeaderSize = 13;
+constexpr uint32_t kFileHeaderSize = 32;
+constexpr int kNameWork = 512;
+
+// Scratch for stored encrypted members: whole cipher blocks are read here so
+// that the last one never lands past the end of the result block.
+unsigned char g_scratch[8192];
+
+inline uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t Get32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void WipePassword()
+{
+    volatile char* p = g_pack.password;
+    for (int i = 0; i < kPasswordBuffer; ++i) p[i] = 0;
+}
+
+uint32_t ReadMainHeader()
+{
+    unsigned char raw[kMainHeaderSize];
+    if (PackRead(g_pack.archive, raw, sizeof raw) != sizeof raw) return 0;
+    MainHeader& h = g_pack.main;
+    h.headCrc = Get16(raw);
+    h.type = raw[2];
+    h.flags = Get16(raw + 3);
+    h.headSize = Get16(raw + 5);
+    return sizeof raw;
+}
+
+uint32_t ReadFileHeader()
+{
+    unsigned char raw[kFileHeaderSize];
+    if (PackRead(g_pack.archive, raw, sizeof raw) != sizeof raw) return 0;
+    FileHeader& h = g_pack.file;
+    h.headCrc = Get16(raw);
+    h.type = raw[2];
+    h.flags = Get16(raw + 3);
+    h.headSize = Get16(raw + 5);
+    h.packSize = Get32(raw + 7);
+    h.unpSize = Get32(raw + 11);
+    h.hostOs = raw[15];
+    h.fileCrc = Get32(raw + 16);
+    h.fileTime = Get32(raw + 20);
+    h.unpVer = raw[24];
+    h.method = raw[25];
+    h.nameSize = Get16(raw + 26);
+    h.attributes = Get32(raw + 28);
+    g_pack.headerCrc = Crc32Update(kCrc32Start, raw + 2, sizeof raw - 2);
+    return sizeof raw;
+}
+
+bool CheckSignature()
+{
+    unsigned char marker[7];
+    if (PackRead(g_pack.archive, marker, sizeof marker) != sizeof marker) return false;
+    if (memcmp(marker, kRarMarker, 7) == 0 || memcmp(marker, kPellaxMarker, 7) == 0)
+        return ReadMainHeader() == kMainHeaderSize;
+    if (memcmp(marker, kOldMarker, 4) == 0) {
+        PACK_LOG("Attention: format as OLD detected! Can't handel archive!");
+    } else {
+        PACK_LOG("unknown archive type (only plain RAR supported (normal and solid archives), "
+                 "SFX and Volumes are NOT supported!)");
+    }
+    return false;
+}
+
+// The header CRC covers header bytes 2..31 and the stored name; a name longer
+// than the part taken is checked as stored when the archive holds it whole.
+bool HeaderCrcMatches(uint32_t nameTaken)
+{
+    const PackMemory* a = g_pack.archive;
+    const FileHeader& h = g_pack.file;
+    uint32_t crc = Crc32Update(g_pack.headerCrc, g_pack.memberName, nameTaken);
+    const uint64_t nameEnd = static_cast<uint64_t>(g_pack.blockStart) + kFileHeaderSize + h.nameSize;
+    if (h.nameSize > nameTaken && nameEnd <= a->size) {
+        crc = Crc32Update(crc, a->data + g_pack.blockStart + kFileHeaderSize + nameTaken, h.nameSize - nameTaken);
+    }
+    return (Crc32Final(crc) & 0xFFFF) == h.headCrc;
+}
+
+// Moves to the next file header or sub-block. Returns the header bytes read
+// (32 + name) for a file, 32 for a sub-block, 0 or less at the end of the
+// walk. Other blocks are stepped over.
+int NextFileBlock()
+{
+    PackMemory* a = g_pack.archive;
+    g_pack.savedFile = g_pack.file;
+    int result = 0;
+    for (;;) {
+        g_pack.blockStart = a->offset;
+        if (ReadFileHeader() != kFileHeaderSize) break;
+        const FileHeader& h = g_pack.file;
+        g_pack.lastBlockType = h.type;
+        if (h.headSize < 7) return 0;
+        uint64_t next = static_cast<uint64_t>(g_pack.blockStart) + h.headSize;
+        if (h.flags & kLongBlock) next += h.packSize;
+        if (next <= g_pack.blockStart || next > UINT32_MAX) return 0;
+        g_pack.nextBlock = static_cast<uint32_t>(next);
+
+        if (h.type == kBlockFile) {
+            const uint32_t take = h.nameSize < kMaxMemberName ? h.nameSize : kMaxMemberName;
+            if (take > 0 && PackRead(a, reinterpret_cast<unsigned char*>(g_pack.memberName), take) != take)
+                break;
+            g_pack.memberName[take] = 0;
+            if (!HeaderCrcMatches(take)) PACK_LOG("file header broken");
+            return static_cast<int>(kFileHeaderSize + take);
+        }
+        if (h.type == kBlockSub) {
+            result = static_cast<int>(kFileHeaderSize);
+            break;
+        }
+        a->offset = g_pack.nextBlock;
+    }
+    g_pack.file = g_pack.savedFile;
+    a->offset = g_pack.blockStart;
+    return result;
+}
+
+void CopyName(char* work, const char* name)
+{
+    int n = 0;
+    for (; n < kNameWork - 1 && name[n]; ++n) {
+        char c = name[n];
+        if (c == '\\' || c == '/') c = '_';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        work[n] = c;
+    }
+    work[n] = 0;
+}
+
+void CopyStored()
+{
+    const uint32_t size = g_pack.file.unpSize;
+    if (g_pack.encryption == 0) {
+        *g_pack.byteCount = ReadPackedData(g_pack.result, size);
+        return;
+    }
+    uint32_t done = 0;
+    while (done < size) {
+        uint32_t want = size - done;
+        want = (want + (kRarCipherBlock - 1)) & ~static_cast<uint32_t>(kRarCipherBlock - 1);
+        if (want > sizeof g_scratch || want == 0) want = sizeof g_scratch;
+        const uint32_t got = ReadPackedData(g_scratch, want);
+        if (got == 0) break;
+        const uint32_t use = got < size - done ? got : size - done;
+        memcpy(g_pack.result + done, g_scratch, use);
+        done += use;
+    }
+    *g_pack.byteCount = done;
+}
+
+bool DecodeMember(bool requested)
+{
+    const FileHeader& h = g_pack.file;
+    if (h.unpVer < 13 || h.unpVer > 20) {
+        PACK_LOG("unknown compression method");
+        return false;
+    }
+    g_pack.encryption = (g_pack.password[0] && (h.flags & kFileEncrypted)) ? h.unpVer : 0;
+    if (g_pack.encryption) SetKeyFromPassword(&g_pack.cipher, g_pack.password);
+    g_pack.packedLeft = h.packSize;
+    // Packed data starts behind the whole stored header, which may hold more
+    // than the 32 bytes and the name the walk has read.
+    g_pack.archive->offset = g_pack.blockStart + h.headSize;
+
+    // A member without packed data has nothing to feed the decoder, and a
+    // stored member before the requested one in a solid archive does not take
+    // part in the decoder's state.
+    if (h.packSize > 0) {
+        if (h.method != kMethodStored) {
+            Decompress20(g_pack.window);
+        } else if (requested) {
+            CopyStored();
+        }
+    }
+    if (!requested) return true;
+    if (*g_pack.byteCount != h.unpSize || Crc32(g_pack.result, h.unpSize) != h.fileCrc) {
+        PACK_LOG("CRC32 error - file couldn't be decompressed correctly!");
+        return false;
+    }
+    return true;
+}
+
+bool WalkToMember()
+{
+    PackMemory* a = g_pack.archive;
+    a->offset = a->offset + g_pack.main.headSize - kMainHeaderSize;
+    for (;;) {
+        if (NextFileBlock() <= 0) return false;
+        if (g_pack.lastBlockType == kBlockSub) {
+            PACK_LOG("Sorry, sub-headers not supported.");
+            return false;
+        }
+        g_pack.found = SameMemberName(g_pack.requested, g_pack.memberName);
+        if (g_pack.found) {
+            const uint32_t size = g_pack.file.unpSize;
+            // Sizes past the signed 32-bit range are beyond what the decoder
+            // and the callers count in.
+            g_pack.result = size <= INT32_MAX ? static_cast<unsigned char*>(malloc(size ? size : 1)) : nullptr;
+            *g_pack.byteCount = 0;
+            if (!g_pack.result) {
+                PACK_LOG("can't allocate memory for the file decompression");
+                return false;
+            }
+        }
+        if ((g_pack.main.flags & kMainSolid) || g_pack.found) {
+            if (!DecodeMember(g_pack.found)) return false;
+        }
+        a->offset = g_pack.nextBlock;
+        if (g_pack.found) return true;
+    }
+}
+
+bool FindAndExtract()
+{
+    g_pack.found = false;
+    if (g_pack.archive) g_pack.archive->offset = 0;
+    if (!g_pack.archive || !CheckSignature()) {
+        PACK_LOG("Not a RAR file");
+        return false;
+    }
+    g_pack.window = static_cast<unsigned char*>(malloc(kWindowSize));
+    if (!g_pack.window) {
+        PACK_LOG("Can't allocate memory for decompression!");
+        return false;
+    }
+    const bool ok = WalkToMember();
+    free(g_pack.window);
+    g_pack.window = nullptr;
+    return ok;
+}
+
+}  // namespace
+
+uint32_t PackRead(PackMemory* archive, unsigned char* buffer, uint32_t length)
+{
+    if (!archive || !archive->data || length == 0) return 0;
+    if (static_cast<uint64_t>(archive->offset) + length > archive->size) return 0;
+    memcpy(buffer, archive->data + archive->offset, length);
+    archive->offset += length;
+    return length;
+}
+
+uint32_t ReadPackedData(unsigned char* buffer, uint32_t count)
+{
+    PackMemory* a = g_pack.archive;
+    if (!a || !a->data) return 0;
+    const uint32_t want = count < g_pack.packedLeft ? count : g_pack.packedLeft;
+    const uint32_t got = PackRead(a, buffer, want);
+    g_pack.packedLeft -= got;
+    if (got == 0 || g_pack.encryption == 0) return got;
+    if (g_pack.encryption < 20) {
+        PACK_LOG("Old Crypt() not supported!");
+        return got;
+    }
+    const uint32_t whole = got & ~static_cast<uint32_t>(kRarCipherBlock - 1);
+    for (uint32_t i = 0; i < whole; i += kRarCipherBlock) DecryptBlock16(&g_pack.cipher, buffer + i);
+    if (whole < got) {
+        // Packed data that ends inside a block (a damaged member): decrypt a
+        // padded copy rather than touch bytes past the read.
+        unsigned char block[kRarCipherBlock] = {};
+        memcpy(block, buffer + whole, got - whole);
+        DecryptBlock16(&g_pack.cipher, block);
+        memcpy(buffer + whole, block, got - whole);
+    }
+    return got;
+}
+
+bool SameMemberName(const char* a, const char* b)
+{
+    char wa[kNameWork], wb[kNameWork];
+    CopyName(wa, a);
+    CopyName(wb, b);
+    return strcmp(wa, wb) == 0;
+}
+
+int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMemory* archive,
+                const char* password)
+{
+    if (!output || !size) return 0;
+    if (g_firstCall) {
+        g_firstCall = false;
+        LogOpen(kPackLogDirectory);
+    }
+
+    const char* request = name ? name : "";
+    size_t n = strnlen(request, kMaxMemberName);
+    memcpy(g_pack.requested, request, n);
+    g_pack.requested[n] = 0;
+    g_pack.archive = archive;
+    g_pack.byteCount = size;
+    *size = 0;
+    WipePassword();
+    if (password) {
+        size_t p = strnlen(password, kPasswordBuffer - 1);
+        memcpy(g_pack.password, password, p);
+    }
+    g_pack.result = nullptr;
+
+    char archiveText[64];
+    if (archive && archive->data) {
+        snprintf(archiveText, sizeof archiveText, "pack in memory, %u bytes", archive->size);
+    } else {
+        snprintf(archiveText, sizeof archiveText, "no pack");
+    }
+    PACK_LOG("Extracting >%s< from >%s< (password is >%s<)...", g_pack.requested, archiveText,
+             g_pack.password[0] ? "***" : "(null)");
+
+    const bool ok = FindAndExtract();
+    WipePassword();
+    g_pack.encryption = 0;
+
+    if (ok) {
+        PACK_LOG("Extracted %u Bytes.", *size);
+    } else {
+        free(g_pack.result);
+        g_pack.result = nullptr;
+        *size = 0;
+        PACK_LOG("Error - couldn't extract >%s< and allocated %u Bytes of unused memory!", g_pack.requested,
+                 *size);
+    }
+    *output = g_pack.result;
+    g_pack.result = nullptr;
+    return ok ? 1 : 0;
+}

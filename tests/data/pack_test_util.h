@@ -1,0 +1,83 @@
+#ifndef QUORVEX_TESTS_DATA_PACK_TEST_UTIL_H
+#define QUORVEX_TESTS_DATA_PACK_TEST_UTIL_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/rarpack/pack_reader.h"
+#include "tests/support/rar_builder.h"
+
+namespace packtest {
+
+using rartest::Bytes;
+
+struct Extraction {
+    int ok = 0;
+    bool outputNull = true;
+    uint32_t size = 0xDEADBEEF;
+    Bytes data;
+    std::vector<std::string> log;
+
+    bool Logged(const std::string& line) const
+    {
+        for (const auto& l : log)
+            if (l == line) return true;
+        return false;
+    }
+    int Count(const std::string& line) const
+    {
+        int n = 0;
+        for (const auto& l : log) n += l == line;
+        return n;
+    }
+};
+
+inline void CollectLine(const char* message, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(message);
+}
+
+inline Extraction Extract(const Bytes& archive, const char* name, const char* password = nullptr)
+{
+    Extraction e;
+    PackMemory pack{archive.empty() ? nullptr : archive.data(), static_cast<uint32_t>(archive.size()), 77};
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    SetPackLogSink(CollectLine, &e.log);
+    e.ok = PackExtract(&out, &e.size, name, &pack, password);
+    SetPackLogSink(nullptr, nullptr);
+    e.outputNull = out == nullptr;
+    if (out) {
+        e.data.assign(out, out + e.size);
+        free(out);
+    }
+    return e;
+}
+
+inline std::string FixturesDir() { return std::string(QUORVEX_FIXTURES_DIR) + "/rar20"; }
+
+inline bool LoadFile(const std::string& path, Bytes* bytes)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes->clear();
+    unsigned char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes->insert(bytes->end(), buf, buf + n);
+    fclose(f);
+    return true;
+}
+
+inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+}  // namespace packtest
+
+#define REQUIRE_FIXTURES()                                                                            \
+    do {                                                                                              \
+        Bytes probe_;                                                                                 \
+        if (!packtest::LoadFile(packtest::FixturesDir() + "/MANIFEST.md", &probe_))                   \
+            GTEST_SKIP() << "RAR fixtures not found in " << packtest::FixturesDir();                  \
+    } while (0)
+
+#endif
