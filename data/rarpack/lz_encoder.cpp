@@ -16,7 +16,7 @@ struct LevelParams {
 };
 
 constexpr LevelParams kLevels[6] = {
-    {0, 0, false}, {4, 24, false}, {10, 48, true}, {24, 96, true}, {160, 258, true}, {256, 258, true},
+    {0, 0, false}, {2, 16, false}, {6, 32, true}, {16, 64, true}, {96, 258, true}, {256, 258, true},
 };
 
 struct Candidate {
@@ -40,6 +40,7 @@ public:
 
     uint32_t LiteralCost(size_t pos, uint32_t length) const
     {
+        if (prices_->flatLiterals) return length * prices_->main[0];
         uint32_t c = 0;
         for (uint32_t i = 0; i < length; ++i) c += prices_->Literal(data_[pos + i]);
         return c;
@@ -53,7 +54,7 @@ public:
         if (saving > best->saving) *best = Candidate{length, distance, saving};
     }
 
-    Candidate BestAt(size_t pos, const LzHistory& h)
+    Candidate BestAt(size_t pos, const LzHistory& h, int chain)
     {
         Candidate best{0, 0, 0};
         uint32_t maxLen = MaxLength(pos);
@@ -65,7 +66,7 @@ public:
                                                     std::min(maxLen, rar20::MaxRepMatch(d)));
             if (len >= rar20::MinRepMatch(d)) Consider(pos, h, len, d, &best);
         }
-        MatchFinder::Match m = finder_->Longest(pos, params_.chain, params_.nice);
+        MatchFinder::Match m = finder_->Longest(pos, chain, params_.nice);
         if (m.length > 0) {
             uint32_t len = std::min({m.length, maxLen, rar20::MaxRepMatch(m.distance)});
             if (len >= rar20::MinNewMatch(m.distance)) Consider(pos, h, len, m.distance, &best);
@@ -89,11 +90,12 @@ public:
                 havePending = false;
             } else {
                 finder_->InsertUpTo(pos);
-                c = BestAt(pos, *h);
+                c = BestAt(pos, *h, params_.chain);
             }
-            if (c.length > 0 && params_.lazy && c.length < params_.nice && pos + 1 < end_) {
+            if (c.length > 0 && params_.lazy && c.length < params_.nice / 2 && pos + 1 < end_) {
                 finder_->InsertUpTo(pos + 1);
-                Candidate next = BestAt(pos + 1, *h);
+                // Behind a good match a short look is enough.
+                Candidate next = BestAt(pos + 1, *h, c.length >= 16 ? params_.chain / 4 + 1 : params_.chain);
                 int32_t nextSaving = next.saving - static_cast<int32_t>(prices_->Literal(data_[pos]));
                 if (next.length > c.length && nextSaving > c.saving) {
                     out->push_back(LzToken{0, 0});
@@ -222,6 +224,7 @@ private:
 
 void LzPrices::FromLengths(const uint8_t* lz)
 {
+    flatLiterals = false;
     for (int i = 0; i < 298; ++i) main[i] = lz[i] ? 16u * lz[i] : kUnusedPrice;
     for (int i = 0; i < 48; ++i) dist[i] = lz[298 + i] ? 16u * lz[298 + i] : kUnusedPrice;
     for (int i = 0; i < 28; ++i) repLen[i] = lz[346 + i] ? 16u * lz[346 + i] : kUnusedPrice;
@@ -229,6 +232,7 @@ void LzPrices::FromLengths(const uint8_t* lz)
 
 void LzPrices::Default()
 {
+    flatLiterals = true;
     for (int i = 0; i < 298; ++i) main[i] = i < 256 ? 16 * 9 : 16 * 8;
     main[256] = 16 * 5;
     main[257] = 16 * 5;

@@ -39,6 +39,7 @@ struct LzPrices {
     uint32_t main[298];
     uint32_t dist[48];
     uint32_t repLen[28];
+    bool flatLiterals = false;  // every literal costs main[0]
 
     void FromLengths(const uint8_t* lzLengths);  // 374 lengths; unused ones get a high price
     void Default();

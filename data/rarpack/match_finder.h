@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Hash chains over the 1 MB window: every position is inserted once, and a
@@ -28,19 +29,37 @@ public:
     static uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit)
     {
         uint32_t n = 0;
+        while (n + 8 <= limit) {
+            uint64_t x, y;
+            memcpy(&x, a + n, 8);
+            memcpy(&y, b + n, 8);
+            if (x != y) return n + static_cast<uint32_t>(__builtin_ctzll(x ^ y) >> 3);
+            n += 8;
+        }
         while (n < limit && a[n] == b[n]) ++n;
         return n;
     }
 
 private:
     static constexpr uint32_t kHashBits = 17;
+    static constexpr uint32_t kHash3Bits = 15;
     static constexpr uint32_t kWindowMask = 0xFFFFF;
 
-    uint32_t Hash(size_t pos) const
+    // Chains link positions with the same four bytes; the nearest position
+    // with the same three bytes is kept aside for the shortest matches.
+    uint32_t Hash4(size_t pos) const
     {
-        uint32_t v = data_[pos] | (data_[pos + 1] << 8) | (data_[pos + 2] << 16);
+        uint32_t v;
+        memcpy(&v, data_ + pos, 4);
         return (v * 2654435761u) >> (32 - kHashBits);
     }
+    uint32_t Hash3(size_t pos) const
+    {
+        uint32_t v = data_[pos] | (data_[pos + 1] << 8) | (data_[pos + 2] << 16);
+        return (v * 2246822519u) >> (32 - kHash3Bits);
+    }
+    // Nearest earlier position (+1) with the same first three bytes, or 0.
+    uint32_t Near3(size_t pos) const;
     void Insert(size_t pos);
 
     const uint8_t* data_;
@@ -49,6 +68,7 @@ private:
     std::vector<uint32_t> head_;   // position + 1, 0 = empty
     std::vector<uint32_t> chain_;  // by position modulo the window
     std::vector<uint32_t> pair_;   // last position + 1 of each two-byte value
+    std::vector<uint32_t> head3_;  // last position + 1 of each three-byte hash
 };
 
 #endif

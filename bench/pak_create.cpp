@@ -1,0 +1,105 @@
+// Compression of `quorvex-pak create`: packed size and speed per level over
+// the fixture archives' members (against the original archiver's sizes) and a
+// plain text. Counters: "packed" bytes, "reference" bytes where there is one,
+// "vs_ref" the ratio (at most 1.02 wanted at -m5).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/rarpack/pack_reader.h"
+#include "data/rarpack/rar_writer.h"
+
+namespace {
+
+struct Sample {
+    std::string label;
+    std::vector<uint8_t> data;
+    double reference;  // 0: none
+    AudioChoice audio;
+};
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* out)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+    fclose(f);
+    return true;
+}
+
+bool Member(const std::string& archive, const char* name, std::vector<uint8_t>* out)
+{
+    std::vector<uint8_t> pack;
+    if (!ReadWhole(std::string(QUORVEX_FIXTURES_DIR) + "/rar20/" + archive, &pack)) return false;
+    PackMemory mem{pack.data(), static_cast<uint32_t>(pack.size()), 0};
+    unsigned char* data = nullptr;
+    uint32_t size = 0;
+    if (!PackExtract(&data, &size, name, &mem, nullptr)) return false;
+    out->assign(data, data + size);
+    free(data);
+    return true;
+}
+
+void RunSample(benchmark::State& state, const Sample* s, int level)
+{
+    size_t packed = 0;
+    for (auto _ : state) {
+        auto out = CompressChain({&s->data}, level, s->audio, 1);
+        packed = out[0].size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s->data.size()));
+    state.counters["packed"] = static_cast<double>(packed);
+    if (s->reference > 0) {
+        state.counters["reference"] = s->reference;
+        state.counters["vs_ref"] = packed / s->reference;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    static std::vector<Sample> samples;
+    struct Wanted {
+        const char* label;
+        const char* archive;
+        const char* member;
+        double reference;
+        AudioChoice audio;
+    };
+    const Wanted wanted[] = {
+        {"test.exe", "lz-three-members.rar", "exe\\test.exe", 18349, AudioChoice::kOff},
+        {"test.jpg", "lz-three-members.rar", "JPG/TEST.JPG", 38952, AudioChoice::kOff},
+        {"text.txt", "lz-three-members.rar", "????.txt", 2706, AudioChoice::kOff},
+        {"wav_lz", "lz-wave.rar", "BoatModernEnglish.wav", 42551, AudioChoice::kOff},
+        {"wav_audio", "lz-wave.rar", "BoatModernEnglish.wav", 27902, AudioChoice::kOn},
+    };
+    samples.reserve(8);
+    for (const Wanted& w : wanted) {
+        Sample s{w.label, {}, w.reference, w.audio};
+        if (!Member(w.archive, w.member, &s.data)) {
+            fprintf(stderr, "fixture member %s missing; skipped\n", w.label);
+            continue;
+        }
+        samples.push_back(std::move(s));
+    }
+    Sample text{"spec_text", {}, 0, AudioChoice::kOff};
+    if (ReadWhole(std::string(QUORVEX_FIXTURES_DIR) + "/../spec.md", &text.data)) samples.push_back(std::move(text));
+    for (const Sample& s : samples) {
+        for (int level = 1; level <= 5; ++level) {
+            benchmark::RegisterBenchmark(("Create/" + s.label + "/m" + std::to_string(level)).c_str(),
+                                         [&s, level](benchmark::State& st) { RunSample(st, &s, level); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
