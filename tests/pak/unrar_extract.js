@@ -1,17 +1,15 @@
-// Extracts every member of a RAR archive with node-unrar-js (an independent
-// extractor, run as a black box) into a folder: member k goes to file k, and
-// "manifest.txt" lists "k<TAB>name" per line. The password, if any, comes
-// from the environment variable PAK_TEST_PASSWORD.
-// Usage: node unrar_extract.js MODULE_DIR ARCHIVE OUT_DIR
+// Extracts RAR archives with node-unrar-js (an independent extractor, run as
+// a black box). JOBS_FILE has one job per line: "ARCHIVE<TAB>OUT_DIR<TAB>PASSWORD"
+// (the password may be empty). Member k of an archive goes to OUT_DIR/k, and
+// OUT_DIR/manifest.txt lists "k<TAB>name" per member.
+// Usage: node unrar_extract.js MODULE_DIR JOBS_FILE
 const fs = require("fs");
 const path = require("path");
 
-async function main() {
-  const [moduleDir, archive, outDir] = process.argv.slice(2);
-  const unrar = require(path.join(moduleDir, "node_modules", "node-unrar-js"));
+async function extractOne(unrar, archive, outDir, password) {
   const data = Uint8Array.from(fs.readFileSync(archive)).buffer;
   const options = { data };
-  if (process.env.PAK_TEST_PASSWORD) options.password = process.env.PAK_TEST_PASSWORD;
+  if (password) options.password = password;
   const extractor = await unrar.createExtractorFromData(options);
   const extracted = extractor.extract({});
   const lines = [];
@@ -25,7 +23,22 @@ async function main() {
   fs.writeFileSync(path.join(outDir, "manifest.txt"), lines.join("\n") + (lines.length ? "\n" : ""));
 }
 
-main().catch((e) => {
-  console.error("extraction failed: " + (e.reason || "") + " " + (e.file || "") + " " + e.message);
-  process.exit(1);
-});
+async function main() {
+  const [moduleDir, jobsFile] = process.argv.slice(2);
+  const unrar = require(path.join(moduleDir, "node_modules", "node-unrar-js"));
+  let failed = 0;
+  for (const line of fs.readFileSync(jobsFile, "utf8").split("\n")) {
+    if (!line) continue;
+    const [archive, outDir, password] = line.split("\t");
+    try {
+      fs.mkdirSync(outDir, { recursive: true });
+      await extractOne(unrar, archive, outDir, password);
+    } catch (e) {
+      console.error(archive + ": extraction failed: " + (e.reason || "") + " " + (e.file || "") + " " + e.message);
+      ++failed;
+    }
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+main();
