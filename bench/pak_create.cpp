@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         }
         samples.push_back(std::move(s));
     }
-    Sample text{"spec_text", {}, 0, AudioChoice::kOff};
+    Sample text{"spec_text", {}, 0, AudioChoice::kAuto};  // the default setting
     if (ReadWhole(std::string(QUORVEX_FIXTURES_DIR) + "/../spec.md", &text.data)) samples.push_back(std::move(text));
     for (const Sample& s : samples) {
         for (int level = 1; level <= 5; ++level) {

@@ -27,7 +27,7 @@ public:
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
 private:
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> bytes_ = std::vector<uint8_t>();
     uint64_t acc_ = 0;
     int pending_ = 0;
 };

@@ -28,6 +28,39 @@ void CountLeaves(const std::vector<std::vector<Item>>& levels, int level, int in
     }
 }
 
+// Plain Huffman code lengths over leaves sorted by weight (two queues);
+// returns the longest length.
+int PlainHuffman(const std::vector<Item>& leaves, uint8_t* lengths)
+{
+    const size_t n = leaves.size();
+    std::vector<uint64_t> weight(2 * n);
+    std::vector<int> parent(2 * n, -1);
+    for (size_t i = 0; i < n; ++i) weight[i] = leaves[i].weight;
+    size_t li = 0, qi = n, next = n;
+    auto take = [&]() -> size_t {
+        if (li < n && (qi >= next || weight[li] <= weight[qi])) return li++;
+        return qi++;
+    };
+    for (size_t k = 0; k + 1 < n; ++k) {
+        size_t a = take();
+        size_t b = take();
+        weight[next] = weight[a] + weight[b];
+        parent[a] = parent[b] = static_cast<int>(next);
+        ++next;
+    }
+    // Depths from the root down: parents always come after their children.
+    std::vector<uint8_t> depth(2 * n, 0);
+    int longest = 0;
+    for (size_t i = next - 1; i-- > 0;) {
+        depth[i] = static_cast<uint8_t>(depth[static_cast<size_t>(parent[i])] + 1);
+        if (i < n) {
+            lengths[leaves[i].left] = depth[i];
+            if (depth[i] > longest) longest = depth[i];
+        }
+    }
+    return longest;
+}
+
 }  // namespace
 
 void BuildCodeLengths(const uint32_t* freq, int count, int maxLength, uint8_t* lengths)
@@ -44,6 +77,8 @@ void BuildCodeLengths(const uint32_t* freq, int count, int maxLength, uint8_t* l
     }
     std::stable_sort(leaves.begin(), leaves.end(),
                      [](const Item& a, const Item& b) { return a.weight < b.weight; });
+    if (PlainHuffman(leaves, lengths) <= maxLength) return;
+    for (const Item& it : leaves) lengths[it.left] = 0;
     const size_t n = leaves.size();
     // levels[0] is the deepest list; each next list merges the leaves with the
     // pairs of the list before it.

@@ -16,7 +16,7 @@ struct LevelParams {
 };
 
 constexpr LevelParams kLevels[6] = {
-    {0, 0, false}, {2, 16, false}, {6, 32, true}, {16, 64, true}, {96, 258, true}, {256, 258, true},
+    {0, 0, false}, {2, 16, false}, {6, 32, true}, {8, 64, true}, {32, 128, true}, {256, 258, true},
 };
 
 struct Candidate {
@@ -61,7 +61,7 @@ public:
         if (maxLen < 2) return best;
         for (int r = 0; r < 4; ++r) {
             uint32_t d = h.Recent(r);
-            if (d == 0 || d > pos) continue;
+            if (d == 0 || d > pos || data_[pos - d] != data_[pos] || data_[pos + 1 - d] != data_[pos + 1]) continue;
             uint32_t len = MatchFinder::MatchLength(data_ + pos - d, data_ + pos,
                                                     std::min(maxLen, rar20::MaxRepMatch(d)));
             if (len >= rar20::MinRepMatch(d)) Consider(pos, h, len, d, &best);
@@ -271,7 +271,7 @@ void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFind
         prices = &defaults;
     }
     Parser parser(data, end, finder, prices, kLevels[level]);
-    if (level == 5)
+    if (level >= 4)
         parser.Optimal(start, history, out);
     else
         parser.Greedy(start, history, out);

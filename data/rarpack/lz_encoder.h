@@ -8,8 +8,9 @@
 #include "data/rarpack/match_finder.h"
 
 // LZ parsing for RAR 2.0: turns bytes into literals and (length, distance)
-// matches that the format can code, from fast greedy matching (level 1) to a
-// price-driven optimal parse (level 5).
+// matches that the format can code: greedy matching (level 1), lazy matching
+// (levels 2 and 3), a price-driven optimal parse (levels 4 and 5, the latter
+// searching deeper).
 
 struct LzToken {
     uint32_t length;    // 0: a literal

@@ -3,9 +3,14 @@
 #include "data/rarpack/rar20_codes.h"
 
 MatchFinder::MatchFinder(const uint8_t* data, size_t size)
-    : data_(data), size_(size), head_(1u << kHashBits, 0), chain_(kWindowMask + 1, 0), pair_(65536, 0),
-      head3_(1u << kHash3Bits, 0)
+    : data_(data), size_(size), head_(1u << kHashBits, 0), pair_(65536, 0), head3_(1u << kHash3Bits, 0)
 {
+    // Every chain entry is written when its position is inserted, before
+    // any search can reach it, so a short input needs a short chain only.
+    uint32_t n = 1024;
+    while (n <= kWindowMask && n < size) n <<= 1;
+    chainMask_ = n - 1;
+    chain_.resize(n);
 }
 
 void MatchFinder::Insert(size_t pos)
@@ -15,7 +20,7 @@ void MatchFinder::Insert(size_t pos)
     head3_[Hash3(pos)] = static_cast<uint32_t>(pos + 1);
     if (pos + 3 >= size_) return;
     uint32_t h = Hash4(pos);
-    chain_[pos & kWindowMask] = head_[h];
+    chain_[pos & chainMask_] = head_[h];
     head_[h] = static_cast<uint32_t>(pos + 1);
 }
 
@@ -74,7 +79,7 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
                 if (len >= niceLength || len == limit) break;
             }
         }
-        uint32_t next = chain_[c & kWindowMask];
+        uint32_t next = chain_[c & chainMask_];
         if (next >= cand) break;
         cand = next;
     }
@@ -112,7 +117,7 @@ void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector
                 if (len >= niceLength || len == limit) break;
             }
         }
-        uint32_t next = chain_[c & kWindowMask];
+        uint32_t next = chain_[c & chainMask_];
         if (next >= cand) break;
         cand = next;
     }

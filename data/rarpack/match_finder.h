@@ -66,7 +66,8 @@ private:
     size_t size_;
     size_t inserted_ = 0;
     std::vector<uint32_t> head_;   // position + 1, 0 = empty
-    std::vector<uint32_t> chain_;  // by position modulo the window
+    std::vector<uint32_t> chain_;  // by position modulo the window (or the input, when shorter)
+    uint32_t chainMask_;
     std::vector<uint32_t> pair_;   // last position + 1 of each two-byte value
     std::vector<uint32_t> head3_;  // last position + 1 of each three-byte hash
 };

@@ -34,10 +34,60 @@ struct Slot {
     uint32_t extra;
 };
 
+struct SlotTables {
+    uint8_t lengthSlot[256];
+    uint8_t lengthBits[28];
+    uint16_t lengthBase[28];
+    uint8_t distBits[48];
+    uint32_t distBase[48];
+};
+
+constexpr SlotTables MakeSlotTables()
+{
+    SlotTables t{};
+    uint32_t base = 0;
+    for (int i = 0; i < 28; ++i) {
+        t.lengthBits[i] = static_cast<uint8_t>(i < 8 ? 0 : (i - 4) / 4);
+        t.lengthBase[i] = static_cast<uint16_t>(base);
+        for (uint32_t v = base; v < base + (1u << t.lengthBits[i]) && v < 256; ++v)
+            t.lengthSlot[v] = static_cast<uint8_t>(i);
+        base += 1u << t.lengthBits[i];
+    }
+    base = 0;
+    for (int i = 0; i < 48; ++i) {
+        t.distBits[i] = static_cast<uint8_t>(i < 4 ? 0 : (i < 36 ? i / 2 - 1 : 16));
+        t.distBase[i] = base;
+        base += 1u << t.distBits[i];
+    }
+    return t;
+}
+
+inline constexpr SlotTables kSlotTables = MakeSlotTables();
+
 // Length codes 0..255 (after the format's offsets are taken away).
-Slot LengthSlot(uint32_t code);
-// Distance - 1 in 0 .. 0xFFFFF.
-Slot DistanceSlot(uint32_t distanceMinusOne);
+inline Slot LengthSlot(uint32_t code)
+{
+    int i = kSlotTables.lengthSlot[code & 0xFF];
+    return Slot{i, kSlotTables.lengthBits[i], code - kSlotTables.lengthBase[i]};
+}
+
+// Distance - 1 in 0 .. 0xFFFFF. Bases double every two slots from slot 4 up
+// to slot 36, then step by 2^16.
+inline Slot DistanceSlot(uint32_t d)
+{
+    int i;
+    if (d < 4) {
+        i = static_cast<int>(d);
+    } else if (d < kSlotTables.distBase[36]) {
+        int hi = 31 - __builtin_clz(d);
+        i = 2 * hi + static_cast<int>((d >> (hi - 1)) & 1);
+    } else {
+        i = 36 + static_cast<int>((d - kSlotTables.distBase[36]) >> 16);
+        if (i > 47) i = 47;
+    }
+    return Slot{i, kSlotTables.distBits[i], d - kSlotTables.distBase[i]};
+}
+
 // Distance - 1 in 0 .. 255, for the short matches.
 Slot ShortSlot(uint32_t distanceMinusOne);
 

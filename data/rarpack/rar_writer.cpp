@@ -1,5 +1,7 @@
 #include "data/rarpack/rar_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "data/rarpack/audio_encoder.h"
@@ -52,7 +54,7 @@ void EstimatePrices(const uint8_t* data, size_t size, int level, const LzHistory
     MatchFinder local(data, size);
     LzHistory h = history;
     std::vector<LzToken> tokens;
-    ParseLz(data, 0, size, level, &local, &h, level == 5 ? prices : nullptr, &tokens);
+    ParseLz(data, 0, size, level, &local, &h, level >= 4 ? prices : nullptr, &tokens);
     std::vector<LzOp> ops;
     h = history;
     OpsFromTokens(data, 0, tokens, &h, &ops);
@@ -77,11 +79,13 @@ MemberPlan PlanLz(const uint8_t* all, size_t start, size_t end, int level, Match
     p.audio = false;
     LzHistory h = history;
     std::vector<LzToken> tokens;
-    if (level >= 5) {
+    if (level >= 4) {
+        // Prices for the optimal parse from a lazy trial parse, at -m5 from
+        // a second, optimal one as well.
         LzPrices prices;
-        EstimatePrices(all + start, end - start, 4, history, &prices);
-        EstimatePrices(all + start, end - start, 5, history, &prices);
-        ParseLz(all, start, end, 5, finder, &h, &prices, &tokens);
+        EstimatePrices(all + start, end - start, 3, history, &prices);
+        if (level >= 5) EstimatePrices(all + start, end - start, 5, history, &prices);
+        ParseLz(all, start, end, level, finder, &h, &prices, &tokens);
     } else {
         ParseLz(all, start, end, level, finder, &h, nullptr, &tokens);
     }
@@ -105,6 +109,33 @@ MemberPlan PlanAudio(const uint8_t* all, size_t start, size_t end, int channels,
     p.historyAfter = history;
     PlanAudioBlocks(&p, ctx, audio.current);
     return p;
+}
+
+// Order-0 bits of audio-mode symbols over the start of the data, for the best
+// channel count: a cheap bound on what audio mode could reach.
+double AudioSampleBitsPerByte(const uint8_t* data, size_t size, const AudioState& audio)
+{
+    const size_t n = size < 32768 ? size : 32768;
+    double best = 1e9;
+    std::vector<AudioOp> ops;
+    for (int c = 1; c <= 4; ++c) {
+        AudioState s = audio;
+        ops.clear();
+        EncodeAudio(&s, c, data, n, &ops);
+        std::vector<uint32_t> counts(4 * 256, 0);
+        for (const AudioOp& op : ops) ++counts[op.channel * 256 + op.symbol];
+        double bits = 0;
+        for (int ch = 0; ch < c; ++ch) {
+            uint64_t total = 0;
+            for (int k = 0; k < 256; ++k) total += counts[ch * 256 + k];
+            for (int k = 0; k < 256; ++k) {
+                uint32_t f = counts[ch * 256 + k];
+                if (f) bits -= f * std::log2(static_cast<double>(f) / static_cast<double>(total));
+            }
+        }
+        if (n) best = std::min(best, bits / static_cast<double>(n));
+    }
+    return best;
 }
 
 std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<uint8_t>*>& members, int level,
@@ -139,7 +170,15 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
             chosen = PlanLz(all.data(), start, end, level, &finder, history, audio, ctx);
             have = true;
         }
-        if (audioChoice != AudioChoice::kOff) {
+        bool tryAudio = audioChoice == AudioChoice::kOn;
+        if (audioChoice == AudioChoice::kAuto) {
+            // Audio mode only where it could win: data that LZ already packs
+            // far better than sound prediction would (text, code) is spared
+            // the four trial runs.
+            double lzBitsPerByte = static_cast<double>(chosen.bits) / static_cast<double>(end - start);
+            tryAudio = AudioSampleBitsPerByte(all.data() + start, end - start, audio) < lzBitsPerByte * 1.15 + 0.25;
+        }
+        if (tryAudio) {
             for (int c = 1; c <= 4; ++c) {
                 MemberPlan a = PlanAudio(all.data(), start, end, c, history, audio, ctx);
                 if (!have || a.bits < chosen.bits) {
