@@ -2,10 +2,10 @@
 
 namespace {
 
-// Slice-by-4 tables: the first row is the ordinary byte table, the others let
-// the update take four bytes per step.
+// Slice-by-8 tables: the first row is the ordinary byte table, the others let
+// the update take eight bytes per step.
 struct Crc32Tables {
-    uint32_t row[4][256];
+    uint32_t row[8][256];
 };
 
 constexpr Crc32Tables MakeTables()
@@ -17,7 +17,7 @@ constexpr Crc32Tables MakeTables()
         t.row[0][i] = c;
     }
     for (uint32_t i = 0; i < 256; ++i) {
-        for (int r = 1; r < 4; ++r) {
+        for (int r = 1; r < 8; ++r) {
             uint32_t prev = t.row[r - 1][i];
             t.row[r][i] = (prev >> 8) ^ t.row[0][prev & 0xFF];
         }
@@ -35,13 +35,14 @@ uint32_t Crc32Update(uint32_t state, const void* data, size_t length)
 {
     const unsigned char* p = static_cast<const unsigned char*>(data);
     uint32_t c = state;
-    while (length >= 4) {
-        c ^= static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-             static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-        c = kTables.row[3][c & 0xFF] ^ kTables.row[2][(c >> 8) & 0xFF] ^
-            kTables.row[1][(c >> 16) & 0xFF] ^ kTables.row[0][c >> 24];
-        p += 4;
-        length -= 4;
+    while (length >= 8) {
+        const uint32_t a = c ^ (static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+        c = kTables.row[7][a & 0xFF] ^ kTables.row[6][(a >> 8) & 0xFF] ^ kTables.row[5][(a >> 16) & 0xFF] ^
+            kTables.row[4][a >> 24] ^ kTables.row[3][p[4]] ^ kTables.row[2][p[5]] ^ kTables.row[1][p[6]] ^
+            kTables.row[0][p[7]];
+        p += 8;
+        length -= 8;
     }
     while (length--) c = (c >> 8) ^ kTables.row[0][(c ^ *p++) & 0xFF];
     return c;

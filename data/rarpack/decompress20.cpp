@@ -86,9 +86,11 @@ DecoderState g_dec;
 
 inline uint32_t Peek16(const unsigned char* in, uint32_t pos, uint32_t bit)
 {
-    const uint32_t v = (static_cast<uint32_t>(in[pos]) << 16) | (static_cast<uint32_t>(in[pos + 1]) << 8) |
-                       in[pos + 2];
-    return (v >> (8 - bit)) & 0xFFFF;
+    // Bytes pos..pos+3 in one load (the buffer has slack behind its end).
+    uint32_t v;
+    memcpy(&v, in + pos, 4);
+    v = __builtin_bswap32(v);
+    return (v >> (16 - bit)) & 0xFFFF;
 }
 
 inline void Skip(uint32_t& pos, uint32_t& bit, uint32_t n)
@@ -251,19 +253,24 @@ void DecodeLoop(unsigned char* window)
     const unsigned char* in = d.input;
     uint32_t pos = d.inPos, bit = d.inBit;
     uint32_t wr = d.writePos;
+    uint32_t flushed = d.flushedPos;
     int32_t left = d.toProduce;
+    bool audio = d.audio;
 
     auto sync = [&]() {
         d.inPos = pos;
         d.inBit = bit;
         d.writePos = wr;
+        d.flushedPos = flushed;
         d.toProduce = left;
     };
     auto load = [&]() {
         pos = d.inPos;
         bit = d.inBit;
         wr = d.writePos;
+        flushed = d.flushedPos;
         left = d.toProduce;
+        audio = d.audio;
     };
     auto bits = [&](uint32_t n) -> uint32_t {
         if (n == 0) return 0;
@@ -285,14 +292,14 @@ void DecodeLoop(unsigned char* window)
             RefillInput(false);
             load();
         }
-        if (((d.flushedPos - wr) & kWindowMask) < kFlushMargin && d.flushedPos != wr) {
+        if (((flushed - wr) & kWindowMask) < kFlushMargin && flushed != wr) {
             sync();
             FlushWindow();
             load();
-            d.flushedPos = wr;
+            flushed = wr;
         }
 
-        if (d.audio) {
+        if (audio) {
             const uint32_t s = symbol(d.audioTable[d.channel]);
             if (s == 256) {
                 sync();
@@ -353,13 +360,19 @@ void DecodeLoop(unsigned char* window)
         if (from + length <= kWindowSize && wr + length <= kWindowSize) {
             unsigned char* dst = window + wr;
             const unsigned char* src = window + from;
-            if (from >= wr || wr - from >= length) {
-                // A source ahead of the destination, or apart from it, copies
-                // the same as the byte-by-byte rule.
-                memmove(dst, src, length);
-            } else {
-                for (uint32_t k = 0; k < length; ++k) dst[k] = src[k];
+            const uint32_t gap = (wr - from) & kWindowMask;
+            uint32_t k = 0;
+            if (from >= wr || gap >= 8) {
+                // Eight bytes at a time read only bytes already written (or
+                // bytes ahead of the destination), so the result is the
+                // same as the byte-by-byte rule.
+                for (; k + 8 <= length; k += 8) {
+                    uint64_t chunk;
+                    memcpy(&chunk, src + k, 8);
+                    memcpy(dst + k, &chunk, 8);
+                }
             }
+            for (; k < length; ++k) dst[k] = src[k];
             wr += length;
         } else {
             for (uint32_t k = 0; k < length; ++k) {

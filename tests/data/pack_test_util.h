@@ -1,6 +1,8 @@
 #ifndef QUORVEX_TESTS_DATA_PACK_TEST_UTIL_H
 #define QUORVEX_TESTS_DATA_PACK_TEST_UTIL_H
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,8 +41,25 @@ inline void CollectLine(const char* message, void* context)
     static_cast<std::vector<std::string>*>(context)->push_back(message);
 }
 
+// With QUORVEX_DUMP_ARCHIVES=DIR every archive a test extracts from is also
+// written to DIR, for comparing with an independent extractor.
+inline void DumpArchive(const Bytes& archive)
+{
+    static int counter = 0;
+    const char* dir = getenv("QUORVEX_DUMP_ARCHIVES");
+    if (!dir) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string path = std::string(dir) + "/" + (info ? info->name() : "archive") + "-" +
+                       std::to_string(counter++) + ".rar";
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+        fwrite(archive.data(), 1, archive.size(), f);
+        fclose(f);
+    }
+}
+
 inline Extraction Extract(const Bytes& archive, const char* name, const char* password = nullptr)
 {
+    DumpArchive(archive);
     Extraction e;
     PackMemory pack{archive.empty() ? nullptr : archive.data(), static_cast<uint32_t>(archive.size()), 77};
     unsigned char* out = reinterpret_cast<unsigned char*>(1);

@@ -71,13 +71,9 @@ public:
     // mainHeadSize counts the 13 bytes of the main header plus any comment.
     explicit ArchiveBuilder(uint16_t mainFlags = 0, uint16_t mainHeadSize = 13, bool pellax = false)
     {
-        if (pellax) {
-            const char* m = "Pellax!";
-            bytes.insert(bytes.end(), m, m + 7);
-        } else {
-            const unsigned char m[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
-            bytes.insert(bytes.end(), m, m + 7);
-        }
+        static const unsigned char kRar[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+        bytes.reserve(256);
+        for (int i = 0; i < 7; ++i) bytes.push_back(pellax ? static_cast<unsigned char>("Pellax!"[i]) : kRar[i]);
         Bytes h;
         h.push_back(0x73);
         Put16(h, mainFlags);
@@ -85,7 +81,7 @@ public:
         Put16(h, 0);
         Put32(h, 0);
         Put16(bytes, CrcOf(h) & 0xFFFF);
-        bytes.insert(bytes.end(), h.begin(), h.end());
+        for (unsigned char c : h) bytes.push_back(c);
         for (int i = 13; i < mainHeadSize; ++i) bytes.push_back(0);
     }
 
@@ -298,7 +294,9 @@ inline FileSpec Compressed(const std::string& name, const Bytes& stream, const B
     f.unpSize = static_cast<uint32_t>(expected.size());
     f.fileCrc = CrcOf(expected);
     f.method = 0x33;
-    f.flags = static_cast<uint16_t>(0x8000 | extraFlags);
+    // Flags 0x0080: a dictionary of 1 MB, as the RAR 2.0 method uses (other
+    // extractors size their window from it).
+    f.flags = static_cast<uint16_t>(0x8000 | 0x0080 | extraFlags);
     return f;
 }
 
