@@ -68,13 +68,11 @@ void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t si
     out->reserve(out->size() + size);
     for (size_t i = 0; i < size; ++i) {
         const AudioChannelState& v = state->channel[state->current];
-        // The prediction uses the deltas as they stand after the shift below.
-        AudioChannelState peek = v;
-        peek.d[3] = peek.d[2];
-        peek.d[2] = peek.d[1];
-        peek.d[1] = peek.lastDelta - peek.d[0];
-        peek.d[0] = peek.lastDelta;
-        uint8_t delta = static_cast<uint8_t>(Predict(peek, state->channelDelta) - data[i]);
+        // The prediction uses the deltas as they stand after the shift in Step.
+        int32_t sum = 8 * static_cast<int32_t>(v.lastByte) + v.k[0] * v.lastDelta +
+                      v.k[1] * (v.lastDelta - v.d[0]) + v.k[2] * v.d[1] + v.k[3] * v.d[2] +
+                      v.k[4] * state->channelDelta;
+        uint8_t delta = static_cast<uint8_t>(((sum >> 3) & 0xFF) - data[i]);
         out->push_back(AudioOp{delta, static_cast<uint8_t>(state->current)});
         Step(state, channels, delta);
     }

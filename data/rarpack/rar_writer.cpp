@@ -115,7 +115,7 @@ MemberPlan PlanAudio(const uint8_t* all, size_t start, size_t end, int channels,
 // channel count: a cheap bound on what audio mode could reach.
 double AudioSampleBitsPerByte(const uint8_t* data, size_t size, const AudioState& audio)
 {
-    const size_t n = size < 32768 ? size : 32768;
+    const size_t n = size < 8192 ? size : 8192;
     double best = 1e9;
     std::vector<AudioOp> ops;
     for (int c = 1; c <= 4; ++c) {
