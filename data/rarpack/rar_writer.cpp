@@ -154,6 +154,19 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
     AudioState audio;
     audio.Reset();
     std::vector<MemberPlan> plans(n);
+    std::vector<std::vector<uint8_t>> out(n);
+    StreamWriter writer;
+    // Member k is written once member k + 1 is planned (its first tables
+    // go behind member k); then its symbols are no longer needed.
+    auto write = [&](size_t k) {
+        writer.BeginMember(k == 0);
+        writer.WriteBlocks(plans[k]);
+        const TableSet* next = nullptr;
+        if (k + 1 < n && !plans[k + 1].blocks.empty()) next = &plans[k + 1].blocks.front().tables;
+        out[k] = writer.EndMember(next, blockSize);
+        std::vector<LzOp>().swap(plans[k].lzOps);
+        std::vector<AudioOp>().swap(plans[k].audioOps);
+    };
     TableSet inForceStore;
     const TableSet* inForce = nullptr;
     for (size_t k = 0; k < n; ++k) {
@@ -162,6 +175,7 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
         if (start == end) {
             chosen.historyAfter = history;
             chosen.audioAfter = audio;
+            if (k > 0) write(k - 1);
             continue;
         }
         PlanContext ctx{inForce, k + 1 < n, level};
@@ -191,17 +205,10 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
         audio = chosen.audioAfter;
         inForceStore = chosen.blocks.back().tables;
         inForce = &inForceStore;
+        if (k > 0) write(k - 1);
         if (progress) progress(doneBefore + end, total);
     }
-    std::vector<std::vector<uint8_t>> out(n);
-    StreamWriter writer;
-    for (size_t k = 0; k < n; ++k) {
-        writer.BeginMember(k == 0);
-        writer.WriteBlocks(plans[k]);
-        const TableSet* next = nullptr;
-        if (k + 1 < n && !plans[k + 1].blocks.empty()) next = &plans[k + 1].blocks.front().tables;
-        out[k] = writer.EndMember(next, blockSize);
-    }
+    if (n > 0) write(n - 1);
     if (keep) *keep = std::move(plans);
     return out;
 }
@@ -248,7 +255,7 @@ std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vec
     auto out = Compress(members, level, audio, blockSize, &plans, nullptr, 0, 0);
     if (audioUsed) {
         audioUsed->clear();
-        for (const auto& p : plans) audioUsed->push_back(p.audio && !p.audioOps.empty());
+        for (size_t k = 0; k < plans.size(); ++k) audioUsed->push_back(plans[k].audio && !members[k]->empty());
     }
     return out;
 }
@@ -320,6 +327,12 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
         }
     }
 
+    uint64_t archiveSize = out.size();
+    for (size_t i = 0; i < members.size(); ++i) archiveSize += 32 + members[i].name.size() + packed[i].size() + 15;
+    if (archiveSize > 0xFFFFFFFFu) {
+        *error = "the pack would pass 4 GB, more than the reader can hold";
+        return false;
+    }
     for (size_t i = 0; i < members.size(); ++i) {
         if (options.encrypt) Encrypt(&packed[i], options.password);
         if (packed[i].size() > 0xFFFFFFFFu) {
@@ -337,7 +350,7 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
             r.unpacked = members[i].data.size();
             r.packed = packed[i].size();
             r.method = methods[i];
-            r.audio = methods[i] != kMethodStored && plans[i].audio && !plans[i].audioOps.empty();
+            r.audio = methods[i] != kMethodStored && plans[i].audio && !members[i].data.empty();
             r.channels = r.audio ? plans[i].channels : 0;
             report->push_back(r);
         }
