@@ -4,6 +4,9 @@
 // "vs_ref" the ratio (at most 1.02 wanted at -m5).
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,6 +46,33 @@ bool Member(const std::string& archive, const char* name, std::vector<uint8_t>* 
     out->assign(data, data + size);
     free(data);
     return true;
+}
+
+// Plain text for the speed figures: the project's own sources and notes, in
+// name order, up to 2 MB.
+void SourceText(std::vector<uint8_t>* out)
+{
+    std::string root = __FILE__;
+    root.erase(root.rfind("/bench/"));
+    std::vector<std::string> files;
+    for (const char* dir : {"core", "data", "data/rarpack", "docs", "geometry", "platform", "scenes", "script",
+                            "textures", "tools/pak", "tests/pak", "tests/data"}) {
+        DIR* d = opendir((root + "/" + dir).c_str());
+        if (!d) continue;
+        while (struct dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 3 && (n.compare(n.size() - 4, 4, ".cpp") == 0 || n.compare(n.size() - 2, 2, ".h") == 0 ||
+                                 n.compare(n.size() - 3, 3, ".md") == 0))
+                files.push_back(root + "/" + dir + "/" + n);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        if (out->size() >= (2u << 20)) break;
+        ReadWhole(f, out);
+    }
+    if (out->size() > (2u << 20)) out->resize(2u << 20);
 }
 
 void RunSample(benchmark::State& state, const Sample* s, int level)
@@ -89,8 +119,9 @@ int main(int argc, char** argv)
         }
         samples.push_back(std::move(s));
     }
-    Sample text{"spec_text", {}, 0, AudioChoice::kAuto};  // the default setting
-    if (ReadWhole(std::string(QUORVEX_FIXTURES_DIR) + "/../spec.md", &text.data)) samples.push_back(std::move(text));
+    Sample text{"source_text", {}, 0, AudioChoice::kAuto};  // the default setting
+    SourceText(&text.data);
+    if (!text.data.empty()) samples.push_back(std::move(text));
     for (const Sample& s : samples) {
         for (int level = 1; level <= 5; ++level) {
             benchmark::RegisterBenchmark(("Create/" + s.label + "/m" + std::to_string(level)).c_str(),
