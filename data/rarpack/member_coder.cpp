@@ -214,7 +214,7 @@ void PlanLzBlocks(MemberPlan* plan, const PlanContext& ctx)
     for (const auto& op : plan->lzOps) plan->bits += op.bitsA + op.bitsB;
 }
 
-void PlanAudioBlocks(MemberPlan* plan, const PlanContext& ctx, int)
+void PlanAudioBlocks(MemberPlan* plan, const PlanContext& ctx)
 {
     AudioSplitter s;
     s.before = ctx.tablesBefore;

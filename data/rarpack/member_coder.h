@@ -49,7 +49,7 @@ struct PlanContext {
 };
 
 void PlanLzBlocks(MemberPlan* plan, const PlanContext& ctx);
-void PlanAudioBlocks(MemberPlan* plan, const PlanContext& ctx, int audioCurrentAtStart);
+void PlanAudioBlocks(MemberPlan* plan, const PlanContext& ctx);
 
 // Lengths for one block from symbol counts (indexed like TableSet::lengths).
 void LengthsFromCounts(const uint32_t* counts, TableSet* t);

@@ -107,7 +107,7 @@ MemberPlan PlanAudio(const uint8_t* all, size_t start, size_t end, int channels,
     EncodeAudio(&s, channels, all + start, end - start, &p.audioOps);
     p.audioAfter = s;
     p.historyAfter = history;
-    PlanAudioBlocks(&p, ctx, audio.current);
+    PlanAudioBlocks(&p, ctx);
     return p;
 }
 
@@ -156,16 +156,18 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
     std::vector<MemberPlan> plans(n);
     std::vector<std::vector<uint8_t>> out(n);
     StreamWriter writer;
-    // Member k is written once member k + 1 is planned (its first tables
-    // go behind member k); then its symbols are no longer needed.
-    auto write = [&](size_t k) {
-        writer.BeginMember(k == 0);
-        writer.WriteBlocks(plans[k]);
-        const TableSet* next = nullptr;
-        if (k + 1 < n && !plans[k + 1].blocks.empty()) next = &plans[k + 1].blocks.front().tables;
-        out[k] = writer.EndMember(next, blockSize);
-        std::vector<LzOp>().swap(plans[k].lzOps);
-        std::vector<AudioOp>().swap(plans[k].audioOps);
+    // Members are written once the next member with data is planned: its
+    // first tables go behind them. Then their symbols are no longer needed.
+    size_t written = 0;
+    auto writeUpTo = [&](size_t stop, const TableSet* next) {
+        for (; written < stop; ++written) {
+            const size_t k = written;
+            writer.BeginMember(k == 0);
+            writer.WriteBlocks(plans[k]);
+            out[k] = writer.EndMember(next, blockSize);
+            std::vector<LzOp>().swap(plans[k].lzOps);
+            std::vector<AudioOp>().swap(plans[k].audioOps);
+        }
     };
     TableSet inForceStore;
     const TableSet* inForce = nullptr;
@@ -175,7 +177,6 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
         if (start == end) {
             chosen.historyAfter = history;
             chosen.audioAfter = audio;
-            if (k > 0) write(k - 1);
             continue;
         }
         PlanContext ctx{inForce, k + 1 < n, level};
@@ -205,10 +206,10 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
         audio = chosen.audioAfter;
         inForceStore = chosen.blocks.back().tables;
         inForce = &inForceStore;
-        if (k > 0) write(k - 1);
+        writeUpTo(k, &chosen.blocks.front().tables);
         if (progress) progress(doneBefore + end, total);
     }
-    if (n > 0) write(n - 1);
+    writeUpTo(n, nullptr);
     if (keep) *keep = std::move(plans);
     return out;
 }

@@ -200,3 +200,78 @@ TEST(SolidChain, TableChangesAroundTheBufferBoundaryThroughNodeUnrar)
             ExpectUnrarOutput(jobs[k].outDir, BoundaryChain(n), jobs[k].archivePath);
     }
 }
+
+namespace {
+
+// Solid chains with empty members where a chain can go wrong: at its start
+// (the first member carries the tables of the first member with data), in
+// the middle, at the end, and nothing but empty members.
+std::vector<std::vector<PackInput>> EmptyMemberChains()
+{
+    auto member = [](const std::string& name, Bytes data) {
+        PackInput in;
+        in.name = name;
+        in.data = std::move(data);
+        return in;
+    };
+    return {
+        {member("e1", {}), member("e2", {}), member("noise", Noise(5000, 1)), member("text", Text(3000, 2))},
+        {member("text", Text(3000, 3)), member("e1", {}), member("e2", {}), member("tone", Sound(2000, 8, 1, 4))},
+        {member("tone", Sound(2000, 16, 2, 5)), member("e1", {})},
+        {member("e1", {}), member("e2", {})},
+        {member("one", Bytes{7}), member("e1", {}), member("two", Bytes{1, 2})},
+    };
+}
+
+Bytes SolidPack(const std::vector<PackInput>& m, bool encrypt, AudioChoice audio)
+{
+    PackOptions o;
+    o.level = 3;
+    o.solid = true;
+    o.encrypt = encrypt;
+    o.password = "pw";
+    o.audio = audio;
+    Bytes archive;
+    std::string error;
+    EXPECT_TRUE(WritePack(m, o, &archive, nullptr, &error)) << error;
+    return archive;
+}
+
+}  // namespace
+
+TEST(SolidChain, EmptyMembersAnywhere)
+{
+    const auto chains = EmptyMemberChains();
+    for (size_t c = 0; c < chains.size(); ++c) {
+        for (int encrypt = 0; encrypt < 2; ++encrypt) {
+            for (AudioChoice audio : {AudioChoice::kAuto, AudioChoice::kOn, AudioChoice::kOff}) {
+                ExpectReaderExtractsAll(SolidPack(chains[c], encrypt != 0, audio), chains[c], encrypt ? "pw" : nullptr,
+                                        "chain " + std::to_string(c) + (encrypt ? " encrypted" : "") + " audio " +
+                                            std::to_string(static_cast<int>(audio)));
+            }
+        }
+    }
+}
+
+TEST(SolidChain, EmptyMembersAnywhereThroughNodeUnrar)
+{
+    std::string why;
+    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    const auto chains = EmptyMemberChains();
+    const std::string dir = ScratchDir("empty_members");
+    std::vector<UnrarJob> jobs;
+    std::vector<size_t> chainOf;
+    for (size_t c = 0; c < chains.size(); ++c) {
+        for (int encrypt = 0; encrypt < 2; ++encrypt) {
+            for (AudioChoice audio : {AudioChoice::kAuto, AudioChoice::kOn, AudioChoice::kOff}) {
+                std::string stem = dir + "/" + std::to_string(jobs.size());
+                ASSERT_TRUE(WriteFile(stem + ".rar", SolidPack(chains[c], encrypt != 0, audio)));
+                jobs.push_back(UnrarJob{stem + ".rar", stem, encrypt ? "pw" : ""});
+                chainOf.push_back(c);
+            }
+        }
+    }
+    std::string log;
+    EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
+    for (size_t k = 0; k < jobs.size(); ++k) ExpectUnrarOutput(jobs[k].outDir, chains[chainOf[k]], jobs[k].archivePath);
+}
