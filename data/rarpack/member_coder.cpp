@@ -154,6 +154,32 @@ struct Splitter {
         }
         blocks->push_back(BlockPlan{begin, end, curTables});
         *bits += curCost;
+        KeepTablesBefore(blocks, bits);
+    }
+
+    // A first block that codes as well with the tables already in force
+    // (typical of small members in a solid chain) keeps them and saves a
+    // table. They must give a code to every symbol the block needs.
+    void KeepTablesBefore(std::vector<BlockPlan>* blocks, uint64_t* bits) const
+    {
+        if (!before || before->audio != audio || (audio && before->channels != channels)) return;
+        BlockPlan& first = blocks->front();
+        if (SameTables(first.tables, *before)) return;
+        Counts c(kRememberedSize, 0);
+        Count(first.begin, first.end, c.data());
+        Bump(first.begin, first.end, blocks->size() == 1, c.data());
+        const int size = before->Size();
+        for (int i = 0; i < size; ++i) {
+            if (c[i] && !before->lengths[i]) return;
+        }
+        uint64_t withBefore = CodedBits(c.data(), before->lengths, size);
+        uint8_t remembered[kRememberedSize] = {};
+        memcpy(remembered, before->lengths, kRememberedSize);
+        uint64_t withOwn = CodedBits(c.data(), first.tables.lengths, size) +
+                           TableBits(first.tables, remembered, true) + 8;
+        if (withBefore >= withOwn) return;
+        first.tables = *before;
+        *bits -= withOwn - withBefore;
     }
 };
 

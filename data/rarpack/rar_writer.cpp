@@ -48,16 +48,21 @@ void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>
     }
 }
 
-// Prices for the optimal parse from a trial parse of the member alone.
-void EstimatePrices(const uint8_t* data, size_t size, int level, const LzHistory& history, LzPrices* prices)
+// Prices for the optimal parse from a trial parse of data[start, end), with up
+// to 256 KB before it as its window (in a solid chain, matches reach back
+// into earlier members, and prices taken without them would shun matches).
+void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, const LzHistory& history,
+                    LzPrices* prices)
 {
-    MatchFinder local(data, size);
+    const size_t windowStart = start > (256u << 10) ? start - (256u << 10) : 0;
+    const uint8_t* data = all + windowStart;
+    MatchFinder local(data, end - windowStart);
     LzHistory h = history;
     std::vector<LzToken> tokens;
-    ParseLz(data, 0, size, level, &local, &h, level >= 4 ? prices : nullptr, &tokens);
+    ParseLz(data, start - windowStart, end - windowStart, level, &local, &h, level >= 4 ? prices : nullptr, &tokens);
     std::vector<LzOp> ops;
     h = history;
-    OpsFromTokens(data, 0, tokens, &h, &ops);
+    OpsFromTokens(data, start - windowStart, tokens, &h, &ops);
     std::vector<uint32_t> counts(rar20::kRememberedSize, 0);
     for (const LzOp& op : ops) {
         ++counts[op.main];
@@ -83,8 +88,8 @@ MemberPlan PlanLz(const uint8_t* all, size_t start, size_t end, int level, Match
         // Prices for the optimal parse from a lazy trial parse, at -m5 from
         // a second, optimal one as well.
         LzPrices prices;
-        EstimatePrices(all + start, end - start, 3, history, &prices);
-        if (level >= 5) EstimatePrices(all + start, end - start, 5, history, &prices);
+        EstimatePrices(all, start, end, 3, history, &prices);
+        if (level >= 5) EstimatePrices(all, start, end, 5, history, &prices);
         ParseLz(all, start, end, level, finder, &h, &prices, &tokens);
     } else {
         ParseLz(all, start, end, level, finder, &h, nullptr, &tokens);
