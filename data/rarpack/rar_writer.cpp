@@ -159,31 +159,13 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
     AudioState audio;
     audio.Reset();
     std::vector<MemberPlan> plans(n);
-    std::vector<std::vector<uint8_t>> out(n);
-    StreamWriter writer;
-    // Members are written once the next member with data is planned: its
-    // first tables go behind them. Then their symbols are no longer needed.
-    size_t written = 0;
-    auto writeUpTo = [&](size_t stop, const TableSet* next) {
-        for (; written < stop; ++written) {
-            const size_t k = written;
-            writer.BeginMember(k == 0);
-            writer.WriteBlocks(plans[k]);
-            out[k] = writer.EndMember(next, blockSize);
-            std::vector<LzOp>().swap(plans[k].lzOps);
-            std::vector<AudioOp>().swap(plans[k].audioOps);
-        }
-    };
     TableSet inForceStore;
     const TableSet* inForce = nullptr;
+    // Each member's mode (LZ, or audio with its channel count) and symbols.
     for (size_t k = 0; k < n; ++k) {
         const size_t start = offsets[k], end = offsets[k + 1];
         MemberPlan& chosen = plans[k];
-        if (start == end) {
-            chosen.historyAfter = history;
-            chosen.audioAfter = audio;
-            continue;
-        }
+        if (start == end) continue;
         PlanContext ctx{inForce, k + 1 < n, level};
         bool have = false;
         if (audioChoice != AudioChoice::kOn) {
@@ -211,10 +193,70 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
         audio = chosen.audioAfter;
         inForceStore = chosen.blocks.back().tables;
         inForce = &inForceStore;
-        writeUpTo(k, &chosen.blocks.front().tables);
         if (progress) progress(doneBefore + end, total);
     }
-    writeUpTo(n, nullptr);
+
+    // Members in a row that share a mode share code tables too: their
+    // symbols are cut into blocks as one stream, so a table change comes
+    // only where it pays, at a member's end or inside a member.
+    std::vector<MemberPlan> runs;
+    std::vector<size_t> runOf(n, 0);
+    std::vector<std::vector<BlockPlan>> memberBlocks(n);
+    {
+        std::vector<std::pair<size_t, size_t>> opRange(n, {0, 0});
+        size_t k = 0;
+        while (k < n) {
+            if (offsets[k] == offsets[k + 1]) {
+                ++k;
+                continue;
+            }
+            MemberPlan run;
+            run.audio = plans[k].audio;
+            run.channels = plans[k].channels;
+            std::vector<size_t> inRun;
+            for (; k < n; ++k) {
+                if (offsets[k] == offsets[k + 1]) continue;
+                if (plans[k].audio != run.audio || (run.audio && plans[k].channels != run.channels)) break;
+                size_t begin = run.audio ? run.audioOps.size() : run.lzOps.size();
+                if (run.audio)
+                    run.audioOps.insert(run.audioOps.end(), plans[k].audioOps.begin(), plans[k].audioOps.end());
+                else
+                    run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
+                std::vector<LzOp>().swap(plans[k].lzOps);
+                std::vector<AudioOp>().swap(plans[k].audioOps);
+                opRange[k] = {begin, run.audio ? run.audioOps.size() : run.lzOps.size()};
+                runOf[k] = runs.size();
+                inRun.push_back(k);
+            }
+            const TableSet* before = runs.empty() ? nullptr : &runs.back().blocks.back().tables;
+            PlanContext ctx{before, k < n, level};
+            if (run.audio)
+                PlanAudioBlocks(&run, ctx);
+            else
+                PlanLzBlocks(&run, ctx);
+            for (size_t m : inRun) {
+                for (const BlockPlan& b : run.blocks) {
+                    size_t lo = std::max(b.begin, opRange[m].first);
+                    size_t hi = std::min(b.end, opRange[m].second);
+                    if (lo < hi) memberBlocks[m].push_back(BlockPlan{lo, hi, b.tables});
+                }
+            }
+            runs.push_back(std::move(run));
+        }
+    }
+
+    std::vector<std::vector<uint8_t>> out(n);
+    StreamWriter writer;
+    for (size_t k = 0; k < n; ++k) {
+        writer.BeginMember(k == 0);
+        if (!memberBlocks[k].empty()) writer.WriteBlocks(runs[runOf[k]], memberBlocks[k]);
+        // Behind each member go the tables the next member with data starts with.
+        const TableSet* next = nullptr;
+        for (size_t j = k + 1; j < n && !next; ++j) {
+            if (!memberBlocks[j].empty()) next = &memberBlocks[j].front().tables;
+        }
+        out[k] = writer.EndMember(next, blockSize);
+    }
     if (keep) *keep = std::move(plans);
     return out;
 }

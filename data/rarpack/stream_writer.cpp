@@ -59,9 +59,9 @@ void StreamWriter::ChangeTables(const TableSet& t, bool atChainStart)
     }
 }
 
-void StreamWriter::WriteBlocks(const MemberPlan& plan)
+void StreamWriter::WriteBlocks(const MemberPlan& plan, const std::vector<BlockPlan>& blocks)
 {
-    for (const BlockPlan& b : plan.blocks) {
+    for (const BlockPlan& b : blocks) {
         bool chainStart = atMemberStart_ && firstMember_;
         if (chainStart || !haveTables_ || !SameTables(current_, b.tables)) ChangeTables(b.tables, chainStart);
         atMemberStart_ = false;

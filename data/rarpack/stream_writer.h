@@ -17,7 +17,8 @@ public:
     // Starts a member; `first` for the member that opens a chain, whose data
     // begins with its tables.
     void BeginMember(bool first);
-    void WriteBlocks(const MemberPlan& plan);
+    // Writes `blocks`, whose ranges index the symbols of `symbols`.
+    void WriteBlocks(const MemberPlan& symbols, const std::vector<BlockPlan>& blocks);
     // Ends the member. `next` is the tables the following member of the
     // chain starts with (none at the chain's end); a change is written behind
     // the member's data where the reader looks for it. `blockSize` 16 pads
