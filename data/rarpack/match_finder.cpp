@@ -54,18 +54,8 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
     uint32_t limit = static_cast<uint32_t>(size_ - pos);
     if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
     const uint8_t* cur = data_ + pos;
-    uint32_t bestLen = 2;
-    if (uint32_t n3 = Near3(pos)) {
-        uint32_t dist = static_cast<uint32_t>(pos - (n3 - 1));
-        uint32_t len = MatchLength(data_ + n3 - 1, cur, limit);
-        if (len >= rar20::MinNewMatch(dist)) {
-            best = Match{len, dist};
-            bestLen = len;
-            if (len == limit) return best;
-        }
-    }
-    if (pos + 4 > size_) return best;
-    uint32_t cand = head_[Hash4(pos)];
+    uint32_t bestLen = 3;  // the chains hold four-byte matches and longer
+    uint32_t cand = pos + 4 <= size_ ? head_[Hash4(pos)] : 0;
     while (cand != 0 && maxChain-- > 0) {
         size_t c = cand - 1;
         uint32_t dist = static_cast<uint32_t>(pos - c);
@@ -73,7 +63,7 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
         // A longer match must agree at the byte that would extend the best.
         if (data_[c + bestLen] == cur[bestLen] && data_[c] == cur[0]) {
             uint32_t len = MatchLength(data_ + c, cur, limit);
-            if (len > best.length && len >= rar20::MinNewMatch(dist)) {
+            if (len > bestLen && len >= rar20::MinNewMatch(dist)) {
                 best = Match{len, dist};
                 bestLen = len;
                 if (len >= niceLength || len == limit) break;
@@ -82,6 +72,14 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
         uint32_t next = chain_[c & chainMask_];
         if (next >= cand) break;
         cand = next;
+    }
+    if (best.length == 0) {
+        // No four bytes anywhere: the nearest three may still do.
+        if (uint32_t n3 = Near3(pos)) {
+            uint32_t dist = static_cast<uint32_t>(pos - (n3 - 1));
+            uint32_t len = MatchLength(data_ + n3 - 1, cur, limit);
+            if (len >= rar20::MinNewMatch(dist)) best = Match{len, dist};
+        }
     }
     return best;
 }
