@@ -327,6 +327,12 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
         *error = "empty password";
         return false;
     }
+    // The pack reader keys its cipher from at most this many characters;
+    // a longer password would work with other extractors but not with it.
+    if (options.encrypt && options.password.size() > static_cast<size_t>(kRarMaxPassword)) {
+        *error = "the password may have at most " + std::to_string(kRarMaxPassword) + " characters";
+        return false;
+    }
     const int level = options.level < 0 ? 0 : options.level > 5 ? 5 : options.level;
     const bool solid = options.solid && level > 0;
     const int blockSize = options.encrypt ? kRarCipherBlock : 1;

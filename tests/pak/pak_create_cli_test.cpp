@@ -219,6 +219,9 @@ TEST(PakCreate, RefusesNamesTheReaderCouldNotTellApartOrThatClimbOut)
     EXPECT_NE(RunTool("create n.pak -C data ../data_readme.txt", &out, dir), 0);
     EXPECT_NE(out.find("climbs out"), std::string::npos) << out;
     EXPECT_NE(RunTool("create n.pak -m7 data", &out, dir), 0);
+    EXPECT_NE(RunTool("create n.pak -p " + std::string(255, 'x') + " data", &out, dir), 0);
+    EXPECT_NE(out.find("at most 254"), std::string::npos) << out;
+    EXPECT_EQ(out.find(std::string(255, 'x')), std::string::npos);
     EXPECT_NE(RunTool("create n.pak --audio maybe data", &out, dir), 0);
     EXPECT_EQ(CountEntries(dir), 2);
 }
