@@ -147,7 +147,7 @@ static void BM_StoredEncrypted(benchmark::State& s)
     static Bytes archive;
     if (archive.empty()) {
         const Bytes plain = TextLike(1u << 20, 2);
-        rartest::FileSpec f = rartest::Stored("secret.bin", plain);
+        rartest::FileEntry f = rartest::Stored("secret.bin", plain);
         f.packed = rartest::Encrypt(plain, "bench password");
         f.flags |= 0x0004;
         archive = ArchiveBuilder().File(f).End().bytes;

@@ -22,5 +22,8 @@ else()
     "const int g_embeddedResourceCount = 0;\n")
 endif()
 configure_file(${_embed_src}.in ${_embed_src} COPYONLY)
-add_library(quorvex_embedded_pack STATIC ${_embed_src})
+# An object library: its table goes straight into every program that links
+# it, wherever it stands on the link line (quorvex_data, which needs it, is a
+# static library that may come later).
+add_library(quorvex_embedded_pack OBJECT ${_embed_src})
 target_include_directories(quorvex_embedded_pack PUBLIC ${CMAKE_SOURCE_DIR})

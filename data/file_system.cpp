@@ -32,6 +32,15 @@ bool ReadWholeFile(const char* path, unsigned char** data, uint32_t* size)
     return true;
 }
 
+// The password copy is wiped before its memory goes back to the heap.
+void FreePassword(char* password)
+{
+    if (!password) return;
+    volatile char* p = password;
+    for (size_t i = 0, n = strlen(password); i < n; ++i) p[i] = 0;
+    free(password);
+}
+
 const EmbeddedResource* FindResource(int number)
 {
     for (int i = 0; i < g_embeddedResourceCount; ++i) {
@@ -105,6 +114,8 @@ char* FileReader::ReadLine(int limit)
     for (;;) {
         unsigned char c = ReadChar();
         if (c == 0) break;
+        // A carriage return as the very first byte is an empty line: none.
+        if (c == 13 && n == 0) break;
         line[n++] = static_cast<char>(c);
         if (c == 13) break;
         if (n == room) {
@@ -144,7 +155,7 @@ FileSystem::~FileSystem()
 {
     reader.Close();
     free(packImage);
-    free(password);
+    FreePassword(password);
 }
 
 bool FileSystem::Open(int32_t openMode, const char* source, const char* pass)
@@ -188,7 +199,7 @@ bool FileSystem::Open(int32_t openMode, const char* source, const char* pass)
         mode = kModeNone;
         packImage = nullptr;
         packSize = -1;
-        free(password);
+        FreePassword(password);
         password = nullptr;
         pack = PackMemory{nullptr, 0, 0};
         reader.mode = 0;
@@ -196,7 +207,7 @@ bool FileSystem::Open(int32_t openMode, const char* source, const char* pass)
         reader.password = nullptr;
         return false;
     }
-    free(password);
+    FreePassword(password);
     password = pass ? strdup(pass) : nullptr;
     mode = kModePack;
     reader.mode = 2;
@@ -209,10 +220,7 @@ void FileSystem::Close()
 {
     free(packImage);
     packImage = nullptr;
-    if (password) {
-        memset(password, 0, strlen(password));
-        free(password);
-    }
+    FreePassword(password);
     password = nullptr;
     pack = PackMemory{nullptr, 0, 0};
     mode = kModeNone;

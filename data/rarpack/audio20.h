@@ -2,6 +2,7 @@
 #define QUORVEX_DATA_RARPACK_AUDIO20_H
 
 #include <cstdint>
+#include <cstdlib>
 
 // Adaptive predictor of the RAR 2.0 audio mode, one record per channel.
 struct AudioChannel {
@@ -14,7 +15,61 @@ struct AudioChannel {
 };
 
 // Turns one decoded delta into the output byte and adapts the channel's
-// weights; `channelDelta` is shared by all channels.
-uint8_t PredictAudio(AudioChannel* v, int32_t* channelDelta, uint32_t delta);
+// weights; `channelDelta` is shared by all channels. Inline: it runs once
+// per byte of an audio member.
+inline uint8_t PredictAudio(AudioChannel* v, int32_t* channelDelta, uint32_t delta)
+{
+    const int32_t c = *channelDelta;
+    v->byteCount++;
+    v->d4 = v->d3;
+    v->d3 = v->d2;
+    v->d2 = v->lastDelta - v->d1;
+    v->d1 = v->lastDelta;
+
+    const int32_t sum = 8 * v->lastByte + v->k1 * v->d1 + v->k2 * v->d2 + v->k3 * v->d3 +
+                        v->k4 * v->d4 + v->k5 * c;
+    const int32_t p = (sum >> 3) & 0xFF;
+    const int32_t b = p - static_cast<int32_t>(delta);
+
+    const int32_t e = static_cast<int32_t>(static_cast<int8_t>(delta & 0xFF)) * 8;
+    v->dif[0] += std::abs(e);
+    v->dif[1] += std::abs(e - v->d1);
+    v->dif[2] += std::abs(e + v->d1);
+    v->dif[3] += std::abs(e - v->d2);
+    v->dif[4] += std::abs(e + v->d2);
+    v->dif[5] += std::abs(e - v->d3);
+    v->dif[6] += std::abs(e + v->d3);
+    v->dif[7] += std::abs(e - v->d4);
+    v->dif[8] += std::abs(e + v->d4);
+    v->dif[9] += std::abs(e - c);
+    v->dif[10] += std::abs(e + c);
+
+    const int32_t newDelta = static_cast<int8_t>((b - v->lastByte) & 0xFF);
+    v->lastDelta = newDelta;
+    *channelDelta = newDelta;
+    v->lastByte = static_cast<uint8_t>(b & 0xFF);
+
+    if ((v->byteCount & 0x1F) == 0) {
+        uint32_t smallest = v->dif[0];
+        int which = 0;
+        for (int i = 1; i < 11; ++i) {
+            if (v->dif[i] < smallest) {
+                smallest = v->dif[i];
+                which = i;
+            }
+        }
+        for (uint32_t& d : v->dif) d = 0;
+        int32_t* weights[5] = {&v->k1, &v->k2, &v->k3, &v->k4, &v->k5};
+        if (which > 0) {
+            int32_t* k = weights[(which - 1) / 2];
+            if (which & 1) {
+                if (*k >= -16) --*k;
+            } else {
+                if (*k < 16) ++*k;
+            }
+        }
+    }
+    return static_cast<uint8_t>(b & 0xFF);
+}
 
 #endif

@@ -76,6 +76,11 @@ struct DecoderState {
     uint32_t lastLength;
 
     bool audio;
+    // The window reads as zeros where nothing has been written since the
+    // last reset. Rather than clearing 1 MB for every member, the part from
+    // the write position to the end is cleared the first time a match
+    // reaches into it; once the write position wraps, every byte is written.
+    bool unwrittenTail;
     uint32_t channels;
     uint32_t channel;
     int32_t channelDelta;
@@ -141,7 +146,20 @@ void ResetDecoder()
     DecoderState& d = g_dec;
     d.inPos = 0;
     d.inBit = 0;
-    if (g_pack.file.flags & kFileSolid) return;
+    if (!g_pack.decodedInCall) {
+        // A solid member with nothing decoded before it in this call would
+        // continue from a fresh window and the state of an earlier call:
+        // start it from a clean state instead, tables included.
+        memset(&d.mainTable, 0, sizeof d.mainTable);
+        memset(&d.distanceTable, 0, sizeof d.distanceTable);
+        memset(&d.repeatTable, 0, sizeof d.repeatTable);
+        memset(d.audioTable, 0, sizeof d.audioTable);
+        memset(d.remembered, 0, sizeof d.remembered);
+        d.audio = false;
+        d.channels = 1;
+    } else if (g_pack.file.flags & kFileSolid) {
+        return;
+    }
     d.channel = 0;
     d.channelDelta = 0;
     memset(d.audioChannels, 0, sizeof d.audioChannels);
@@ -151,7 +169,7 @@ void ResetDecoder()
     d.lastLength = 0;
     d.writePos = 0;
     d.flushedPos = 0;
-    memset(g_pack.window, 0, kWindowSize);
+    d.unwrittenTail = true;
 }
 
 void ReadCodeLengths()
@@ -286,7 +304,10 @@ void DecodeLoop(unsigned char* window)
     };
 
     while (left >= 0) {
-        wr &= kWindowMask;
+        if (wr >= kWindowSize) {
+            wr &= kWindowMask;
+            d.unwrittenTail = false;
+        }
         if (pos > kInputSize - kStepReserve) {
             sync();
             RefillInput(false);
@@ -354,15 +375,34 @@ void DecodeLoop(unsigned char* window)
         d.lastLength = length;
         left -= static_cast<int32_t>(length);
 
-        // The window is a ring; the fast path covers the usual case of a
+        // The window is a ring; the fast paths cover the usual case of a
         // source and destination that do not wrap.
         uint32_t from = (wr - distance) & kWindowMask;
-        if (from + length <= kWindowSize && wr + length <= kWindowSize) {
+        const uint32_t gap = (wr - from) & kWindowMask;
+        if (d.unwrittenTail && from >= wr) {
+            // Before the first wrap, a source at or past the write position
+            // lies in never-written space, which reads as zeros.
+            memset(window + wr, 0, kWindowSize - wr);
+            d.unwrittenTail = false;
+        }
+        if (length <= 8 && gap >= 8 && from + 8 <= kWindowSize && wr + 8 <= kWindowSize) {
+            // A short match: one 8-byte move, keeping the window bytes past
+            // the match's end as they were.
+            uint64_t src, old;
+            memcpy(&src, window + from, 8);
+            memcpy(&old, window + wr, 8);
+            const uint64_t keep = length == 8 ? 0 : ~0ull << (8 * length);
+            const uint64_t merged = (src & ~keep) | (old & keep);
+            memcpy(window + wr, &merged, 8);
+            wr += length;
+        } else if (from + length <= kWindowSize && wr + length <= kWindowSize) {
             unsigned char* dst = window + wr;
             const unsigned char* src = window + from;
-            const uint32_t gap = (wr - from) & kWindowMask;
             uint32_t k = 0;
-            if (from >= wr || gap >= 8) {
+            if (gap == 1 && from < wr) {
+                memset(dst, *src, length);  // a run of one byte
+                k = length;
+            } else if (from >= wr || gap >= 8) {
                 // Eight bytes at a time read only bytes already written (or
                 // bytes ahead of the destination), so the result is the
                 // same as the byte-by-byte rule.
@@ -375,11 +415,13 @@ void DecodeLoop(unsigned char* window)
             for (; k < length; ++k) dst[k] = src[k];
             wr += length;
         } else {
+            const uint32_t start = wr;
             for (uint32_t k = 0; k < length; ++k) {
                 window[wr] = window[from];
                 wr = (wr + 1) & kWindowMask;
                 from = (from + 1) & kWindowMask;
             }
+            if (wr < start) d.unwrittenTail = false;
         }
     }
     sync();
@@ -391,6 +433,7 @@ void Decompress20(unsigned char* window)
 {
     DecoderState& d = g_dec;
     ResetDecoder();
+    g_pack.decodedInCall = true;
     RefillInput(true);
     if (!(g_pack.file.flags & kFileSolid)) ReadCodeLengths();
     d.toProduce = static_cast<int32_t>(g_pack.file.unpSize) - 1;

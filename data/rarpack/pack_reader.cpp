@@ -243,6 +243,7 @@ bool FindAndExtract()
         PACK_LOG("Not a RAR file");
         return false;
     }
+    g_pack.decodedInCall = false;
     g_pack.window = static_cast<unsigned char*>(malloc(kWindowSize));
     if (!g_pack.window) {
         PACK_LOG("Can't allocate memory for decompression!");

@@ -62,6 +62,7 @@ struct PackState {
     bool found;
     unsigned char* result;
     unsigned char* window;
+    bool decodedInCall;  // a member has been decoded into this call's window
     uint32_t packedLeft;
     int encryption;  // 0, or the unpack version of the encrypted member
     RarCipherKey cipher;

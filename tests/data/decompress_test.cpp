@@ -12,7 +12,7 @@ using packtest::Extract;
 using packtest::Text;
 using rartest::ArchiveBuilder;
 using rartest::Compressed;
-using rartest::FileSpec;
+using rartest::FileEntry;
 using rartest::Rar20Writer;
 
 namespace {
@@ -280,10 +280,10 @@ TEST(Decompress20, SolidChainDecodesEveryEarlierMember)
     w3.Match(6, 35);   // "member" from member 1
     Bytes out3 = Text("The first!member");
 
-    FileSpec m1 = Compressed("one", stream1, out1);
+    FileEntry m1 = Compressed("one", stream1, out1);
     m1.fileCrc ^= 1;
-    FileSpec m2 = Compressed("two", w2.Finish(8), out2, 0x0010);
-    FileSpec m3 = Compressed("three", w3.Finish(8), out3, 0x0010);
+    FileEntry m2 = Compressed("two", w2.Finish(8), out2, 0x0010);
+    FileEntry m3 = Compressed("three", w3.Finish(8), out3, 0x0010);
     Bytes solid = ArchiveBuilder(0x0008).File(m1).File(m2).File(m3).End().bytes;
     auto e = Extract(solid, "three");
     ASSERT_EQ(e.ok, 1);
@@ -304,12 +304,12 @@ TEST(Decompress20, StoredMemberInASolidChainIsSkipped)
     LzScript s;
     s.Lits("solid start, ");
     Bytes out1 = s.out;
-    FileSpec m1 = Compressed("one", s.w.Finish(8), out1);
-    FileSpec stored = rartest::Stored("stored", Text("STORED BYTES"));
+    FileEntry m1 = Compressed("one", s.w.Finish(8), out1);
+    FileEntry stored = rartest::Stored("stored", Text("STORED BYTES"));
     Rar20Writer w3;
     w3.Match(5, 13);  // "solid" from member 1: the stored bytes are not in the window
     Bytes out3 = Text("solid");
-    FileSpec m3 = Compressed("three", w3.Finish(8), out3, 0x0010);
+    FileEntry m3 = Compressed("three", w3.Finish(8), out3, 0x0010);
     Bytes solid = ArchiveBuilder(0x0008).File(m1).File(stored).File(m3).End().bytes;
     auto e = Extract(solid, "three");
     ASSERT_EQ(e.ok, 1);
@@ -327,7 +327,7 @@ TEST(Decompress20, TrailingTableChangeCarriesIntoTheNextSolidMember)
     s.Lits("lz part");
     s.w.NewTables();
     s.w.AudioTables(1);
-    FileSpec m1 = Compressed("one", s.w.Finish(16), s.out);
+    FileEntry m1 = Compressed("one", s.w.Finish(16), s.out);
 
     Rar20Writer deltas;  // 9-bit codes of the audio table member 1 sent
     AudioChannel ch = {};
@@ -338,7 +338,7 @@ TEST(Decompress20, TrailingTableChangeCarriesIntoTheNextSolidMember)
         deltas.Raw(delta, 9);
         out2.push_back(PredictAudio(&ch, &shared, delta));
     }
-    FileSpec m2 = Compressed("two", deltas.Finish(8), out2, 0x0010);
+    FileEntry m2 = Compressed("two", deltas.Finish(8), out2, 0x0010);
     Bytes solid = ArchiveBuilder(0x0008).File(m1).File(m2).End().bytes;
     auto e = Extract(solid, "two");
     ASSERT_EQ(e.ok, 1);
@@ -357,11 +357,70 @@ TEST(Decompress20, GarbageNeverLeavesTheBuffers)
         if (round % 3 == 0 && !stream.empty()) stream[0] &= 0x3F;  // LZ tables
         if (round % 3 == 1 && !stream.empty()) stream[0] |= 0x80;  // audio tables
         Bytes claimed(rng() % 300000);
-        FileSpec f = Compressed("g", stream, claimed);
+        FileEntry f = Compressed("g", stream, claimed);
         f.fileCrc = rng();
         if (round % 4 == 0) f.flags |= 0x0010;  // solid member without history
         auto e = Extract(ArchiveBuilder(round % 2 ? 0x0008 : 0).File(f).File(f).bytes, "g");
         EXPECT_EQ(e.ok, 0);
         EXPECT_TRUE(e.outputNull);
     }
+}
+
+TEST(Decompress20, LengthsPastAnLzSetAreRememberedAsZero)
+{
+    // An LZ set defines 374 lengths; an audio set that follows with "keep"
+    // takes deltas against those for its first 374 entries and against 0
+    // for the rest (channels 2 to 4 reach past 374).
+    Rar20Writer w;
+    w.LzTables();
+    Bytes expected = Text("lz first");
+    for (unsigned char c : expected) w.Literal(c);
+    w.NewTables();
+    unsigned char remembered[1028] = {};
+    for (int i = 0; i < 374; ++i) remembered[i] = i < 298 ? 9 : i < 346 ? 6 : 5;
+    w.AudioTables(4, true, remembered);
+    unsigned char last[4] = {};
+    for (int i = 0; i < 12; ++i) {
+        const uint32_t delta = static_cast<uint32_t>(i + 1);
+        w.AudioDelta(delta);
+        last[i % 4] = static_cast<unsigned char>(last[i % 4] - delta);
+        expected.push_back(last[i % 4]);
+    }
+    auto e = Extract(OneMember(w.Finish(), expected), "m");
+    ASSERT_EQ(e.ok, 1);
+    EXPECT_EQ(e.data, expected);
+}
+
+TEST(Decompress20, NeverWrittenWindowReadsAsZeros)
+{
+    // Distances reaching before the member's first byte (and distance 0 from
+    // the empty history) read a cleared window, also when an earlier member
+    // of the same call left its bytes there.
+    Rar20Writer w;
+    w.LzTables();
+    w.Literal('a');
+    w.Match(5, 100);        // five bytes from before the start
+    w.Literal('b');
+    w.OldDistance(2, 3);    // an empty history slot: distance 0, the byte itself
+    Bytes expected = Text("a");
+    expected.insert(expected.end(), 5, 0);
+    expected.push_back('b');
+    expected.insert(expected.end(), 3, 0);
+    Bytes stream = w.Finish();
+    auto alone = Extract(OneMember(stream, expected), "m");
+    ASSERT_EQ(alone.ok, 1);
+    EXPECT_EQ(alone.data, expected);
+
+    // In a solid archive the first member fills the window with 'X'; the
+    // second is not solid, so its window starts cleared again.
+    LzScript first;
+    first.Lit('X');
+    first.Match(200, 1, 200);
+    Bytes solid = ArchiveBuilder(0x0008)
+                      .File(Compressed("first", first.w.Finish(8), first.out))
+                      .File(Compressed("m", stream, expected))
+                      .bytes;
+    auto after = Extract(solid, "m");
+    ASSERT_EQ(after.ok, 1);
+    EXPECT_EQ(after.data, expected);
 }

@@ -9,7 +9,7 @@ using packtest::Bytes;
 using packtest::Extract;
 using packtest::Text;
 using rartest::ArchiveBuilder;
-using rartest::FileSpec;
+using rartest::FileEntry;
 using rartest::Stored;
 
 namespace {
@@ -120,7 +120,7 @@ TEST(PackWalk, MemberOfSizeZero)
     EXPECT_EQ(e.size, 0u);
     EXPECT_TRUE(e.Logged("Extracted 0 Bytes."));
     // A compressed member of size 0 with no packed data (a folder entry).
-    FileSpec dir;
+    FileEntry dir;
     dir.name = "folder";
     dir.method = 0x35;
     auto d = Extract(ArchiveBuilder().File(dir).bytes, "folder");
@@ -134,16 +134,16 @@ TEST(PackWalk, BrokenBlockGeometryEndsTheWalk)
     // walk must stop there without reading outside the archive.
     struct Case {
         const char* what;
-        FileSpec damaged;
+        FileEntry damaged;
         bool selfReadable;  // the damaged member itself can still be read
     };
-    FileSpec tiny = Stored("tiny", Text("t"));
+    FileEntry tiny = Stored("tiny", Text("t"));
     tiny.headSize = 6;
-    FileSpec zero = Stored("zero", Text("z"));
+    FileEntry zero = Stored("zero", Text("z"));
     zero.headSize = 0;
-    FileSpec backwards = Stored("back", Text("b"));
+    FileEntry backwards = Stored("back", Text("b"));
     backwards.packSize = 0xFFFFFFF0u;  // wraps below the block start
-    FileSpec huge = Stored("huge", Text("h"));
+    FileEntry huge = Stored("huge", Text("h"));
     huge.packSize = 0x7FFFFFFF;  // past the end of the archive
     const Case cases[] = {{"header size 6", tiny, false},
                           {"header size 0", zero, false},
@@ -166,7 +166,7 @@ TEST(PackWalk, BrokenBlockGeometryEndsTheWalk)
         EXPECT_EQ(e.ok, c.selfReadable ? 1 : 0);
     }
     // A compressed member whose packed data runs past the end fails.
-    FileSpec lz = huge;
+    FileEntry lz = huge;
     lz.method = 0x33;
     EXPECT_EQ(Extract(ArchiveBuilder().File(lz).bytes, "huge").ok, 0);
 }
@@ -223,7 +223,7 @@ TEST(PackWalk, LongNamesAreCutAt259Bytes)
 
 TEST(PackWalk, HeaderLongerThanNameAndComment)
 {
-    FileSpec f = Stored("wanted", Text("data behind a comment"));
+    FileEntry f = Stored("wanted", Text("data behind a comment"));
     f.extra = Text("a file comment the reader skips");
     f.flags |= 0x0008;
     Bytes archive = ArchiveBuilder(0, 13 + 20).File(f).End().bytes;  // archive comment too
@@ -235,7 +235,7 @@ TEST(PackWalk, HeaderLongerThanNameAndComment)
 
 TEST(PackWalk, BrokenHeaderCrcIsLoggedAndIgnored)
 {
-    FileSpec f = Stored("wanted", Text("intact"));
+    FileEntry f = Stored("wanted", Text("intact"));
     f.breakHeaderCrc = true;
     auto e = Extract(ArchiveBuilder().File(f).bytes, "wanted");
     ASSERT_EQ(e.ok, 1);
@@ -245,7 +245,7 @@ TEST(PackWalk, BrokenHeaderCrcIsLoggedAndIgnored)
 
 TEST(PackWalk, DamagedMemberDoesNotHideTheNextOne)
 {
-    FileSpec bad = Stored("bad", Text("original"));
+    FileEntry bad = Stored("bad", Text("original"));
     bad.packed = Text("garbage!");
     Bytes archive = ArchiveBuilder().File(bad).File(Stored("good", Text("fine"))).bytes;
     auto b = Extract(archive, "bad");
@@ -260,7 +260,7 @@ TEST(PackWalk, StoredMemberShorterThanItsSizeFails)
 {
     // Packed data smaller than the unpacked size: never a CRC over bytes
     // that were not written.
-    FileSpec f = Stored("short", Text("abc"));
+    FileEntry f = Stored("short", Text("abc"));
     f.unpSize = 10;
     auto e = Extract(ArchiveBuilder().File(f).bytes, "short");
     EXPECT_EQ(e.ok, 0);
@@ -271,7 +271,7 @@ TEST(PackWalk, UnpackVersionRange)
 {
     for (int version : {12, 13, 15, 20, 21, 29}) {
         SCOPED_TRACE(version);
-        FileSpec f = Stored("wanted", Text("v"));
+        FileEntry f = Stored("wanted", Text("v"));
         f.unpVer = static_cast<uint8_t>(version);
         auto e = Extract(ArchiveBuilder().File(f).bytes, "wanted");
         const bool accepted = version >= 13 && version <= 20;
@@ -289,7 +289,7 @@ TEST(PackWalk, StoredEncryptedMemberOfOddSize)
         SCOPED_TRACE(n);
         Bytes plain(n);
         for (size_t i = 0; i < n; ++i) plain[i] = static_cast<unsigned char>(i * 7 + 1);
-        FileSpec f = Stored("secret", plain);
+        FileEntry f = Stored("secret", plain);
         f.packed = rartest::Encrypt(plain, "pw");
         f.flags |= 0x0004;
         Bytes archive = ArchiveBuilder().File(f).File(Stored("after", Text("x"))).bytes;
@@ -305,7 +305,7 @@ TEST(PackWalk, EncryptedDataEndingInsideABlock)
 {
     // Damaged: packed size not a whole number of blocks. Fails cleanly.
     Bytes plain = Text("twenty bytes of text");
-    FileSpec f = Stored("secret", plain);
+    FileEntry f = Stored("secret", plain);
     f.packed = rartest::Encrypt(plain, "pw");
     f.packed.resize(20);
     f.flags |= 0x0004;
@@ -315,7 +315,7 @@ TEST(PackWalk, EncryptedDataEndingInsideABlock)
 TEST(PackWalk, PasswordBufferIsWipedAfterEveryCall)
 {
     Bytes plain = Text("secret text");
-    FileSpec f = Stored("secret", plain);
+    FileEntry f = Stored("secret", plain);
     f.packed = rartest::Encrypt(plain, "hunter2");
     f.flags |= 0x0004;
     Bytes archive = ArchiveBuilder().File(f).bytes;

@@ -29,7 +29,7 @@ inline void Put32(Bytes& b, uint32_t v)
 }
 inline uint32_t CrcOf(const Bytes& b) { return Crc32(b.data(), b.size()); }
 
-struct FileSpec {
+struct FileEntry {
     std::string name;
     Bytes packed;           // packed data as stored
     uint32_t unpSize = 0;
@@ -46,9 +46,9 @@ struct FileSpec {
 };
 
 // A stored member of `data`.
-inline FileSpec Stored(const std::string& name, const Bytes& data)
+inline FileEntry Stored(const std::string& name, const Bytes& data)
 {
-    FileSpec f;
+    FileEntry f;
     f.name = name;
     f.packed = data;
     f.unpSize = static_cast<uint32_t>(data.size());
@@ -85,7 +85,7 @@ public:
         for (int i = 13; i < mainHeadSize; ++i) bytes.push_back(0);
     }
 
-    ArchiveBuilder& File(const FileSpec& f)
+    ArchiveBuilder& File(const FileEntry& f)
     {
         Bytes h;
         h.push_back(f.type);
@@ -285,10 +285,10 @@ private:
 };
 
 // A compressed member from a stream and the bytes it must produce.
-inline FileSpec Compressed(const std::string& name, const Bytes& stream, const Bytes& expected,
+inline FileEntry Compressed(const std::string& name, const Bytes& stream, const Bytes& expected,
                            uint16_t extraFlags = 0)
 {
-    FileSpec f;
+    FileEntry f;
     f.name = name;
     f.packed = stream;
     f.unpSize = static_cast<uint32_t>(expected.size());

@@ -24,10 +24,9 @@ bool WriteOutput(const char* path, const unsigned char* data, uint32_t size)
 int CommandExtract(int argc, char** argv)
 {
     PakOptions options;
-    if (!ParsePakOptions(argc, argv, "pPov", &options) || options.positional.size() != 2) {
-        fprintf(stderr, "usage: quorvex-pak extract PACK MEMBER [-p PASSWORD | -P FILE] [-o FILE] [-v]\n");
-        return 2;
-    }
+    if (int status = ParsePakOptions(argc, argv, "pPov", 2,
+                                     "extract PACK MEMBER [-p PASSWORD | -P FILE] [-o FILE] [-v]", &options))
+        return status;
     const char* packPath = options.positional[0];
     const char* member = options.positional[1];
     PackFile pack;

@@ -23,10 +23,7 @@ void PrintBlock(const PackBlockInfo& b, void*)
 int CommandList(int argc, char** argv)
 {
     PakOptions options;
-    if (!ParsePakOptions(argc, argv, "", &options) || options.positional.size() != 1) {
-        fprintf(stderr, "usage: quorvex-pak list PACK\n");
-        return 2;
-    }
+    if (int status = ParsePakOptions(argc, argv, "", 1, "list PACK", &options)) return status;
     PackFile pack;
     if (!LoadPackFile(options.positional[0], &pack)) return 1;
     printf("%-32s %10s %10s  %-6s  %-3s  %-5s %-9s %-8s\n", "Name", "Packed", "Unpacked", "Method", "Ver",

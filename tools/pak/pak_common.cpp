@@ -39,7 +39,9 @@ void PrintError(const char* format, ...)
     fputc('\n', stderr);
 }
 
-bool ParsePakOptions(int argc, char** argv, const char* allowed, PakOptions* options)
+namespace {
+
+bool ParseArguments(int argc, char** argv, const char* allowed, PakOptions* options)
 {
     for (int i = 0; i < argc; ++i) {
         const char* arg = argv[i];
@@ -65,13 +67,30 @@ bool ParsePakOptions(int argc, char** argv, const char* allowed, PakOptions* opt
             options->password = value;
             options->hasPassword = true;
         } else if (letter == 'P') {
-            if (!ReadPasswordFile(value, &options->password)) return false;
+            if (!ReadPasswordFile(value, &options->password)) {
+                options->ioFailed = true;
+                return false;
+            }
             options->hasPassword = true;
         } else if (letter == 'o') {
             options->output = value;
         }
     }
     return true;
+}
+
+}  // namespace
+
+int ParsePakOptions(int argc, char** argv, const char* allowed, size_t positional, const char* usage,
+                    PakOptions* options)
+{
+    const bool ok = ParseArguments(argc, argv, allowed, options);
+    if (options->ioFailed) return 1;
+    if (!ok || options->positional.size() != positional) {
+        fprintf(stderr, "usage: quorvex-pak %s\n", usage);
+        return 2;
+    }
+    return 0;
 }
 
 bool LoadPackFile(const char* path, PackFile* pack)

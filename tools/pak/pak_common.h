@@ -14,6 +14,7 @@ struct PakOptions {
     bool hasPassword = false;
     const char* output = nullptr;
     bool verbose = false;
+    bool ioFailed = false;  // a named file (the password file) could not be read
 
     PakOptions() = default;
     PakOptions(const PakOptions&) = delete;
@@ -23,9 +24,12 @@ struct PakOptions {
     const char* Password() const { return hasPassword ? password.c_str() : nullptr; }
 };
 
-// `allowed` lists the option letters the command accepts (for example "pPov").
-// Prints a message and returns false on a bad command line.
-bool ParsePakOptions(int argc, char** argv, const char* allowed, PakOptions* options);
+// `allowed` lists the option letters the command accepts (for example "pPov")
+// and `positional` the number of plain arguments. Returns 0 when the command
+// can go on, else the exit status: 2 for a bad command line (after printing
+// `usage`), 1 when a file named on it cannot be read.
+int ParsePakOptions(int argc, char** argv, const char* allowed, size_t positional, const char* usage,
+                    PakOptions* options);
 
 // A pack file read whole into memory.
 struct PackFile {

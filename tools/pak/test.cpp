@@ -19,10 +19,8 @@ void CollectMember(const PackBlockInfo& b, void* context)
 int CommandTest(int argc, char** argv)
 {
     PakOptions options;
-    if (!ParsePakOptions(argc, argv, "pPv", &options) || options.positional.size() != 1) {
-        fprintf(stderr, "usage: quorvex-pak test PACK [-p PASSWORD | -P FILE] [-v]\n");
-        return 2;
-    }
+    if (int status = ParsePakOptions(argc, argv, "pPv", 1, "test PACK [-p PASSWORD | -P FILE] [-v]", &options))
+        return status;
     const char* packPath = options.positional[0];
     PackFile pack;
     if (!LoadPackFile(packPath, &pack)) return 1;
