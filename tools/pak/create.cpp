@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint64_t kProgressFrom = 4u << 20;  // inputs this large show progress
 
+const char kUsageShort[] = "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...";
 const char kUsage[] =
     "usage: quorvex-pak create PACK [-m0..-m5] [--audio auto|on|off] [--solid]\n"
     "                          [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...\n";
@@ -217,12 +218,24 @@ int CommandCreate(int argc, char** argv)
     CreateArgs args;
     std::vector<char*> rest;
     PakOptions options;
-    if (!TakeCreateOptions(argc, argv, &args, &rest) ||
-        !ParsePakOptions(static_cast<int>(rest.size()), rest.data(), "pPv", &options) ||
-        options.positional.size() < 2) {
+    if (!TakeCreateOptions(argc, argv, &args, &rest)) {
         fputs(kUsage, stderr);
         return 2;
     }
+    // The shared parser wants the number of plain arguments: all but the
+    // values of -p and -P.
+    size_t plain = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const char* a = rest[i];
+        if (a[0] != '-' || a[1] == 0) ++plain;
+        else if ((a[1] == 'p' || a[1] == 'P') && a[2] == 0) ++i;
+    }
+    if (plain < 2) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    if (int status = ParsePakOptions(static_cast<int>(rest.size()), rest.data(), "pPv", plain, kUsageShort, &options))
+        return status;
     const std::string packPath = options.positional[0];
     if (options.hasPassword && options.password.empty()) {
         PrintError("the password is empty");
