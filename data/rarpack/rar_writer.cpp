@@ -144,9 +144,12 @@ double AudioSampleBitsPerByte(const uint8_t* data, size_t size, const AudioState
 }
 
 std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<uint8_t>*>& members, int level,
-                                           AudioChoice audioChoice, int blockSize, std::vector<MemberPlan>* keep,
-                                           const PackProgress& progress, uint64_t doneBefore, uint64_t total)
+                                           AudioChoice audioChoice, int blockSize, size_t segmentSymbols,
+                                           std::vector<MemberPlan>* keep, const PackProgress& progress,
+                                           uint64_t doneBefore, uint64_t total)
 {
+    // Members are planned, cut into blocks and written a segment at a time,
+    // so that memory stays bounded in a long solid chain.
     std::vector<uint8_t> all;
     std::vector<size_t> offsets{0};
     for (const auto* m : members) {
@@ -159,53 +162,62 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
     AudioState audio;
     audio.Reset();
     std::vector<MemberPlan> plans(n);
-    TableSet inForceStore;
-    const TableSet* inForce = nullptr;
-    // Each member's mode (LZ, or audio with its channel count) and symbols.
-    for (size_t k = 0; k < n; ++k) {
-        const size_t start = offsets[k], end = offsets[k + 1];
-        MemberPlan& chosen = plans[k];
-        if (start == end) continue;
-        PlanContext ctx{inForce, k + 1 < n, level};
-        bool have = false;
-        if (audioChoice != AudioChoice::kOn) {
-            chosen = PlanLz(all.data(), start, end, level, &finder, history, audio, ctx);
-            have = true;
-        }
-        bool tryAudio = audioChoice == AudioChoice::kOn;
-        if (audioChoice == AudioChoice::kAuto) {
-            // Audio mode only where it could win: data that LZ already packs
-            // far better than sound prediction would (text, code) is spared
-            // the four trial runs.
-            double lzBitsPerByte = static_cast<double>(chosen.bits) / static_cast<double>(end - start);
-            tryAudio = AudioSampleBitsPerByte(all.data() + start, end - start, audio) < lzBitsPerByte * 1.15 + 0.25;
-        }
-        if (tryAudio) {
-            for (int c = 1; c <= 4; ++c) {
-                MemberPlan a = PlanAudio(all.data(), start, end, c, history, audio, ctx);
-                if (!have || a.bits < chosen.bits) {
-                    chosen = std::move(a);
-                    have = true;
+    std::vector<std::vector<uint8_t>> out(n);
+    StreamWriter writer;
+    TableSet inForceStore;  // tables in force after the members planned so far
+    bool haveInForce = false;
+    size_t segBegin = 0;
+    while (segBegin < n) {
+        // Each member's mode (LZ, or audio with its channel count) and symbols.
+        size_t segEnd = segBegin;
+        size_t symbols = 0;
+        for (; segEnd < n && (segEnd == segBegin || symbols < segmentSymbols); ++segEnd) {
+            const size_t k = segEnd;
+            const size_t start = offsets[k], end = offsets[k + 1];
+            MemberPlan& chosen = plans[k];
+            if (start == end) continue;
+            PlanContext ctx{haveInForce ? &inForceStore : nullptr, k + 1 < n, level};
+            bool have = false;
+            if (audioChoice != AudioChoice::kOn) {
+                chosen = PlanLz(all.data(), start, end, level, &finder, history, audio, ctx);
+                have = true;
+            }
+            bool tryAudio = audioChoice == AudioChoice::kOn;
+            if (audioChoice == AudioChoice::kAuto) {
+                // Audio mode only where it could win: data that LZ already
+                // packs far better than sound prediction would (text, code)
+                // is spared the four trial runs.
+                double lzBitsPerByte = static_cast<double>(chosen.bits) / static_cast<double>(end - start);
+                tryAudio =
+                    AudioSampleBitsPerByte(all.data() + start, end - start, audio) < lzBitsPerByte * 1.15 + 0.25;
+            }
+            if (tryAudio) {
+                for (int c = 1; c <= 4; ++c) {
+                    MemberPlan a = PlanAudio(all.data(), start, end, c, history, audio, ctx);
+                    if (!have || a.bits < chosen.bits) {
+                        chosen = std::move(a);
+                        have = true;
+                    }
                 }
             }
+            history = chosen.historyAfter;
+            audio = chosen.audioAfter;
+            inForceStore = chosen.blocks.back().tables;
+            haveInForce = true;
+            symbols += chosen.audio ? chosen.audioOps.size() : chosen.lzOps.size();
+            if (progress) progress(doneBefore + end, total);
         }
-        history = chosen.historyAfter;
-        audio = chosen.audioAfter;
-        inForceStore = chosen.blocks.back().tables;
-        inForce = &inForceStore;
-        if (progress) progress(doneBefore + end, total);
-    }
 
-    // Members in a row that share a mode share code tables too: their
-    // symbols are cut into blocks as one stream, so a table change comes
-    // only where it pays, at a member's end or inside a member.
-    std::vector<MemberPlan> runs;
-    std::vector<size_t> runOf(n, 0);
-    std::vector<std::vector<BlockPlan>> memberBlocks(n);
-    {
-        std::vector<std::pair<size_t, size_t>> opRange(n, {0, 0});
-        size_t k = 0;
-        while (k < n) {
+        // Members in a row that share a mode share code tables too: their
+        // symbols are cut into blocks as one stream, so a table change comes
+        // only where it pays, at a member's end or inside a member.
+        std::vector<MemberPlan> runs;
+        std::vector<size_t> runOf(n, 0);
+        std::vector<std::vector<BlockPlan>> memberBlocks(segEnd - segBegin);
+        const TableSet* before = writer.Current();
+        std::vector<std::pair<size_t, size_t>> opRange(segEnd - segBegin, {0, 0});
+        size_t k = segBegin;
+        while (k < segEnd) {
             if (offsets[k] == offsets[k + 1]) {
                 ++k;
                 continue;
@@ -214,7 +226,7 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
             run.audio = plans[k].audio;
             run.channels = plans[k].channels;
             std::vector<size_t> inRun;
-            for (; k < n; ++k) {
+            for (; k < segEnd; ++k) {
                 if (offsets[k] == offsets[k + 1]) continue;
                 if (plans[k].audio != run.audio || (run.audio && plans[k].channels != run.channels)) break;
                 size_t begin = run.audio ? run.audioOps.size() : run.lzOps.size();
@@ -224,11 +236,11 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
                     run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
                 std::vector<LzOp>().swap(plans[k].lzOps);
                 std::vector<AudioOp>().swap(plans[k].audioOps);
-                opRange[k] = {begin, run.audio ? run.audioOps.size() : run.lzOps.size()};
+                opRange[k - segBegin] = {begin, run.audio ? run.audioOps.size() : run.lzOps.size()};
                 runOf[k] = runs.size();
                 inRun.push_back(k);
             }
-            const TableSet* before = runs.empty() ? nullptr : &runs.back().blocks.back().tables;
+            if (!runs.empty()) before = &runs.back().blocks.back().tables;
             PlanContext ctx{before, k < n, level};
             if (run.audio)
                 PlanAudioBlocks(&run, ctx);
@@ -236,26 +248,27 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
                 PlanLzBlocks(&run, ctx);
             for (size_t m : inRun) {
                 for (const BlockPlan& b : run.blocks) {
-                    size_t lo = std::max(b.begin, opRange[m].first);
-                    size_t hi = std::min(b.end, opRange[m].second);
-                    if (lo < hi) memberBlocks[m].push_back(BlockPlan{lo, hi, b.tables});
+                    size_t lo = std::max(b.begin, opRange[m - segBegin].first);
+                    size_t hi = std::min(b.end, opRange[m - segBegin].second);
+                    if (lo < hi) memberBlocks[m - segBegin].push_back(BlockPlan{lo, hi, b.tables});
                 }
             }
             runs.push_back(std::move(run));
         }
-    }
 
-    std::vector<std::vector<uint8_t>> out(n);
-    StreamWriter writer;
-    for (size_t k = 0; k < n; ++k) {
-        writer.BeginMember(k == 0);
-        if (!memberBlocks[k].empty()) writer.WriteBlocks(runs[runOf[k]], memberBlocks[k]);
-        // Behind each member go the tables the next member with data starts with.
-        const TableSet* next = nullptr;
-        for (size_t j = k + 1; j < n && !next; ++j) {
-            if (!memberBlocks[j].empty()) next = &memberBlocks[j].front().tables;
+        for (size_t m = segBegin; m < segEnd; ++m) {
+            writer.BeginMember(m == 0);
+            if (!memberBlocks[m - segBegin].empty()) writer.WriteBlocks(runs[runOf[m]], memberBlocks[m - segBegin]);
+            // Behind each member go the tables the next member with data
+            // starts with. The first member of the next segment, not cut into
+            // blocks yet, changes tables at its own start instead.
+            const TableSet* next = nullptr;
+            for (size_t j = m + 1; j < segEnd && !next; ++j) {
+                if (!memberBlocks[j - segBegin].empty()) next = &memberBlocks[j - segBegin].front().tables;
+            }
+            out[m] = writer.EndMember(next, blockSize);
         }
-        out[k] = writer.EndMember(next, blockSize);
+        segBegin = segEnd;
     }
     if (keep) *keep = std::move(plans);
     return out;
@@ -300,7 +313,7 @@ std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vec
                                                std::vector<bool>* audioUsed)
 {
     std::vector<MemberPlan> plans;
-    auto out = Compress(members, level, audio, blockSize, &plans, nullptr, 0, 0);
+    auto out = Compress(members, level, audio, blockSize, PackOptions().segmentSymbols, &plans, nullptr, 0, 0);
     if (audioUsed) {
         audioUsed->clear();
         for (size_t k = 0; k < plans.size(); ++k) audioUsed->push_back(plans[k].audio && !members[k]->empty());
@@ -358,7 +371,7 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
     if (solid) {
         std::vector<const std::vector<uint8_t>*> list;
         for (const auto& m : members) list.push_back(&m.data);
-        packed = Compress(list, level, options.audio, blockSize, &plans, progress, 0, total);
+        packed = Compress(list, level, options.audio, blockSize, options.segmentSymbols, &plans, progress, 0, total);
         for (auto& m : methods) m = static_cast<uint8_t>(kMethodStored + level);
     } else {
         plans.resize(members.size());
@@ -368,7 +381,7 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
             const size_t storedSize = (data.size() + blockSize - 1) / blockSize * blockSize;
             if (level > 0 && !data.empty()) {
                 std::vector<MemberPlan> one;
-                auto p = Compress({&data}, level, options.audio, blockSize, &one, progress, done, total);
+                auto p = Compress({&data}, level, options.audio, blockSize, options.segmentSymbols, &one, progress, done, total);
                 if (p[0].size() < storedSize) {
                     packed[i] = std::move(p[0]);
                     methods[i] = static_cast<uint8_t>(kMethodStored + level);

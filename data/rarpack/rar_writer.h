@@ -25,6 +25,10 @@ struct PackOptions {
     bool solid = false;
     bool encrypt = false;
     std::string password;
+    // A solid chain is planned and written this many symbols at a time
+    // (about 16 bytes of memory each); a new segment opens with a table
+    // change inside its first member.
+    size_t segmentSymbols = 4u << 20;
 };
 
 struct PackMemberReport {

@@ -275,3 +275,49 @@ TEST(SolidChain, EmptyMembersAnywhereThroughNodeUnrar)
     EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
     for (size_t k = 0; k < jobs.size(); ++k) ExpectUnrarOutput(jobs[k].outDir, chains[chainOf[k]], jobs[k].archivePath);
 }
+
+namespace {
+
+Bytes SegmentedPack(const std::vector<PackInput>& m, bool encrypt, size_t segment)
+{
+    PackOptions o;
+    o.level = 3;
+    o.solid = true;
+    o.encrypt = encrypt;
+    o.password = "pw";
+    o.segmentSymbols = segment;
+    Bytes archive;
+    std::string error;
+    EXPECT_TRUE(WritePack(m, o, &archive, nullptr, &error)) << error;
+    return archive;
+}
+
+}  // namespace
+
+// A long solid chain is written a segment at a time; each new segment opens
+// with a table change inside its first member instead of behind the member
+// before it.
+TEST(SolidChain, SegmentsOpenWithAnInMemberTableChange)
+{
+    const auto members = VariedCorpus();
+    for (size_t segment : {1u, 500u, 5000u}) {
+        for (int encrypt = 0; encrypt < 2; ++encrypt) {
+            ExpectReaderExtractsAll(SegmentedPack(members, encrypt != 0, segment), members, encrypt ? "pw" : nullptr,
+                                    "segments of " + std::to_string(segment) + (encrypt ? " encrypted" : ""));
+        }
+    }
+    std::string why;
+    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    const std::string dir = ScratchDir("segments");
+    std::vector<UnrarJob> jobs;
+    for (size_t segment : {1u, 500u, 5000u}) {
+        for (int encrypt = 0; encrypt < 2; ++encrypt) {
+            std::string stem = dir + "/" + std::to_string(segment) + (encrypt ? "e" : "");
+            ASSERT_TRUE(WriteFile(stem + ".rar", SegmentedPack(members, encrypt != 0, segment)));
+            jobs.push_back(UnrarJob{stem + ".rar", stem, encrypt ? "pw" : ""});
+        }
+    }
+    std::string log;
+    EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
+    for (const UnrarJob& j : jobs) ExpectUnrarOutput(j.outDir, members, j.archivePath);
+}
