@@ -187,6 +187,10 @@ TEST(PakCreate, PasswordFromFileEncryptsAndIsNeverPrinted)
     EXPECT_TRUE(got == want);
     EXPECT_FALSE(Extract(archive, "data/readme.txt", "wrong", &got));
     EXPECT_FALSE(Extract(archive, "data/readme.txt", nullptr, &got));
+    // The pack tool's own test command reads it with the same password file.
+    EXPECT_EQ(RunTool("test e.pak -P pw.txt", &out, dir), 0) << out;
+    EXPECT_NE(out.find("0 of 3 members failed"), std::string::npos) << out;
+    EXPECT_NE(RunTool("test e.pak -p wrong", &out, dir), 0) << out;
 }
 
 TEST(PakCreate, FailureLeavesTheOldPackAndNoTemporaryFile)
