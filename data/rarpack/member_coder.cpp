@@ -67,11 +67,7 @@ void LengthsFromCounts(const uint32_t* counts, TableSet* t)
     }
 }
 
-namespace {
-
-using Counts = std::vector<uint32_t>;  // kRememberedSize entries
-
-void CountLz(const LzOp& op, uint32_t* c)
+void CountLzOp(const LzOp& op, uint32_t* c)
 {
     ++c[op.main];
     if (op.aux == kNoAux) return;
@@ -80,6 +76,10 @@ void CountLz(const LzOp& op, uint32_t* c)
     else
         ++c[kMainSymbols + kDistSymbols + op.aux];
 }
+
+namespace {
+
+using Counts = std::vector<uint32_t>;  // kRememberedSize entries
 
 struct Splitter {
     const TableSet* before;
@@ -188,7 +188,7 @@ struct LzSplitter : Splitter {
     bool changeFollows;
     void Count(size_t b, size_t e, uint32_t* c) const override
     {
-        for (size_t i = b; i < e; ++i) CountLz(plan->lzOps[i], c);
+        for (size_t i = b; i < e; ++i) CountLzOp(plan->lzOps[i], c);
     }
     void Bump(size_t, size_t, bool last, uint32_t* c) const override
     {

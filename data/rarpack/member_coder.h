@@ -51,6 +51,9 @@ struct PlanContext {
 void PlanLzBlocks(MemberPlan* plan, const PlanContext& ctx);
 void PlanAudioBlocks(MemberPlan* plan, const PlanContext& ctx);
 
+// Adds the symbols of `op` to counts indexed like TableSet::lengths.
+void CountLzOp(const LzOp& op, uint32_t* counts);
+
 // Lengths for one block from symbol counts (indexed like TableSet::lengths).
 void LengthsFromCounts(const uint32_t* counts, TableSet* t);
 

@@ -64,14 +64,7 @@ void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, con
     h = history;
     OpsFromTokens(data, start - windowStart, tokens, &h, &ops);
     std::vector<uint32_t> counts(rar20::kRememberedSize, 0);
-    for (const LzOp& op : ops) {
-        ++counts[op.main];
-        if (op.aux == kNoAux) continue;
-        if (op.main >= rar20::kSymMatchFirst)
-            ++counts[rar20::kMainSymbols + op.aux];
-        else
-            ++counts[rar20::kMainSymbols + rar20::kDistSymbols + op.aux];
-    }
+    for (const LzOp& op : ops) CountLzOp(op, counts.data());
     TableSet t;
     LengthsFromCounts(counts.data(), &t);
     prices->FromLengths(t.lengths);
