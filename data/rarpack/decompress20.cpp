@@ -1,5 +1,6 @@
 #include "data/rarpack/decompress20.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/rarpack/audio20.h"
@@ -15,6 +16,8 @@ constexpr uint32_t kStepReserve = 30;   // most input one decoding step uses
 constexpr uint32_t kTableReserve = 25;  // ... a table header
 constexpr uint32_t kLengthReserve = 5;  // ... one code-length symbol
 constexpr uint32_t kFlushMargin = 270;  // a step writes at most 260 bytes
+constexpr uint32_t kMaxStepInput = 7;   // bytes one LZ step can read
+constexpr uint32_t kMaxStepOutput = 260;
 
 constexpr uint32_t kMainCodes = 298;
 constexpr uint32_t kDistanceCodes = 48;
@@ -303,22 +306,40 @@ void DecodeLoop(unsigned char* window)
         return s;
     };
 
+    // The three checks at the start of a step cannot fire for a while after
+    // they have run: a step reads at most 7 input bytes (51 bits: two codes
+    // and their extra bits) and writes at most 260 window bytes. Counting
+    // the steps that are certainly clear spares the checks in between; a
+    // table read resets the count.
+    uint32_t clearSteps = 0;
+    auto planClearSteps = [&]() -> uint32_t {
+        const uint32_t input = (kInputSize - kStepReserve - pos) / kMaxStepInput;
+        const uint32_t room = flushed == wr ? kWindowSize : (flushed - wr) & kWindowMask;
+        const uint32_t output = (room - kFlushMargin) / kMaxStepOutput;
+        const uint32_t end = (kWindowSize - 1 - wr) / kMaxStepOutput;
+        return 1 + std::min(input, std::min(output, end));
+    };
+
     while (left >= 0) {
-        if (wr >= kWindowSize) {
-            wr &= kWindowMask;
-            d.unwrittenTail = false;
+        if (clearSteps == 0) {
+            if (wr >= kWindowSize) {
+                wr &= kWindowMask;
+                d.unwrittenTail = false;
+            }
+            if (pos > kInputSize - kStepReserve) {
+                sync();
+                RefillInput(false);
+                load();
+            }
+            if (((flushed - wr) & kWindowMask) < kFlushMargin && flushed != wr) {
+                sync();
+                FlushWindow();
+                load();
+                flushed = wr;
+            }
+            clearSteps = planClearSteps();
         }
-        if (pos > kInputSize - kStepReserve) {
-            sync();
-            RefillInput(false);
-            load();
-        }
-        if (((flushed - wr) & kWindowMask) < kFlushMargin && flushed != wr) {
-            sync();
-            FlushWindow();
-            load();
-            flushed = wr;
-        }
+        --clearSteps;
 
         if (audio) {
             const uint32_t s = symbol(d.audioTable[d.channel]);
@@ -326,6 +347,7 @@ void DecodeLoop(unsigned char* window)
                 sync();
                 ReadCodeLengths();
                 load();
+                clearSteps = 0;
                 continue;
             }
             window[wr++] = PredictAudio(&d.audioChannels[d.channel], &d.channelDelta, s);
@@ -353,6 +375,7 @@ void DecodeLoop(unsigned char* window)
             sync();
             ReadCodeLengths();
             load();
+            clearSteps = 0;
             continue;
         } else if (s == 256) {
             length = d.lastLength;

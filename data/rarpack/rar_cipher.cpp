@@ -50,9 +50,23 @@ inline uint32_t Substitute(const unsigned char* s, uint32_t t)
            static_cast<uint32_t>(s[t >> 24]) << 24;
 }
 
+inline void Round(const unsigned char* s, uint32_t k, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d)
+{
+    uint32_t t = (c + Rotl(d, 11)) ^ k;
+    const uint32_t ta = a ^ Substitute(s, t);
+    t = (d ^ Rotl(c, 17)) + k;
+    const uint32_t tb = b ^ Substitute(s, t);
+    a = c;
+    b = d;
+    c = ta;
+    d = tb;
+}
+
 // The rounds shared by both directions: decryption takes the round keys in
-// reverse order. Writes the result over `block`.
-inline void Rounds(const RarCipherKey* state, unsigned char* block, bool forward)
+// reverse order (key[3], key[2], key[1], key[0], key[3], ...). Writes the
+// result over `block`.
+template <bool kForward>
+inline void Rounds(const RarCipherKey* state, unsigned char* block)
 {
     const uint32_t* key = state->key;
     const unsigned char* s = state->substitution;
@@ -60,16 +74,13 @@ inline void Rounds(const RarCipherKey* state, unsigned char* block, bool forward
     uint32_t b = LoadWord(block + 4) ^ key[1];
     uint32_t c = LoadWord(block + 8) ^ key[2];
     uint32_t d = LoadWord(block + 12) ^ key[3];
-    for (int i = 0; i < 32; ++i) {
-        const uint32_t k = key[(forward ? i : 31 - i) & 3];
-        uint32_t t = (c + Rotl(d, 11)) ^ k;
-        const uint32_t ta = a ^ Substitute(s, t);
-        t = (d ^ Rotl(c, 17)) + k;
-        const uint32_t tb = b ^ Substitute(s, t);
-        a = c;
-        b = d;
-        c = ta;
-        d = tb;
+    const uint32_t k0 = key[kForward ? 0 : 3], k1 = key[kForward ? 1 : 2];
+    const uint32_t k2 = key[kForward ? 2 : 1], k3 = key[kForward ? 3 : 0];
+    for (int i = 0; i < 32; i += 4) {
+        Round(s, k0, a, b, c, d);
+        Round(s, k1, a, b, c, d);
+        Round(s, k2, a, b, c, d);
+        Round(s, k3, a, b, c, d);
     }
     StoreWord(block, c ^ key[0]);
     StoreWord(block + 4, d ^ key[1]);
@@ -92,7 +103,7 @@ void MixKeys(RarCipherKey* state, const unsigned char* block)
 
 void EncryptBlock16(RarCipherKey* state, unsigned char* block)
 {
-    Rounds(state, block, true);
+    Rounds<true>(state, block);
     MixKeys(state, block);
 }
 
@@ -100,7 +111,7 @@ void DecryptBlock16(RarCipherKey* state, unsigned char* block)
 {
     unsigned char cipherText[kRarCipherBlock];
     memcpy(cipherText, block, sizeof cipherText);
-    Rounds(state, block, false);
+    Rounds<false>(state, block);
     MixKeys(state, cipherText);
 }
 

@@ -170,6 +170,19 @@ TEST_F(PakTool, ListShowsEveryBlock)
     EXPECT_NE(sub.out.find("sub-block"), std::string::npos);
     ToolRun enc = Pak("list " + Fixture("encrypted-stored.rar"));
     EXPECT_NE(enc.out.find("encrypted"), std::string::npos);
+
+    // Names go to the terminal without their control characters.
+    Bytes archive = rartest::ArchiveBuilder().File(rartest::Stored("evil\x1b[2Jname", {'x'})).End().bytes;
+    FILE* f = fopen((dir + "/evil.rar").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(archive.data(), 1, archive.size(), f);
+    fclose(f);
+    ToolRun evil = Pak("list evil.rar");
+    EXPECT_NE(evil.out.find("evil?[2Jname"), std::string::npos) << evil.out;
+    EXPECT_EQ(evil.out.find('\x1b'), std::string::npos);
+    ToolRun tested = Pak("test evil.rar");
+    EXPECT_EQ(tested.status, 0);
+    EXPECT_NE(tested.out.find("OK     evil?[2Jname"), std::string::npos) << tested.out;
 }
 
 TEST_F(PakTool, BadCommandLines)
@@ -181,6 +194,16 @@ TEST_F(PakTool, BadCommandLines)
     EXPECT_EQ(Pak("extract a b -p").status, 2);
     EXPECT_EQ(Pak("extract no-such.pak member").status, 1);
     EXPECT_EQ(Pak("list no-such.pak").status, 1);
+    FILE* f = fopen((dir + "/plain.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("not an archive, just some text", f);
+    fclose(f);
+    ToolRun notRar = Pak("list plain.txt");
+    EXPECT_EQ(notRar.status, 1);
+    EXPECT_EQ(notRar.out, "");
+    EXPECT_NE(notRar.err.find("not a RAR archive"), std::string::npos);
+    EXPECT_EQ(Pak("test plain.txt").status, 1);
+    EXPECT_EQ(Pak("extract plain.txt x").status, 1);
 }
 
 TEST_F(PakTool, DebugLogOnlyWhenTheFolderExists)

@@ -38,8 +38,8 @@ int CommandExtract(int argc, char** argv)
     const int ok = PackExtract(&data, &size, member, &pack.memory, options.Password());
     ShowReaderDiagnostics(false);
     if (!ok) {
-        PrintError("cannot extract %s from %s (missing member, wrong password or damaged data%s)", member,
-                   packPath, options.verbose ? "" : "; -v shows why");
+        PrintError("cannot extract %s from %s (missing member, wrong password or damaged data%s)",
+                   PrintableName(member).c_str(), packPath, options.verbose ? "" : "; -v shows why");
         return 1;
     }
     const bool written = WriteOutput(options.output, data, size);

@@ -117,4 +117,12 @@ bool LoadPackFile(const char* path, PackFile* pack)
     return true;
 }
 
+std::string PrintableName(const char* name)
+{
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        out.push_back(*p < 0x20 || *p == 0x7F ? '?' : static_cast<char>(*p));
+    return out;
+}
+
 void ShowReaderDiagnostics(bool on) { SetPackLogSink(on ? PrintDiagnostic : nullptr, nullptr); }

@@ -40,6 +40,10 @@ struct PackFile {
 // Reads `path`; prints a message and returns false when it cannot.
 bool LoadPackFile(const char* path, PackFile* pack);
 
+// A member name as it may be shown on a terminal: control characters
+// (which an archive could use to rewrite the screen) become '?'.
+std::string PrintableName(const char* name);
+
 // With -v, the reader's diagnostic lines go to standard error.
 void ShowReaderDiagnostics(bool on);
 

@@ -36,7 +36,7 @@ int CommandTest(int argc, char** argv)
         unsigned char* data = nullptr;
         uint32_t size = 0;
         const int ok = PackExtract(&data, &size, name.c_str(), &pack.memory, options.Password());
-        printf("%-6s %s (%u bytes)\n", ok ? "OK" : "FAILED", name.c_str(), size);
+        printf("%-6s %s (%u bytes)\n", ok ? "OK" : "FAILED", PrintableName(name.c_str()).c_str(), size);
         free(data);
         if (!ok) ++failed;
     }
