@@ -8,5 +8,6 @@
 int CommandList(int argc, char** argv);
 int CommandExtract(int argc, char** argv);
 int CommandTest(int argc, char** argv);
+int CommandCreate(int argc, char** argv);
 
 #endif

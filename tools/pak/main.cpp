@@ -16,6 +16,7 @@ const PakCommand kCommands[] = {
     {"list", "list PACK", CommandList},
     {"extract", "extract PACK MEMBER [-p PASSWORD | -P FILE] [-o FILE] [-v]", CommandExtract},
     {"test", "test PACK [-p PASSWORD | -P FILE] [-v]", CommandTest},
+    {"create", "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...", CommandCreate},
 };
 
 int Usage()

@@ -1,0 +1,85 @@
+#include "data/rarpack/audio_encoder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int32_t Predict(const AudioChannelState& v, int32_t channelDelta)
+{
+    int32_t sum = 8 * static_cast<int32_t>(v.lastByte) + v.k[0] * v.d[0] + v.k[1] * v.d[1] +
+                  v.k[2] * v.d[2] + v.k[3] * v.d[3] + v.k[4] * channelDelta;
+    return (sum >> 3) & 0xFF;
+}
+
+// Advances one channel past a byte coded with `delta`; returns the byte.
+uint8_t Step(AudioState* s, int channels, uint8_t delta)
+{
+    AudioChannelState& v = s->channel[s->current];
+    ++v.count;
+    v.d[3] = v.d[2];
+    v.d[2] = v.d[1];
+    v.d[1] = v.lastDelta - v.d[0];
+    v.d[0] = v.lastDelta;
+    int32_t p = Predict(v, s->channelDelta);
+    uint8_t b = static_cast<uint8_t>(p - delta);
+    int32_t e = static_cast<int32_t>(static_cast<int8_t>(delta)) * 8;
+    const int32_t c = s->channelDelta;
+    const int32_t terms[11] = {e,        e - v.d[0], e + v.d[0], e - v.d[1], e + v.d[1], e - v.d[2],
+                               e + v.d[2], e - v.d[3], e + v.d[3], e - c,      e + c};
+    for (int i = 0; i < 11; ++i) v.dif[i] += static_cast<uint32_t>(std::abs(terms[i]));
+    v.lastDelta = static_cast<int8_t>(static_cast<uint8_t>(b - v.lastByte));
+    s->channelDelta = v.lastDelta;
+    v.lastByte = b;
+    if ((v.count & 31) == 0) {
+        uint32_t best = v.dif[0];
+        int which = 0;
+        for (int i = 1; i < 11; ++i) {
+            if (v.dif[i] < best) {
+                best = v.dif[i];
+                which = i;
+            }
+        }
+        memset(v.dif, 0, sizeof v.dif);
+        if (which > 0) {
+            int32_t& w = v.k[(which - 1) / 2];
+            if (which & 1) {
+                if (w >= -16) --w;
+            } else {
+                if (w < 16) ++w;
+            }
+        }
+    }
+    if (++s->current >= channels) s->current = 0;
+    return b;
+}
+
+}  // namespace
+
+void AudioState::Reset()
+{
+    memset(this, 0, sizeof *this);
+}
+
+void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t size,
+                 std::vector<AudioOp>* out)
+{
+    if (state->current >= channels) state->current = 0;
+    out->reserve(out->size() + size);
+    for (size_t i = 0; i < size; ++i) {
+        const AudioChannelState& v = state->channel[state->current];
+        // The prediction uses the deltas as they stand after the shift in Step.
+        int32_t sum = 8 * static_cast<int32_t>(v.lastByte) + v.k[0] * v.lastDelta +
+                      v.k[1] * (v.lastDelta - v.d[0]) + v.k[2] * v.d[1] + v.k[3] * v.d[2] +
+                      v.k[4] * state->channelDelta;
+        uint8_t delta = static_cast<uint8_t>(((sum >> 3) & 0xFF) - data[i]);
+        out->push_back(AudioOp{delta, static_cast<uint8_t>(state->current)});
+        Step(state, channels, delta);
+    }
+}
+
+uint8_t DecodeAudioByte(AudioState* state, int channels, uint8_t delta)
+{
+    if (state->current >= channels) state->current = 0;
+    return Step(state, channels, delta);
+}

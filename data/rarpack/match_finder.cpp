@@ -1,0 +1,122 @@
+#include "data/rarpack/match_finder.h"
+
+#include "data/rarpack/rar20_codes.h"
+
+MatchFinder::MatchFinder(const uint8_t* data, size_t size)
+    : data_(data), size_(size), head_(1u << kHashBits, 0), pair_(65536, 0), head3_(1u << kHash3Bits, 0)
+{
+    // Every chain entry is written when its position is inserted, before
+    // any search can reach it, so a short input needs a short chain only.
+    uint32_t n = 1024;
+    while (n <= kWindowMask && n < size) n <<= 1;
+    chainMask_ = n - 1;
+    chain_.resize(n);
+}
+
+void MatchFinder::Insert(size_t pos)
+{
+    if (pos + 1 < size_) pair_[data_[pos] | (data_[pos + 1] << 8)] = static_cast<uint32_t>(pos + 1);
+    if (pos + 2 >= size_) return;
+    head3_[Hash3(pos)] = static_cast<uint32_t>(pos + 1);
+    if (pos + 3 >= size_) return;
+    uint32_t h = Hash4(pos);
+    chain_[pos & chainMask_] = head_[h];
+    head_[h] = static_cast<uint32_t>(pos + 1);
+}
+
+void MatchFinder::InsertUpTo(size_t pos)
+{
+    if (pos > size_) pos = size_;
+    for (; inserted_ < pos; ++inserted_) Insert(inserted_);
+}
+
+uint32_t MatchFinder::Near3(size_t pos) const
+{
+    uint32_t p = head3_[Hash3(pos)];
+    if (p == 0 || p - 1 >= pos || pos - (p - 1) > rar20::kMaxDistance) return 0;
+    const uint8_t* a = data_ + (p - 1);
+    const uint8_t* b = data_ + pos;
+    return (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) ? p : 0;
+}
+
+uint32_t MatchFinder::NearestPair(size_t pos) const
+{
+    if (pos + 1 >= size_) return 0;
+    uint32_t p = pair_[data_[pos] | (data_[pos + 1] << 8)];
+    if (p == 0 || p - 1 >= pos) return 0;
+    return static_cast<uint32_t>(pos - (p - 1));
+}
+
+MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceLength)
+{
+    Match best{0, 0};
+    if (pos + 3 > size_) return best;
+    uint32_t limit = static_cast<uint32_t>(size_ - pos);
+    if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
+    const uint8_t* cur = data_ + pos;
+    uint32_t bestLen = 3;  // the chains hold four-byte matches and longer
+    uint32_t cand = pos + 4 <= size_ ? head_[Hash4(pos)] : 0;
+    while (cand != 0 && maxChain-- > 0) {
+        size_t c = cand - 1;
+        uint32_t dist = static_cast<uint32_t>(pos - c);
+        if (c >= pos || dist > rar20::kMaxDistance) break;
+        // A longer match must agree at the byte that would extend the best.
+        if (data_[c + bestLen] == cur[bestLen] && data_[c] == cur[0]) {
+            uint32_t len = MatchLength(data_ + c, cur, limit);
+            if (len > bestLen && len >= rar20::MinNewMatch(dist)) {
+                best = Match{len, dist};
+                bestLen = len;
+                if (len >= niceLength || len == limit) break;
+            }
+        }
+        uint32_t next = chain_[c & chainMask_];
+        if (next >= cand) break;
+        cand = next;
+    }
+    if (best.length == 0) {
+        // No four bytes anywhere: the nearest three may still do.
+        if (uint32_t n3 = Near3(pos)) {
+            uint32_t dist = static_cast<uint32_t>(pos - (n3 - 1));
+            uint32_t len = MatchLength(data_ + n3 - 1, cur, limit);
+            if (len >= rar20::MinNewMatch(dist)) best = Match{len, dist};
+        }
+    }
+    return best;
+}
+
+void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector<Match>* out)
+{
+    out->clear();
+    if (pos + 3 > size_) return;
+    uint32_t limit = static_cast<uint32_t>(size_ - pos);
+    if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
+    const uint8_t* cur = data_ + pos;
+    uint32_t bestLen = 2;
+    if (uint32_t n3 = Near3(pos)) {
+        uint32_t dist = static_cast<uint32_t>(pos - (n3 - 1));
+        uint32_t len = MatchLength(data_ + n3 - 1, cur, limit);
+        if (len >= rar20::MinNewMatch(dist)) {
+            out->push_back(Match{len, dist});
+            bestLen = len;
+            if (len == limit) return;
+        }
+    }
+    if (pos + 4 > size_) return;
+    uint32_t cand = head_[Hash4(pos)];
+    while (cand != 0 && maxChain-- > 0) {
+        size_t c = cand - 1;
+        uint32_t dist = static_cast<uint32_t>(pos - c);
+        if (c >= pos || dist > rar20::kMaxDistance) break;
+        if (data_[c + bestLen] == cur[bestLen]) {
+            uint32_t len = MatchLength(data_ + c, cur, limit);
+            if (len > bestLen && len >= rar20::MinNewMatch(dist)) {
+                out->push_back(Match{len, dist});
+                bestLen = len;
+                if (len >= niceLength || len == limit) break;
+            }
+        }
+        uint32_t next = chain_[c & chainMask_];
+        if (next >= cand) break;
+        cand = next;
+    }
+}

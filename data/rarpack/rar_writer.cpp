@@ -1,0 +1,419 @@
+#include "data/rarpack/rar_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "data/rarpack/audio_encoder.h"
+#include "data/rarpack/crc32.h"
+#include "data/rarpack/huffman_builder.h"
+#include "data/rarpack/lz_encoder.h"
+#include "data/rarpack/match_finder.h"
+#include "data/rarpack/member_coder.h"
+#include "data/rarpack/rar_cipher.h"
+#include "data/rarpack/stream_writer.h"
+
+namespace {
+
+constexpr uint16_t kFlagLongBlock = 0x8000;
+constexpr uint16_t kFlagDictionary1M = 0x0080;
+constexpr uint16_t kFlagEncrypted = 0x0004;
+constexpr uint16_t kFlagSolidMember = 0x0010;
+constexpr uint16_t kMainFlagSolid = 0x0008;
+constexpr uint8_t kHostWin32 = 2;
+constexpr uint8_t kUnpackVersion = 20;
+constexpr uint8_t kMethodStored = 0x30;
+constexpr size_t kMaxName = 259;  // what the reader takes of a name
+
+void Put16(std::vector<uint8_t>* v, uint32_t x)
+{
+    v->push_back(static_cast<uint8_t>(x));
+    v->push_back(static_cast<uint8_t>(x >> 8));
+}
+void Put32(std::vector<uint8_t>* v, uint32_t x)
+{
+    Put16(v, x & 0xFFFF);
+    Put16(v, x >> 16);
+}
+
+void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>& tokens, LzHistory* h,
+                   std::vector<LzOp>* ops)
+{
+    ops->clear();
+    ops->reserve(tokens.size());
+    size_t pos = start;
+    for (const LzToken& t : tokens) {
+        ops->push_back(MakeLzOp(data, pos, t, h));
+        pos += t.length ? t.length : 1;
+    }
+}
+
+// Prices for the optimal parse from a trial parse of data[start, end), with up
+// to 256 KB before it as its window (in a solid chain, matches reach back
+// into earlier members, and prices taken without them would shun matches).
+void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, const LzHistory& history,
+                    LzPrices* prices)
+{
+    const size_t windowStart = start > (256u << 10) ? start - (256u << 10) : 0;
+    const uint8_t* data = all + windowStart;
+    MatchFinder local(data, end - windowStart);
+    LzHistory h = history;
+    std::vector<LzToken> tokens;
+    ParseLz(data, start - windowStart, end - windowStart, level, &local, &h, level >= 4 ? prices : nullptr, &tokens);
+    std::vector<LzOp> ops;
+    h = history;
+    OpsFromTokens(data, start - windowStart, tokens, &h, &ops);
+    std::vector<uint32_t> counts(rar20::kRememberedSize, 0);
+    for (const LzOp& op : ops) CountLzOp(op, counts.data());
+    TableSet t;
+    LengthsFromCounts(counts.data(), &t);
+    prices->FromLengths(t.lengths);
+}
+
+MemberPlan PlanLz(const uint8_t* all, size_t start, size_t end, int level, MatchFinder* finder,
+                  const LzHistory& history, const AudioState& audio, const PlanContext& ctx)
+{
+    MemberPlan p;
+    p.audio = false;
+    LzHistory h = history;
+    std::vector<LzToken> tokens;
+    if (level >= 4) {
+        // Prices for the optimal parse from a lazy trial parse, at -m5 from
+        // a second, optimal one as well.
+        LzPrices prices;
+        EstimatePrices(all, start, end, 3, history, &prices);
+        if (level >= 5) EstimatePrices(all, start, end, 5, history, &prices);
+        ParseLz(all, start, end, level, finder, &h, &prices, &tokens);
+    } else {
+        ParseLz(all, start, end, level, finder, &h, nullptr, &tokens);
+    }
+    h = history;
+    OpsFromTokens(all, start, tokens, &h, &p.lzOps);
+    p.historyAfter = h;
+    p.audioAfter = audio;
+    PlanLzBlocks(&p, ctx);
+    return p;
+}
+
+MemberPlan PlanAudio(const uint8_t* all, size_t start, size_t end, int channels, const LzHistory& history,
+                     const AudioState& audio, const PlanContext& ctx)
+{
+    MemberPlan p;
+    p.audio = true;
+    p.channels = channels;
+    AudioState s = audio;
+    EncodeAudio(&s, channels, all + start, end - start, &p.audioOps);
+    p.audioAfter = s;
+    p.historyAfter = history;
+    PlanAudioBlocks(&p, ctx);
+    return p;
+}
+
+// Order-0 bits of audio-mode symbols over the start of the data, for the best
+// channel count: a cheap bound on what audio mode could reach.
+double AudioSampleBitsPerByte(const uint8_t* data, size_t size, const AudioState& audio)
+{
+    const size_t n = size < 8192 ? size : 8192;
+    double best = 1e9;
+    std::vector<AudioOp> ops;
+    for (int c = 1; c <= 4; ++c) {
+        AudioState s = audio;
+        ops.clear();
+        EncodeAudio(&s, c, data, n, &ops);
+        std::vector<uint32_t> counts(4 * 256, 0);
+        for (const AudioOp& op : ops) ++counts[op.channel * 256 + op.symbol];
+        double bits = 0;
+        for (int ch = 0; ch < c; ++ch) {
+            uint64_t total = 0;
+            for (int k = 0; k < 256; ++k) total += counts[ch * 256 + k];
+            for (int k = 0; k < 256; ++k) {
+                uint32_t f = counts[ch * 256 + k];
+                if (f) bits -= f * std::log2(static_cast<double>(f) / static_cast<double>(total));
+            }
+        }
+        if (n) best = std::min(best, bits / static_cast<double>(n));
+    }
+    return best;
+}
+
+std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<uint8_t>*>& members, int level,
+                                           AudioChoice audioChoice, int blockSize, size_t segmentSymbols,
+                                           std::vector<MemberPlan>* keep, const PackProgress& progress,
+                                           uint64_t doneBefore, uint64_t total)
+{
+    // Members are planned, cut into blocks and written a segment at a time,
+    // so that memory stays bounded in a long solid chain.
+    std::vector<uint8_t> all;
+    std::vector<size_t> offsets{0};
+    for (const auto* m : members) {
+        all.insert(all.end(), m->begin(), m->end());
+        offsets.push_back(all.size());
+    }
+    const size_t n = members.size();
+    MatchFinder finder(all.data(), all.size());
+    LzHistory history;
+    AudioState audio;
+    audio.Reset();
+    std::vector<MemberPlan> plans(n);
+    std::vector<std::vector<uint8_t>> out(n);
+    StreamWriter writer;
+    TableSet inForceStore;  // tables in force after the members planned so far
+    bool haveInForce = false;
+    size_t segBegin = 0;
+    while (segBegin < n) {
+        // Each member's mode (LZ, or audio with its channel count) and symbols.
+        size_t segEnd = segBegin;
+        size_t symbols = 0;
+        for (; segEnd < n && (segEnd == segBegin || symbols < segmentSymbols); ++segEnd) {
+            const size_t k = segEnd;
+            const size_t start = offsets[k], end = offsets[k + 1];
+            MemberPlan& chosen = plans[k];
+            if (start == end) continue;
+            PlanContext ctx{haveInForce ? &inForceStore : nullptr, k + 1 < n, level};
+            bool have = false;
+            if (audioChoice != AudioChoice::kOn) {
+                chosen = PlanLz(all.data(), start, end, level, &finder, history, audio, ctx);
+                have = true;
+            }
+            bool tryAudio = audioChoice == AudioChoice::kOn;
+            if (audioChoice == AudioChoice::kAuto) {
+                // Audio mode only where it could win: data that LZ already
+                // packs far better than sound prediction would (text, code)
+                // is spared the four trial runs.
+                double lzBitsPerByte = static_cast<double>(chosen.bits) / static_cast<double>(end - start);
+                tryAudio =
+                    AudioSampleBitsPerByte(all.data() + start, end - start, audio) < lzBitsPerByte * 1.15 + 0.25;
+            }
+            if (tryAudio) {
+                for (int c = 1; c <= 4; ++c) {
+                    MemberPlan a = PlanAudio(all.data(), start, end, c, history, audio, ctx);
+                    if (!have || a.bits < chosen.bits) {
+                        chosen = std::move(a);
+                        have = true;
+                    }
+                }
+            }
+            history = chosen.historyAfter;
+            audio = chosen.audioAfter;
+            inForceStore = chosen.blocks.back().tables;
+            haveInForce = true;
+            symbols += chosen.audio ? chosen.audioOps.size() : chosen.lzOps.size();
+            if (progress) progress(doneBefore + end, total);
+        }
+
+        // Members in a row that share a mode share code tables too: their
+        // symbols are cut into blocks as one stream, so a table change comes
+        // only where it pays, at a member's end or inside a member.
+        std::vector<MemberPlan> runs;
+        std::vector<size_t> runOf(n, 0);
+        std::vector<std::vector<BlockPlan>> memberBlocks(segEnd - segBegin);
+        const TableSet* before = writer.Current();
+        std::vector<std::pair<size_t, size_t>> opRange(segEnd - segBegin, {0, 0});
+        size_t k = segBegin;
+        while (k < segEnd) {
+            if (offsets[k] == offsets[k + 1]) {
+                ++k;
+                continue;
+            }
+            MemberPlan run;
+            run.audio = plans[k].audio;
+            run.channels = plans[k].channels;
+            std::vector<size_t> inRun;
+            for (; k < segEnd; ++k) {
+                if (offsets[k] == offsets[k + 1]) continue;
+                if (plans[k].audio != run.audio || (run.audio && plans[k].channels != run.channels)) break;
+                size_t begin = run.audio ? run.audioOps.size() : run.lzOps.size();
+                if (run.audio)
+                    run.audioOps.insert(run.audioOps.end(), plans[k].audioOps.begin(), plans[k].audioOps.end());
+                else
+                    run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
+                std::vector<LzOp>().swap(plans[k].lzOps);
+                std::vector<AudioOp>().swap(plans[k].audioOps);
+                opRange[k - segBegin] = {begin, run.audio ? run.audioOps.size() : run.lzOps.size()};
+                runOf[k] = runs.size();
+                inRun.push_back(k);
+            }
+            if (!runs.empty()) before = &runs.back().blocks.back().tables;
+            PlanContext ctx{before, k < n, level};
+            if (run.audio)
+                PlanAudioBlocks(&run, ctx);
+            else
+                PlanLzBlocks(&run, ctx);
+            for (size_t m : inRun) {
+                for (const BlockPlan& b : run.blocks) {
+                    size_t lo = std::max(b.begin, opRange[m - segBegin].first);
+                    size_t hi = std::min(b.end, opRange[m - segBegin].second);
+                    if (lo < hi) memberBlocks[m - segBegin].push_back(BlockPlan{lo, hi, b.tables});
+                }
+            }
+            runs.push_back(std::move(run));
+        }
+
+        for (size_t m = segBegin; m < segEnd; ++m) {
+            writer.BeginMember(m == 0);
+            if (!memberBlocks[m - segBegin].empty()) writer.WriteBlocks(runs[runOf[m]], memberBlocks[m - segBegin]);
+            // Behind each member go the tables the next member with data
+            // starts with. The first member of the next segment, not cut into
+            // blocks yet, changes tables at its own start instead.
+            const TableSet* next = nullptr;
+            for (size_t j = m + 1; j < segEnd && !next; ++j) {
+                if (!memberBlocks[j - segBegin].empty()) next = &memberBlocks[j - segBegin].front().tables;
+            }
+            out[m] = writer.EndMember(next, blockSize);
+        }
+        segBegin = segEnd;
+    }
+    if (keep) *keep = std::move(plans);
+    return out;
+}
+
+void Encrypt(std::vector<uint8_t>* data, const std::string& password)
+{
+    while (data->size() % kRarCipherBlock) data->push_back(0);
+    RarCipherKey key;
+    SetKeyFromPassword(&key, password.c_str());
+    for (size_t i = 0; i < data->size(); i += kRarCipherBlock) EncryptBlock16(&key, data->data() + i);
+}
+
+void WriteFileHeader(std::vector<uint8_t>* out, const PackInput& in, uint16_t flags, uint32_t packedSize,
+                     uint8_t method)
+{
+    std::vector<uint8_t> h;
+    Put16(&h, 0);
+    h.push_back(0x74);
+    Put16(&h, flags);
+    Put16(&h, static_cast<uint32_t>(32 + in.name.size()));
+    Put32(&h, packedSize);
+    Put32(&h, static_cast<uint32_t>(in.data.size()));
+    h.push_back(kHostWin32);
+    Put32(&h, Crc32(in.data.data(), in.data.size()));
+    Put32(&h, in.dosTime);
+    h.push_back(kUnpackVersion);
+    h.push_back(method);
+    Put16(&h, static_cast<uint32_t>(in.name.size()));
+    Put32(&h, in.attributes);
+    h.insert(h.end(), in.name.begin(), in.name.end());
+    uint32_t crc = Crc32(h.data() + 2, h.size() - 2) & 0xFFFF;
+    h[0] = static_cast<uint8_t>(crc);
+    h[1] = static_cast<uint8_t>(crc >> 8);
+    out->insert(out->end(), h.begin(), h.end());
+}
+
+}  // namespace
+
+std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vector<uint8_t>*>& members,
+                                               int level, AudioChoice audio, int blockSize,
+                                               std::vector<bool>* audioUsed)
+{
+    std::vector<MemberPlan> plans;
+    auto out = Compress(members, level, audio, blockSize, PackOptions().segmentSymbols, &plans, nullptr, 0, 0);
+    if (audioUsed) {
+        audioUsed->clear();
+        for (size_t k = 0; k < plans.size(); ++k) audioUsed->push_back(plans[k].audio && !members[k]->empty());
+    }
+    return out;
+}
+
+bool WritePack(const std::vector<PackInput>& members, const PackOptions& options, std::vector<uint8_t>* archive,
+               std::vector<PackMemberReport>* report, std::string* error, const PackProgress& progress)
+{
+    uint64_t total = 0;
+    for (const auto& m : members) {
+        if (m.name.empty() || m.name.size() > kMaxName) {
+            *error = "member name must have 1 to " + std::to_string(kMaxName) + " bytes: " + m.name;
+            return false;
+        }
+        if (m.data.size() > 0x7FFFFFFFu) {
+            *error = "member too large for the format: " + m.name;
+            return false;
+        }
+        total += m.data.size();
+    }
+    if (options.encrypt && options.password.empty()) {
+        *error = "empty password";
+        return false;
+    }
+    // The pack reader keys its cipher from at most this many characters;
+    // a longer password would work with other extractors but not with it.
+    if (options.encrypt && options.password.size() > static_cast<size_t>(kRarMaxPassword)) {
+        *error = "the password may have at most " + std::to_string(kRarMaxPassword) + " characters";
+        return false;
+    }
+    const int level = options.level < 0 ? 0 : options.level > 5 ? 5 : options.level;
+    const bool solid = options.solid && level > 0;
+    const int blockSize = options.encrypt ? kRarCipherBlock : 1;
+
+    std::vector<uint8_t>& out = *archive;
+    static const uint8_t kMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+    out.insert(out.end(), kMarker, kMarker + 7);
+    std::vector<uint8_t> mainHeader;
+    Put16(&mainHeader, 0);
+    mainHeader.push_back(0x73);
+    Put16(&mainHeader, solid ? kMainFlagSolid : 0);
+    Put16(&mainHeader, 13);
+    Put16(&mainHeader, 0);
+    Put32(&mainHeader, 0);
+    uint32_t crc = Crc32(mainHeader.data() + 2, mainHeader.size() - 2) & 0xFFFF;
+    mainHeader[0] = static_cast<uint8_t>(crc);
+    mainHeader[1] = static_cast<uint8_t>(crc >> 8);
+    out.insert(out.end(), mainHeader.begin(), mainHeader.end());
+
+    std::vector<std::vector<uint8_t>> packed(members.size());
+    std::vector<uint8_t> methods(members.size(), kMethodStored);
+    std::vector<MemberPlan> plans;
+    if (solid) {
+        std::vector<const std::vector<uint8_t>*> list;
+        for (const auto& m : members) list.push_back(&m.data);
+        packed = Compress(list, level, options.audio, blockSize, options.segmentSymbols, &plans, progress, 0, total);
+        for (auto& m : methods) m = static_cast<uint8_t>(kMethodStored + level);
+    } else {
+        plans.resize(members.size());
+        uint64_t done = 0;
+        for (size_t i = 0; i < members.size(); ++i) {
+            const auto& data = members[i].data;
+            const size_t storedSize = (data.size() + blockSize - 1) / blockSize * blockSize;
+            if (level > 0 && !data.empty()) {
+                std::vector<MemberPlan> one;
+                auto p = Compress({&data}, level, options.audio, blockSize, options.segmentSymbols, &one, progress, done, total);
+                if (p[0].size() < storedSize) {
+                    packed[i] = std::move(p[0]);
+                    methods[i] = static_cast<uint8_t>(kMethodStored + level);
+                    plans[i] = std::move(one[0]);
+                }
+            }
+            if (methods[i] == kMethodStored) packed[i] = data;
+            done += data.size();
+            if (progress) progress(done, total);
+        }
+    }
+
+    uint64_t archiveSize = out.size();
+    for (size_t i = 0; i < members.size(); ++i) archiveSize += 32 + members[i].name.size() + packed[i].size() + 15;
+    if (archiveSize > 0xFFFFFFFFu) {
+        *error = "the pack would pass 4 GB, more than the reader can hold";
+        return false;
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (options.encrypt) Encrypt(&packed[i], options.password);
+        if (packed[i].size() > 0xFFFFFFFFu) {
+            *error = "packed member too large: " + members[i].name;
+            return false;
+        }
+        uint16_t flags = kFlagLongBlock | kFlagDictionary1M;
+        if (options.encrypt) flags |= kFlagEncrypted;
+        if (solid && i > 0) flags |= kFlagSolidMember;
+        WriteFileHeader(&out, members[i], flags, static_cast<uint32_t>(packed[i].size()), methods[i]);
+        out.insert(out.end(), packed[i].begin(), packed[i].end());
+        if (report) {
+            PackMemberReport r;
+            r.name = members[i].name;
+            r.unpacked = members[i].data.size();
+            r.packed = packed[i].size();
+            r.method = methods[i];
+            r.audio = methods[i] != kMethodStored && plans[i].audio && !members[i].data.empty();
+            r.channels = r.audio ? plans[i].channels : 0;
+            report->push_back(r);
+        }
+    }
+    return true;
+}
