@@ -28,7 +28,7 @@ MessageAnswer Record(const char* caption, const char* text, MessageButtons, Mess
 
 }  // namespace
 
-Bytes EncodePng(const PngSpec& spec)
+Bytes EncodePng(const PngRecipe& recipe)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -38,28 +38,28 @@ Bytes EncodePng(const PngSpec& spec)
         return Bytes();
     }
     png_set_write_fn(png, &out, WriteToVector, FlushNothing);
-    if (spec.idatSize > 0) png_set_compression_buffer_size(png, spec.idatSize);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    if (recipe.idatSize > 0) png_set_compression_buffer_size(png, recipe.idatSize);
+    png_set_IHDR(png, info, recipe.width, recipe.height, recipe.bitDepth, recipe.colourType,
+                 recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < recipe.palette.size(); i += 3) {
+        palette.push_back({recipe.palette[i], recipe.palette[i + 1], recipe.palette[i + 2]});
     }
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_color_16 colour = {};
-    colour.gray = spec.transparent[0];
-    colour.red = spec.transparent[0];
-    colour.green = spec.transparent[1];
-    colour.blue = spec.transparent[2];
-    if (!spec.paletteAlpha.empty() || spec.hasTransparentColour) {
-        png_set_tRNS(png, info, spec.paletteAlpha.empty() ? nullptr : spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()),
-                     spec.hasTransparentColour ? &colour : nullptr);
+    colour.gray = recipe.transparent[0];
+    colour.red = recipe.transparent[0];
+    colour.green = recipe.transparent[1];
+    colour.blue = recipe.transparent[2];
+    if (!recipe.paletteAlpha.empty() || recipe.hasTransparentColour) {
+        png_set_tRNS(png, info, recipe.paletteAlpha.empty() ? nullptr : recipe.paletteAlpha.data(),
+                     static_cast<int>(recipe.paletteAlpha.size()),
+                     recipe.hasTransparentColour ? &colour : nullptr);
     }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    std::vector<Bytes> copy = spec.rows;
+    std::vector<Bytes> copy = recipe.rows;
     for (Bytes& r : copy) rows.push_back(r.data());
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -67,7 +67,7 @@ Bytes EncodePng(const PngSpec& spec)
     return out;
 }
 
-Bytes EncodeJpeg(const JpegSpec& spec)
+Bytes EncodeJpeg(const JpegRecipe& recipe)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -76,24 +76,24 @@ Bytes EncodeJpeg(const JpegSpec& spec)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = spec.width;
-    cinfo.image_height = spec.height;
-    cinfo.input_components = spec.components;
-    cinfo.in_color_space = spec.components == 1   ? JCS_GRAYSCALE
-                           : spec.components == 3 ? JCS_RGB
+    cinfo.image_width = recipe.width;
+    cinfo.image_height = recipe.height;
+    cinfo.input_components = recipe.components;
+    cinfo.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
+                           : recipe.components == 3 ? JCS_RGB
                                                   : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    cinfo.write_JFIF_header = spec.jfif ? TRUE : FALSE;
-    if (spec.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_set_quality(&cinfo, recipe.quality, TRUE);
+    cinfo.write_JFIF_header = recipe.jfif ? TRUE : FALSE;
+    if (recipe.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    if (spec.exif) {
+    if (recipe.exif) {
         static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, kExif, sizeof kExif);
     }
-    const size_t stride = static_cast<size_t>(spec.width) * spec.components;
+    const size_t stride = static_cast<size_t>(recipe.width) * recipe.components;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + cinfo.next_scanline * stride);
+        JSAMPROW row = const_cast<JSAMPROW>(recipe.samples.data() + cinfo.next_scanline * stride);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

@@ -9,7 +9,7 @@ typedef std::vector<unsigned char> Bytes;
 
 // PNG of the given colour type and depth; `rows` are the file's own packed
 // rows (low depths MSB first, 16-bit samples big-endian).
-struct PngSpec {
+struct PngRecipe {
     int width;
     int height;
     int colourType;
@@ -22,11 +22,11 @@ struct PngSpec {
     uint16_t transparent[3];              // grey in [0], or RGB
     int idatSize;                         // bytes per image data chunk; 0: libpng's default
 };
-Bytes EncodePng(const PngSpec& spec);
+Bytes EncodePng(const PngRecipe& recipe);
 
 // JPEG from interleaved samples of `components` channels (1 grey, 3 RGB,
 // 4 CMYK).
-struct JpegSpec {
+struct JpegRecipe {
     int width;
     int height;
     int components;
@@ -36,7 +36,7 @@ struct JpegSpec {
     bool progressive = false;
     int quality = 95;
 };
-Bytes EncodeJpeg(const JpegSpec& spec);
+Bytes EncodeJpeg(const JpegRecipe& recipe);
 
 // A TGA header (18 bytes) followed by `body`.
 Bytes MakeTga(int type, int width, int height, int bits, const Bytes& body);

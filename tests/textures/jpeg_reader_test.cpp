@@ -8,32 +8,32 @@
 namespace {
 
 // Top half red, bottom half blue: shows the rows come top first.
-JpegSpec RedOverBlue(int width, int height)
+JpegRecipe RedOverBlue(int width, int height)
 {
-    JpegSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.components = 3;
+    JpegRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.components = 3;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             bool top = y < height / 2;
-            spec.samples.insert(spec.samples.end(), {static_cast<unsigned char>(top ? 220 : 20), 30,
+            recipe.samples.insert(recipe.samples.end(), {static_cast<unsigned char>(top ? 220 : 20), 30,
                                                      static_cast<unsigned char>(top ? 20 : 220)});
         }
     }
-    return spec;
+    return recipe;
 }
 
-JpegSpec GreyRamp(int width, int height)
+JpegRecipe GreyRamp(int width, int height)
 {
-    JpegSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.components = 1;
+    JpegRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.components = 1;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) spec.samples.push_back(static_cast<unsigned char>(x * 255 / (width - 1)));
+        for (int x = 0; x < width; ++x) recipe.samples.push_back(static_cast<unsigned char>(x * 255 / (width - 1)));
     }
-    return spec;
+    return recipe;
 }
 
 Image* Read(const Bytes& file)
@@ -72,9 +72,9 @@ TEST(JpegReader, ColourFileGivesRgbTopRowFirst)
 
 TEST(JpegReader, ProgressiveAndOddSizedFilesDecode)
 {
-    JpegSpec spec = RedOverBlue(37, 19);
-    spec.progressive = true;
-    Image* image = Read(EncodeJpeg(spec));
+    JpegRecipe recipe = RedOverBlue(37, 19);
+    recipe.progressive = true;
+    Image* image = Read(EncodeJpeg(recipe));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 37);
     EXPECT_EQ(image->height, 19);
@@ -96,23 +96,23 @@ TEST(JpegReader, GreyFileGivesOneBytePerPixel)
 
 TEST(JpegReader, FourComponentFileGivesNoImage)
 {
-    JpegSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    spec.components = 4;
-    spec.samples.assign(16 * 16 * 4, 100);
-    spec.jfif = false;
-    Bytes file = EncodeJpeg(spec);
+    JpegRecipe recipe;
+    recipe.width = 16;
+    recipe.height = 16;
+    recipe.components = 4;
+    recipe.samples.assign(16 * 16 * 4, 100);
+    recipe.jfif = false;
+    Bytes file = EncodeJpeg(recipe);
     ASSERT_GT(file.size(), 100u);
     EXPECT_EQ(Read(file), nullptr);
 }
 
 TEST(JpegReader, ExifFirstFileDecodes)
 {
-    JpegSpec spec = RedOverBlue(16, 16);
-    spec.jfif = false;
-    spec.exif = true;
-    Bytes file = EncodeJpeg(spec);
+    JpegRecipe recipe = RedOverBlue(16, 16);
+    recipe.jfif = false;
+    recipe.exif = true;
+    Bytes file = EncodeJpeg(recipe);
     ASSERT_EQ(file[3], 0xE1);
     Image* image = Read(file);
     ASSERT_NE(image, nullptr);

@@ -9,32 +9,32 @@
 
 namespace {
 
-JpegSpec Stripes(int components)
+JpegRecipe Stripes(int components)
 {
-    JpegSpec spec;
-    spec.width = 16;
-    spec.height = 8;
-    spec.components = components;
+    JpegRecipe recipe;
+    recipe.width = 16;
+    recipe.height = 8;
+    recipe.components = components;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 16; ++x) {
-            for (int c = 0; c < components; ++c) spec.samples.push_back(static_cast<unsigned char>(x < 8 ? 40 + c * 60 : 200));
+            for (int c = 0; c < components; ++c) recipe.samples.push_back(static_cast<unsigned char>(x < 8 ? 40 + c * 60 : 200));
         }
     }
-    return spec;
+    return recipe;
 }
 
 Bytes SmallPng(int colourType)
 {
-    PngSpec spec = {};
-    spec.width = 2;
-    spec.height = 1;
-    spec.colourType = colourType;
-    spec.bitDepth = 8;
+    PngRecipe recipe = {};
+    recipe.width = 2;
+    recipe.height = 1;
+    recipe.colourType = colourType;
+    recipe.bitDepth = 8;
     int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
     Bytes row;
     for (int i = 0; i < 2 * channels; ++i) row.push_back(static_cast<unsigned char>(10 * (i + 1)));
-    spec.rows.push_back(row);
-    return EncodePng(spec);
+    recipe.rows.push_back(row);
+    return EncodePng(recipe);
 }
 
 Image* Load(const Bytes& file)
@@ -83,10 +83,10 @@ TEST(LoadImage, FilesOutsideTheSignaturesAreUnrecognised)
 {
     Bytes exif;
     {
-        JpegSpec spec = Stripes(3);
-        spec.jfif = false;
-        spec.exif = true;
-        exif = EncodeJpeg(spec);
+        JpegRecipe recipe = Stripes(3);
+        recipe.jfif = false;
+        recipe.exif = true;
+        exif = EncodeJpeg(recipe);
     }
     Bytes jfxx = EncodeJpeg(Stripes(3));
     jfxx[9] = 'X';

@@ -86,27 +86,27 @@ unsigned Sample(const Case& k, int x, int y, int c)
 const unsigned char kPalette[6][3] = {{0, 0, 0}, {255, 0, 0}, {0, 200, 0}, {10, 20, 250}, {90, 91, 92}, {255, 255, 255}};
 const unsigned char kPaletteAlpha[4] = {0, 128, 255, 7};   // entries 4 and 5 stay opaque
 
-PngSpec MakeSpec(const Case& k, bool interlaced)
+PngRecipe MakeSpec(const Case& k, bool interlaced)
 {
-    PngSpec spec = {};
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.colourType = k.colourType;
-    spec.bitDepth = k.depth;
-    spec.interlaced = interlaced;
+    PngRecipe recipe = {};
+    recipe.width = kWidth;
+    recipe.height = kHeight;
+    recipe.colourType = k.colourType;
+    recipe.bitDepth = k.depth;
+    recipe.interlaced = interlaced;
     SampleFn fn = [&k](int x, int y, int c) { return Sample(k, x, y, c); };
-    for (int y = 0; y < kHeight; ++y) spec.rows.push_back(PackRow(y, Channels(k.colourType), k.depth, fn));
+    for (int y = 0; y < kHeight; ++y) recipe.rows.push_back(PackRow(y, Channels(k.colourType), k.depth, fn));
     if (k.colourType == PNG_COLOR_TYPE_PALETTE) {
         int entries = k.depth == 1 ? 2 : k.depth == 2 ? 4 : 6;
-        for (int i = 0; i < entries; ++i) spec.palette.insert(spec.palette.end(), kPalette[i], kPalette[i] + 3);
-        if (k.paletteAlpha) spec.paletteAlpha.assign(kPaletteAlpha, kPaletteAlpha + (entries < 4 ? entries : 4));
+        for (int i = 0; i < entries; ++i) recipe.palette.insert(recipe.palette.end(), kPalette[i], kPalette[i] + 3);
+        if (k.paletteAlpha) recipe.paletteAlpha.assign(kPaletteAlpha, kPaletteAlpha + (entries < 4 ? entries : 4));
     }
     if (k.transparentColour) {
         // The colour of pixel (0, 0) becomes transparent.
-        spec.hasTransparentColour = true;
-        for (int c = 0; c < 3; ++c) spec.transparent[c] = static_cast<uint16_t>(Sample(k, 0, 0, k.colourType == PNG_COLOR_TYPE_GRAY ? 0 : c));
+        recipe.hasTransparentColour = true;
+        for (int c = 0; c < 3; ++c) recipe.transparent[c] = static_cast<uint16_t>(Sample(k, 0, 0, k.colourType == PNG_COLOR_TYPE_GRAY ? 0 : c));
     }
-    return spec;
+    return recipe;
 }
 
 // What a viewer sees at (x, y) as 8-bit R, G, B, A.
@@ -192,12 +192,12 @@ TEST(PngReader, SixteenBitSamplesRoundToNearest)
     // 0x10FF is 16.93 in eight bits: it rounds to 0x11, not down to its high
     // byte 0x10.
     Case k = {"RGB 16", PNG_COLOR_TYPE_RGB, 16, false, false, 24};
-    PngSpec spec = MakeSpec(k, false);
-    spec.rows[0][0] = 0x10;
-    spec.rows[0][1] = 0xFF;
-    spec.rows[0][2] = 0xFF;
-    spec.rows[0][3] = 0xFF;
-    Image* image = Read(EncodePng(spec));
+    PngRecipe recipe = MakeSpec(k, false);
+    recipe.rows[0][0] = 0x10;
+    recipe.rows[0][1] = 0xFF;
+    recipe.rows[0][2] = 0xFF;
+    recipe.rows[0][3] = 0xFF;
+    Image* image = Read(EncodePng(recipe));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixels[0], 0x11);
     EXPECT_EQ(image->pixels[1], 0xFF);
@@ -207,7 +207,7 @@ TEST(PngReader, SixteenBitSamplesRoundToNearest)
 TEST(PngReader, InterlacedEqualsPlainForAPictureOfManyPasses)
 {
     // 8-bit RGBA, large enough for all seven passes to carry pixels.
-    PngSpec plain = {};
+    PngRecipe plain = {};
     plain.width = 33;
     plain.height = 17;
     plain.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -217,7 +217,7 @@ TEST(PngReader, InterlacedEqualsPlainForAPictureOfManyPasses)
         for (int x = 0; x < plain.width * 4; ++x) row.push_back(static_cast<unsigned char>(x * 7 + y * 13));
         plain.rows.push_back(row);
     }
-    PngSpec interlaced = plain;
+    PngRecipe interlaced = plain;
     interlaced.interlaced = true;
     Bytes a = EncodePng(plain);
     Bytes b = EncodePng(interlaced);
@@ -256,12 +256,12 @@ TEST(PngReader, EveryTruncationStaysInsideTheData)
 
 TEST(PngReader, CutInTheImageDataKeepsTheRowsReadBeforeTheCut)
 {
-    PngSpec spec = {};
-    spec.width = 64;
-    spec.height = 64;
-    spec.colourType = PNG_COLOR_TYPE_RGB;
-    spec.bitDepth = 8;
-    spec.idatSize = 256;  // many small chunks, read one after another
+    PngRecipe recipe = {};
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.colourType = PNG_COLOR_TYPE_RGB;
+    recipe.bitDepth = 8;
+    recipe.idatSize = 256;  // many small chunks, read one after another
     unsigned seed = 1;
     for (int y = 0; y < 64; ++y) {
         Bytes row;
@@ -269,14 +269,14 @@ TEST(PngReader, CutInTheImageDataKeepsTheRowsReadBeforeTheCut)
             seed = seed * 1103515245u + 12345u;
             row.push_back(static_cast<unsigned char>((seed >> 16) | 1));  // never 0
         }
-        spec.rows.push_back(row);
+        recipe.rows.push_back(row);
     }
-    Bytes file = EncodePng(spec);
+    Bytes file = EncodePng(recipe);
     ASSERT_GT(file.size(), 64u * 64 * 3);
     ExactBlock block(file, file.size() / 2);
     Image* image = ReadPng(block.Data(), block.Size());
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(Bytes(image->pixels, image->pixels + 64 * 3), spec.rows[0]);
+    EXPECT_EQ(Bytes(image->pixels, image->pixels + 64 * 3), recipe.rows[0]);
     const unsigned char* last = image->pixels + 63 * 64 * 3;
     EXPECT_EQ(Bytes(last, last + 64 * 3), Bytes(64 * 3, 0));
     FreeImage(image);
