@@ -125,7 +125,7 @@ std::vector<Refusal> Refusals()
         {"colour-mapped type 1", With(plain, 2, 1), "Invalid Image", kWrongType},
         {"grey type 3", With(plain, 2, 3), "Invalid Image", kWrongType},
         {"run-length grey type 11", With(plain, 2, 11), "Invalid Image", kWrongType},
-        {"colour map specification", With(plain, 5, 1), "Invalid Image", kWrongType},
+        {"colour map fields", With(plain, 5, 1), "Invalid Image", kWrongType},
         {"x origin", With(plain, 8, 1), "Invalid Image", kWrongType},
         {"y origin", With(rle, 11, 1), "Invalid Image", kWrongType},
         {"not a TGA at all", Cut(Bytes(8, 0x41), 5), "Invalid Image", kWrongType},
