@@ -47,7 +47,7 @@ bool WritePng(const char* path, const unsigned char* rgbBottomUp, int width, int
 
 FrameCapture::FrameCapture(const CaptureOptions& opts)
     : options(opts), engine(nullptr), start(0), current(0), total(0), index(0), written(0),
-      nextListed(0), failed(false), audio(false)
+      nextListed(0), failed(false), noFolder(false), audio(false)
 {
     if (options.fps <= 0) options.fps = 60;
     std::sort(options.frames.begin(), options.frames.end());
@@ -99,6 +99,8 @@ void FrameCapture::Begin(Engine* e)
     if (mkdir(options.dir.c_str(), 0755) != 0 && errno != EEXIST) {
         fprintf(stderr, "capture: cannot create %s: %s\n", options.dir.c_str(), strerror(errno));
         failed = true;
+        noFolder = true;
+        return;
     }
     std::string wav = options.dir + "/audio.wav";
     audio = engine->Music().BeginCapture(wav.c_str());
@@ -111,6 +113,7 @@ void FrameCapture::Begin(Engine* e)
 
 bool FrameCapture::Finished() const
 {
+    if (noFolder) return true;
     if (options.to >= 0 && current >= options.to) return true;
     return !options.frames.empty() && current > options.frames.back();
 }

@@ -52,6 +52,7 @@ private:
     int32_t written;
     size_t nextListed;
     bool failed;
+    bool noFolder;     // nothing can be written: end at once
     bool audio;
     std::vector<unsigned char> pixels;
 };

@@ -35,6 +35,16 @@ TEST(PlayerTest, CaptureOfAnEmptyFolderDrawsNothingAndSaysSo)
     EXPECT_EQ(CountFrames(dir + "/out"), 0);
 }
 
+TEST(PlayerTest, CaptureIntoAFolderThatCannotBeMadeFailsAtOnce)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", "duration 100000\r\n");
+    PlayerResult r = RunPlayer(dir, {"--capture", "no/such/folder"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("capture: cannot create no/such/folder"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("frame 30 of"), std::string::npos) << "it should not play on";
+}
+
 TEST(PlayerTest, HelpAndBadOptions)
 {
     std::string dir = MakeTempFolder();
