@@ -266,43 +266,67 @@ void ReadTrailingTables()
     }
 }
 
+inline uint64_t Load64(const unsigned char* p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
+
 // The decoding loop keeps the hot positions in locals: window stores would
-// otherwise force them back to memory after every byte.
+// otherwise force them back to memory after every byte. The input position
+// is one bit count, and the bits ahead of it are kept in a 64-bit register
+// that is reloaded from the buffer only when it runs short, so that a symbol
+// does not wait for a load issued after the previous one.
 void DecodeLoop(unsigned char* window)
 {
     DecoderState& d = g_dec;
     const unsigned char* in = d.input;
-    uint32_t pos = d.inPos, bit = d.inBit;
+    uint32_t bitPos = d.inPos * 8 + d.inBit;
+    uint64_t ahead = 0;    // bits from bitPos on, most significant first
+    uint32_t aheadBits = 0;  // how many of them are valid
     uint32_t wr = d.writePos;
     uint32_t flushed = d.flushedPos;
     int32_t left = d.toProduce;
     bool audio = d.audio;
 
     auto sync = [&]() {
-        d.inPos = pos;
-        d.inBit = bit;
+        d.inPos = bitPos >> 3;
+        d.inBit = bitPos & 7;
         d.writePos = wr;
         d.flushedPos = flushed;
         d.toProduce = left;
     };
     auto load = [&]() {
-        pos = d.inPos;
-        bit = d.inBit;
+        bitPos = d.inPos * 8 + d.inBit;
+        aheadBits = 0;
         wr = d.writePos;
         flushed = d.flushedPos;
         left = d.toProduce;
         audio = d.audio;
     };
+    // At least 57 bits after a reload; a step uses at most 51. The buffer's
+    // slack covers the eight bytes read from any position a step reaches.
+    auto need = [&](uint32_t n) {
+        if (aheadBits < n) {
+            ahead = Load64(in + (bitPos >> 3)) << (bitPos & 7);
+            aheadBits = 64 - (bitPos & 7);
+        }
+    };
+    auto skip = [&](uint32_t n) {
+        ahead <<= n;
+        aheadBits -= n;
+        bitPos += n;
+    };
     auto bits = [&](uint32_t n) -> uint32_t {
-        if (n == 0) return 0;
-        uint32_t v = Peek16(in, pos, bit) >> (16 - n);
-        Skip(pos, bit, n);
+        const uint32_t v = static_cast<uint32_t>(ahead >> 48) >> (16 - n);
+        skip(n);
         return v;
     };
     auto symbol = [&](const HuffmanTable& t) -> uint32_t {
         uint32_t n;
-        uint32_t s = DecodeHuffman(t, Peek16(in, pos, bit), &n);
-        Skip(pos, bit, n);
+        const uint32_t s = DecodeHuffman(t, static_cast<uint32_t>(ahead >> 48), &n);
+        skip(n);
         return s;
     };
 
@@ -313,7 +337,7 @@ void DecodeLoop(unsigned char* window)
     // table read resets the count.
     uint32_t clearSteps = 0;
     auto planClearSteps = [&]() -> uint32_t {
-        const uint32_t input = (kInputSize - kStepReserve - pos) / kMaxStepInput;
+        const uint32_t input = (kInputSize - kStepReserve - (bitPos >> 3)) / kMaxStepInput;
         const uint32_t room = flushed == wr ? kWindowSize : (flushed - wr) & kWindowMask;
         const uint32_t output = (room - kFlushMargin) / kMaxStepOutput;
         const uint32_t end = (kWindowSize - 1 - wr) / kMaxStepOutput;
@@ -326,7 +350,7 @@ void DecodeLoop(unsigned char* window)
                 wr &= kWindowMask;
                 d.unwrittenTail = false;
             }
-            if (pos > kInputSize - kStepReserve) {
+            if ((bitPos >> 3) > kInputSize - kStepReserve) {
                 sync();
                 RefillInput(false);
                 load();
@@ -341,6 +365,7 @@ void DecodeLoop(unsigned char* window)
         }
         --clearSteps;
 
+        need(16);
         if (audio) {
             const uint32_t s = symbol(d.audioTable[d.channel]);
             if (s == 256) {
@@ -364,6 +389,7 @@ void DecodeLoop(unsigned char* window)
         }
 
         uint32_t length, distance;
+        need(36);  // length bits, distance code and its bits
         if (s >= 270) {
             const uint32_t i = s - 270;
             length = kFixed.lengthBase[i] + 3 + bits(kFixed.lengthBits[i]);
