@@ -289,6 +289,13 @@ void DecodeLoop(unsigned char* window)
     uint32_t flushed = d.flushedPos;
     int32_t left = d.toProduce;
     bool audio = d.audio;
+    // Match history and the unwritten-tail flag: none of the calls below
+    // uses them, so they stay in locals until the loop ends.
+    uint32_t oldDist[4] = {d.oldDist[0], d.oldDist[1], d.oldDist[2], d.oldDist[3]};
+    uint32_t oldDistIndex = d.oldDistIndex;
+    uint32_t lastDist = d.lastDist;
+    uint32_t lastLength = d.lastLength;
+    bool unwrittenTail = d.unwrittenTail;
 
     auto sync = [&]() {
         d.inPos = bitPos >> 3;
@@ -296,6 +303,11 @@ void DecodeLoop(unsigned char* window)
         d.writePos = wr;
         d.flushedPos = flushed;
         d.toProduce = left;
+        memcpy(d.oldDist, oldDist, sizeof oldDist);
+        d.oldDistIndex = oldDistIndex;
+        d.lastDist = lastDist;
+        d.lastLength = lastLength;
+        d.unwrittenTail = unwrittenTail;
     };
     auto load = [&]() {
         bitPos = d.inPos * 8 + d.inBit;
@@ -348,7 +360,7 @@ void DecodeLoop(unsigned char* window)
         if (clearSteps == 0) {
             if (wr >= kWindowSize) {
                 wr &= kWindowMask;
-                d.unwrittenTail = false;
+                unwrittenTail = false;
             }
             if ((bitPos >> 3) > kInputSize - kStepReserve) {
                 sync();
@@ -404,10 +416,10 @@ void DecodeLoop(unsigned char* window)
             clearSteps = 0;
             continue;
         } else if (s == 256) {
-            length = d.lastLength;
-            distance = d.lastDist;
+            length = lastLength;
+            distance = lastDist;
         } else if (s < 261) {
-            distance = d.oldDist[(d.oldDistIndex - (s - 256)) & 3];
+            distance = oldDist[(oldDistIndex - (s - 256)) & 3];
             const uint32_t i = symbol(d.repeatTable);
             length = kFixed.lengthBase[i] + 2 + bits(kFixed.lengthBits[i]);
             if (distance >= 0x101) ++length;
@@ -419,20 +431,20 @@ void DecodeLoop(unsigned char* window)
             length = 2;
         }
 
-        d.lastDist = distance;
-        d.oldDist[d.oldDistIndex++ & 3] = distance;
-        d.lastLength = length;
+        lastDist = distance;
+        oldDist[oldDistIndex++ & 3] = distance;
+        lastLength = length;
         left -= static_cast<int32_t>(length);
 
         // The window is a ring; the fast paths cover the usual case of a
         // source and destination that do not wrap.
         uint32_t from = (wr - distance) & kWindowMask;
         const uint32_t gap = (wr - from) & kWindowMask;
-        if (d.unwrittenTail && from >= wr) {
+        if (unwrittenTail && from >= wr) {
             // Before the first wrap, a source at or past the write position
             // lies in never-written space, which reads as zeros.
             memset(window + wr, 0, kWindowSize - wr);
-            d.unwrittenTail = false;
+            unwrittenTail = false;
         }
         if (length <= 8 && gap >= 8 && from + 8 <= kWindowSize && wr + 8 <= kWindowSize) {
             // A short match: one 8-byte move, keeping the window bytes past
@@ -470,7 +482,7 @@ void DecodeLoop(unsigned char* window)
                 wr = (wr + 1) & kWindowMask;
                 from = (from + 1) & kWindowMask;
             }
-            if (wr < start) d.unwrittenTail = false;
+            if (wr < start) unwrittenTail = false;
         }
     }
     sync();
