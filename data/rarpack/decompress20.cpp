@@ -274,17 +274,19 @@ inline uint64_t Load64(const unsigned char* p)
 }
 
 // The decoding loop keeps the hot positions in locals: window stores would
-// otherwise force them back to memory after every byte. The input position
-// is one bit count, and the bits ahead of it are kept in a 64-bit register
-// that is reloaded from the buffer only when it runs short, so that a symbol
-// does not wait for a load issued after the previous one.
+// otherwise force them back to memory after every byte.
+//
+// The bits ahead of the input position sit in a 64-bit register, topped up
+// at the start of every step from the byte behind those it holds. That
+// byte's place does not depend on the step before, so its load overlaps
+// the decoding instead of waiting for it, and no branch is needed.
 void DecodeLoop(unsigned char* window)
 {
     DecoderState& d = g_dec;
     const unsigned char* in = d.input;
-    uint32_t bitPos = d.inPos * 8 + d.inBit;
-    uint64_t ahead = 0;    // bits from bitPos on, most significant first
-    uint32_t aheadBits = 0;  // how many of them are valid
+    uint64_t ahead = 0;      // the bits from the input position on, first bit highest
+    uint32_t aheadBits = 0;  // how many of them are valid (0 to 63); the rest are 0 or valid too
+    uint32_t next = 0;       // the byte behind the valid bits
     uint32_t wr = d.writePos;
     uint32_t flushed = d.flushedPos;
     int32_t left = d.toProduce;
@@ -297,9 +299,23 @@ void DecodeLoop(unsigned char* window)
     uint32_t lastLength = d.lastLength;
     bool unwrittenTail = d.unwrittenTail;
 
+    auto bitPos = [&]() -> uint32_t { return next * 8 - aheadBits; };
+    // At least 56 valid bits afterwards; a step uses at most 51. It reads
+    // eight bytes from at most 8 bytes past the input position, which the
+    // refill threshold and the buffer's slack keep inside the buffer.
+    auto refill = [&]() {
+        ahead |= Load64(in + next) >> aheadBits;
+        next += (63 - aheadBits) >> 3;
+        aheadBits |= 56;
+    };
+    auto skip = [&](uint32_t n) {
+        ahead <<= n;
+        aheadBits -= n;
+    };
+
     auto sync = [&]() {
-        d.inPos = bitPos >> 3;
-        d.inBit = bitPos & 7;
+        d.inPos = bitPos() >> 3;
+        d.inBit = bitPos() & 7;
         d.writePos = wr;
         d.flushedPos = flushed;
         d.toProduce = left;
@@ -310,25 +326,15 @@ void DecodeLoop(unsigned char* window)
         d.unwrittenTail = unwrittenTail;
     };
     auto load = [&]() {
-        bitPos = d.inPos * 8 + d.inBit;
+        ahead = 0;
         aheadBits = 0;
+        next = d.inPos;
+        refill();
+        skip(d.inBit);
         wr = d.writePos;
         flushed = d.flushedPos;
         left = d.toProduce;
         audio = d.audio;
-    };
-    // At least 57 bits after a reload; a step uses at most 51. The buffer's
-    // slack covers the eight bytes read from any position a step reaches.
-    auto need = [&](uint32_t n) {
-        if (aheadBits < n) {
-            ahead = Load64(in + (bitPos >> 3)) << (bitPos & 7);
-            aheadBits = 64 - (bitPos & 7);
-        }
-    };
-    auto skip = [&](uint32_t n) {
-        ahead <<= n;
-        aheadBits -= n;
-        bitPos += n;
     };
     auto bits = [&](uint32_t n) -> uint32_t {
         const uint32_t v = static_cast<uint32_t>(ahead >> 48) >> (16 - n);
@@ -342,6 +348,8 @@ void DecodeLoop(unsigned char* window)
         return s;
     };
 
+    load();
+
     // The three checks at the start of a step cannot fire for a while after
     // they have run: a step reads at most 7 input bytes (51 bits: two codes
     // and their extra bits) and writes at most 260 window bytes. Counting
@@ -349,7 +357,7 @@ void DecodeLoop(unsigned char* window)
     // table read resets the count.
     uint32_t clearSteps = 0;
     auto planClearSteps = [&]() -> uint32_t {
-        const uint32_t input = (kInputSize - kStepReserve - (bitPos >> 3)) / kMaxStepInput;
+        const uint32_t input = (kInputSize - kStepReserve - (bitPos() >> 3)) / kMaxStepInput;
         const uint32_t room = flushed == wr ? kWindowSize : (flushed - wr) & kWindowMask;
         const uint32_t output = (room - kFlushMargin) / kMaxStepOutput;
         const uint32_t end = (kWindowSize - 1 - wr) / kMaxStepOutput;
@@ -362,7 +370,7 @@ void DecodeLoop(unsigned char* window)
                 wr &= kWindowMask;
                 unwrittenTail = false;
             }
-            if ((bitPos >> 3) > kInputSize - kStepReserve) {
+            if ((bitPos() >> 3) > kInputSize - kStepReserve) {
                 sync();
                 RefillInput(false);
                 load();
@@ -377,7 +385,7 @@ void DecodeLoop(unsigned char* window)
         }
         --clearSteps;
 
-        need(16);
+        refill();
         if (audio) {
             const uint32_t s = symbol(d.audioTable[d.channel]);
             if (s == 256) {
@@ -401,7 +409,6 @@ void DecodeLoop(unsigned char* window)
         }
 
         uint32_t length, distance;
-        need(36);  // length bits, distance code and its bits
         if (s >= 270) {
             const uint32_t i = s - 270;
             length = kFixed.lengthBase[i] + 3 + bits(kFixed.lengthBits[i]);
