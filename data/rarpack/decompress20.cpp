@@ -55,8 +55,9 @@ static_assert(kFixed.lengthBase[27] == 224, "length bases");
 static_assert(kFixed.shortBase[7] == 192, "short distance bases");
 
 struct DecoderState {
-    // Input: 8192 bytes plus slack so that a three-byte look-ahead at any
-    // position the refill rules allow stays inside the buffer.
+    // Input: 8192 bytes plus slack so that the look-ahead at any position
+    // the refill rules allow stays inside the buffer (the step loops read
+    // eight bytes up to 8 bytes past a position of at most 8162).
     unsigned char input[kInputSize + 8];
     uint32_t inPos;
     uint32_t inBit;
