@@ -55,8 +55,9 @@ static_assert(kFixed.lengthBase[27] == 224, "length bases");
 static_assert(kFixed.shortBase[7] == 192, "short distance bases");
 
 struct DecoderState {
-    // Input: 8192 bytes plus slack so that a three-byte look-ahead at any
-    // position the refill rules allow stays inside the buffer.
+    // Input: 8192 bytes plus slack so that the look-ahead at any position
+    // the refill rules allow stays inside the buffer (the step loops read
+    // eight bytes up to 8 bytes past a position of at most 8162).
     unsigned char input[kInputSize + 8];
     uint32_t inPos;
     uint32_t inBit;
@@ -266,97 +267,113 @@ void ReadTrailingTables()
     }
 }
 
-// The decoding loop keeps the hot positions in locals: window stores would
-// otherwise force them back to memory after every byte.
-void DecodeLoop(unsigned char* window)
+inline uint64_t Load64(const unsigned char* p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
+
+// The input position as the step loops keep it: the bits ahead of it sit in
+// a 64-bit register, topped up at the start of every step from the byte
+// behind those it holds. That byte's place does not depend on the step
+// before, so its load overlaps the decoding instead of waiting for it, and
+// no branch is needed.
+struct BitReader {
+    const unsigned char* in;
+    uint64_t ahead;      // the bits from the input position on, first bit highest
+    uint32_t aheadBits;  // how many are valid (0 to 63); those after are 0 or valid too
+    uint32_t next;       // the byte behind the valid bits
+
+    explicit BitReader(const DecoderState& d) : in(d.input), ahead(0), aheadBits(0), next(d.inPos)
+    {
+        Refill();
+        Skip(d.inBit);
+    }
+    void Store(DecoderState& d) const
+    {
+        const uint32_t bitPos = next * 8 - aheadBits;
+        d.inPos = bitPos >> 3;
+        d.inBit = bitPos & 7;
+    }
+    // At least 56 valid bits afterwards; a step uses at most 51. It reads
+    // eight bytes from at most 8 bytes past the input position, which the
+    // refill threshold and the buffer's slack keep inside the buffer.
+    void Refill()
+    {
+        ahead |= Load64(in + next) >> aheadBits;
+        next += (63 - aheadBits) >> 3;
+        aheadBits |= 56;
+    }
+    void Skip(uint32_t n)
+    {
+        ahead <<= n;
+        aheadBits -= n;
+    }
+    uint32_t Bits(uint32_t n)
+    {
+        const uint32_t v = static_cast<uint32_t>(ahead >> 48) >> (16 - n);
+        Skip(n);
+        return v;
+    }
+    uint32_t Symbol(const HuffmanTable& t)
+    {
+        uint32_t n;
+        const uint32_t s = DecodeHuffman(t, static_cast<uint32_t>(ahead >> 48), &n);
+        Skip(n);
+        return s;
+    }
+};
+
+// One to `steps` audio steps, or fewer when the data or a table ends them.
+void AudioSteps(unsigned char* window, uint32_t steps)
 {
     DecoderState& d = g_dec;
-    const unsigned char* in = d.input;
-    uint32_t pos = d.inPos, bit = d.inBit;
+    BitReader br(d);
     uint32_t wr = d.writePos;
-    uint32_t flushed = d.flushedPos;
     int32_t left = d.toProduce;
-    bool audio = d.audio;
-
-    auto sync = [&]() {
-        d.inPos = pos;
-        d.inBit = bit;
-        d.writePos = wr;
-        d.flushedPos = flushed;
-        d.toProduce = left;
-    };
-    auto load = [&]() {
-        pos = d.inPos;
-        bit = d.inBit;
-        wr = d.writePos;
-        flushed = d.flushedPos;
-        left = d.toProduce;
-        audio = d.audio;
-    };
-    auto bits = [&](uint32_t n) -> uint32_t {
-        if (n == 0) return 0;
-        uint32_t v = Peek16(in, pos, bit) >> (16 - n);
-        Skip(pos, bit, n);
-        return v;
-    };
-    auto symbol = [&](const HuffmanTable& t) -> uint32_t {
-        uint32_t n;
-        uint32_t s = DecodeHuffman(t, Peek16(in, pos, bit), &n);
-        Skip(pos, bit, n);
-        return s;
-    };
-
-    // The three checks at the start of a step cannot fire for a while after
-    // they have run: a step reads at most 7 input bytes (51 bits: two codes
-    // and their extra bits) and writes at most 260 window bytes. Counting
-    // the steps that are certainly clear spares the checks in between; a
-    // table read resets the count.
-    uint32_t clearSteps = 0;
-    auto planClearSteps = [&]() -> uint32_t {
-        const uint32_t input = (kInputSize - kStepReserve - pos) / kMaxStepInput;
-        const uint32_t room = flushed == wr ? kWindowSize : (flushed - wr) & kWindowMask;
-        const uint32_t output = (room - kFlushMargin) / kMaxStepOutput;
-        const uint32_t end = (kWindowSize - 1 - wr) / kMaxStepOutput;
-        return 1 + std::min(input, std::min(output, end));
-    };
-
-    while (left >= 0) {
-        if (clearSteps == 0) {
-            if (wr >= kWindowSize) {
-                wr &= kWindowMask;
-                d.unwrittenTail = false;
-            }
-            if (pos > kInputSize - kStepReserve) {
-                sync();
-                RefillInput(false);
-                load();
-            }
-            if (((flushed - wr) & kWindowMask) < kFlushMargin && flushed != wr) {
-                sync();
-                FlushWindow();
-                load();
-                flushed = wr;
-            }
-            clearSteps = planClearSteps();
+    // The first step runs even when an overrun has just ended the data: it
+    // is the step whose checks found the overrun.
+    do {
+        br.Refill();
+        const uint32_t s = br.Symbol(d.audioTable[d.channel]);
+        if (s == 256) {
+            br.Store(d);
+            d.writePos = wr;
+            d.toProduce = left;
+            ReadCodeLengths();
+            return;
         }
-        --clearSteps;
+        window[wr++] = PredictAudio(&d.audioChannels[d.channel], &d.channelDelta, s);
+        if (++d.channel >= d.channels) d.channel = 0;
+        --left;
+    } while (--steps > 0 && left >= 0);
+    br.Store(d);
+    d.writePos = wr;
+    d.toProduce = left;
+}
 
-        if (audio) {
-            const uint32_t s = symbol(d.audioTable[d.channel]);
-            if (s == 256) {
-                sync();
-                ReadCodeLengths();
-                load();
-                clearSteps = 0;
-                continue;
-            }
-            window[wr++] = PredictAudio(&d.audioChannels[d.channel], &d.channelDelta, s);
-            if (++d.channel >= d.channels) d.channel = 0;
-            --left;
-            continue;
-        }
+// One to `steps` LZ steps, or fewer when the data or a table ends them. The
+// positions and the match history stay in locals: window stores would
+// otherwise force them back to memory after every byte.
+void LzSteps(unsigned char* window, uint32_t steps)
+{
+    DecoderState& d = g_dec;
+    BitReader br(d);
+    uint32_t wr = d.writePos;
+    int32_t left = d.toProduce;
+    uint32_t oldDist[4] = {d.oldDist[0], d.oldDist[1], d.oldDist[2], d.oldDist[3]};
+    uint32_t oldDistIndex = d.oldDistIndex;
+    uint32_t lastDist = d.lastDist;
+    uint32_t lastLength = d.lastLength;
+    bool unwrittenTail = d.unwrittenTail;
+    bool newTables = false;
 
-        const uint32_t s = symbol(d.mainTable);
+    // The first step runs even when an overrun has just ended the data: it
+    // is the step whose checks found the overrun.
+    do {
+        br.Refill();
+        const uint32_t s = br.Symbol(d.mainTable);
         if (s < 256) {
             window[wr++] = static_cast<unsigned char>(s);
             --left;
@@ -366,47 +383,44 @@ void DecodeLoop(unsigned char* window)
         uint32_t length, distance;
         if (s >= 270) {
             const uint32_t i = s - 270;
-            length = kFixed.lengthBase[i] + 3 + bits(kFixed.lengthBits[i]);
-            const uint32_t j = symbol(d.distanceTable);
-            distance = kFixed.distanceBase[j] + 1 + bits(kFixed.distanceBits[j]);
+            length = kFixed.lengthBase[i] + 3 + br.Bits(kFixed.lengthBits[i]);
+            const uint32_t j = br.Symbol(d.distanceTable);
+            distance = kFixed.distanceBase[j] + 1 + br.Bits(kFixed.distanceBits[j]);
             if (distance >= 0x2000) ++length;
             if (distance >= 0x40000) ++length;
         } else if (s == 269) {
-            sync();
-            ReadCodeLengths();
-            load();
-            clearSteps = 0;
-            continue;
+            newTables = true;
+            break;
         } else if (s == 256) {
-            length = d.lastLength;
-            distance = d.lastDist;
+            length = lastLength;
+            distance = lastDist;
         } else if (s < 261) {
-            distance = d.oldDist[(d.oldDistIndex - (s - 256)) & 3];
-            const uint32_t i = symbol(d.repeatTable);
-            length = kFixed.lengthBase[i] + 2 + bits(kFixed.lengthBits[i]);
+            distance = oldDist[(oldDistIndex - (s - 256)) & 3];
+            const uint32_t i = br.Symbol(d.repeatTable);
+            length = kFixed.lengthBase[i] + 2 + br.Bits(kFixed.lengthBits[i]);
             if (distance >= 0x101) ++length;
             if (distance >= 0x2000) ++length;
             if (distance >= 0x40000) ++length;
         } else {
             const uint32_t i = s - 261;
-            distance = kFixed.shortBase[i] + 1 + bits(kFixed.shortBits[i]);
+            distance = kFixed.shortBase[i] + 1 + br.Bits(kFixed.shortBits[i]);
             length = 2;
         }
 
-        d.lastDist = distance;
-        d.oldDist[d.oldDistIndex++ & 3] = distance;
-        d.lastLength = length;
+        lastDist = distance;
+        oldDist[oldDistIndex++ & 3] = distance;
+        lastLength = length;
         left -= static_cast<int32_t>(length);
 
         // The window is a ring; the fast paths cover the usual case of a
         // source and destination that do not wrap.
         uint32_t from = (wr - distance) & kWindowMask;
         const uint32_t gap = (wr - from) & kWindowMask;
-        if (d.unwrittenTail && from >= wr) {
+        if (unwrittenTail && from >= wr) {
             // Before the first wrap, a source at or past the write position
             // lies in never-written space, which reads as zeros.
             memset(window + wr, 0, kWindowSize - wr);
-            d.unwrittenTail = false;
+            unwrittenTail = false;
         }
         if (length <= 8 && gap >= 8 && from + 8 <= kWindowSize && wr + 8 <= kWindowSize) {
             // A short match: one 8-byte move, keeping the window bytes past
@@ -444,10 +458,52 @@ void DecodeLoop(unsigned char* window)
                 wr = (wr + 1) & kWindowMask;
                 from = (from + 1) & kWindowMask;
             }
-            if (wr < start) d.unwrittenTail = false;
+            if (wr < start) unwrittenTail = false;
+        }
+    } while (--steps > 0 && left >= 0);
+
+    br.Store(d);
+    d.writePos = wr;
+    d.toProduce = left;
+    memcpy(d.oldDist, oldDist, sizeof oldDist);
+    d.oldDistIndex = oldDistIndex;
+    d.lastDist = lastDist;
+    d.lastLength = lastLength;
+    d.unwrittenTail = unwrittenTail;
+    if (newTables) ReadCodeLengths();
+}
+
+// The three checks at the start of a step cannot fire for a while after
+// they have run: a step reads at most 7 input bytes (51 bits: two codes and
+// their extra bits) and writes at most 260 window bytes. The steps that are
+// certainly clear run without them, in a loop of their own for each mode; a
+// table read ends such a run.
+void DecodeLoop(unsigned char* window)
+{
+    DecoderState& d = g_dec;
+    while (d.toProduce >= 0) {
+        if (d.writePos >= kWindowSize) {
+            d.writePos &= kWindowMask;
+            d.unwrittenTail = false;
+        }
+        if (d.inPos > kInputSize - kStepReserve) RefillInput(false);
+        if (((d.flushedPos - d.writePos) & kWindowMask) < kFlushMargin && d.flushedPos != d.writePos) {
+            FlushWindow();
+            d.flushedPos = d.writePos;
+        }
+
+        const uint32_t wr = d.writePos;
+        const uint32_t input = (kInputSize - kStepReserve - d.inPos) / kMaxStepInput;
+        const uint32_t room = d.flushedPos == wr ? kWindowSize : (d.flushedPos - wr) & kWindowMask;
+        const uint32_t output = (room - kFlushMargin) / kMaxStepOutput;
+        const uint32_t end = (kWindowSize - 1 - wr) / kMaxStepOutput;
+        const uint32_t steps = 1 + std::min(input, std::min(output, end));
+        if (d.audio) {
+            AudioSteps(window, steps);
+        } else {
+            LzSteps(window, steps);
         }
     }
-    sync();
 }
 
 }  // namespace
