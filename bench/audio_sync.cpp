@@ -18,6 +18,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/tone_wav.h"
 #include "platform/music_player.h"
 
 namespace {
@@ -26,43 +27,6 @@ double Now() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-void Put16(std::vector<unsigned char>& v, uint32_t x) {
-    v.push_back(static_cast<unsigned char>(x));
-    v.push_back(static_cast<unsigned char>(x >> 8));
-}
-
-void Put32(std::vector<unsigned char>& v, uint32_t x) {
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-
-std::vector<unsigned char> ToneWav(int rate, int seconds) {
-    const uint32_t frames = static_cast<uint32_t>(rate) * static_cast<uint32_t>(seconds);
-    std::vector<unsigned char> v;
-    v.reserve(44 + frames * 4);
-    const char* riff = "RIFF";
-    v.insert(v.end(), riff, riff + 4);
-    Put32(v, 36 + frames * 4);
-    const char* fmt = "WAVEfmt ";
-    v.insert(v.end(), fmt, fmt + 8);
-    Put32(v, 16);
-    Put16(v, 1);
-    Put16(v, 2);
-    Put32(v, static_cast<uint32_t>(rate));
-    Put32(v, static_cast<uint32_t>(rate) * 4);
-    Put16(v, 4);
-    Put16(v, 16);
-    const char* data = "data";
-    v.insert(v.end(), data, data + 4);
-    Put32(v, frames * 4);
-    for (uint32_t f = 0; f < frames; ++f) {
-        int16_t s = static_cast<int16_t>(3000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * f / rate));
-        Put16(v, static_cast<uint16_t>(s));
-        Put16(v, static_cast<uint16_t>(s));
-    }
-    return v;
 }
 
 struct Sample {
@@ -83,7 +47,7 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    std::vector<unsigned char> wav = ToneWav(rate, seconds + 5);
+    std::vector<unsigned char> wav = ToneWav(rate, seconds + 5, 3000.0);
     MusicPlayer player;
     player.SetDeviceBufferFrames(buffer);
     player.SetClockLock(lock);
