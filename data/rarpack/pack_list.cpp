@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "data/rarpack/rar_format.h"
+
 namespace {
 
 inline uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -15,12 +17,11 @@ inline uint32_t Get32(const unsigned char* p)
 
 int PackListBlocks(const PackMemory& archive, PackBlockVisitor visit, void* context)
 {
-    static const unsigned char kRar[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
     const unsigned char* d = archive.data;
     const uint64_t size = archive.size;
     if (!d || size < 20) return -1;
-    if (memcmp(d, kRar, 7) != 0 && memcmp(d, "Pellax!", 7) != 0) return -1;
-    const bool solid = (Get16(d + 10) & 0x0008) != 0;
+    if (memcmp(d, kRarMarker, 7) != 0 && memcmp(d, kPellaxMarker, 7) != 0) return -1;
+    const bool solid = (Get16(d + 10) & kMainSolid) != 0;
     uint64_t pos = 7 + static_cast<uint64_t>(Get16(d + 12));
 
     int count = 0;
@@ -41,16 +42,16 @@ int PackListBlocks(const PackMemory& archive, PackBlockVisitor visit, void* cont
             info.unpVer = b[24];
             info.method = b[25];
         }
-        if (info.type == 0x74) {
+        if (info.type == kBlockFile) {
             if (!full) break;
             uint32_t take = Get16(b + 26);
-            if (take > 259) take = 259;
+            if (take > kMaxMemberName) take = kMaxMemberName;
             if (pos + 32 + take > size) break;
             memcpy(info.name, b + 32, take);
             info.name[take] = 0;
         }
         uint64_t next = pos + info.headSize;
-        if (info.flags & 0x8000) next += info.packSize;
+        if (info.flags & kLongBlock) next += info.packSize;
         visit(info, context);
         ++count;
         if (next <= pos) break;

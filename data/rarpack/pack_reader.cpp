@@ -15,8 +15,6 @@ namespace {
 
 bool g_firstCall = true;
 
-constexpr unsigned char kRarMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
-constexpr unsigned char kPellaxMarker[7] = {'P', 'e', 'l', 'l', 'a', 'x', '!'};
 constexpr unsigned char kOldMarker[4] = {0x52, 0x45, 0x7E, 0x5E};
 constexpr uint32_t kMainHeaderSize = 13;
 constexpr uint32_t kFileHeaderSize = 32;

@@ -8,20 +8,12 @@
 
 #include "data/rarpack/pack_reader.h"
 #include "data/rarpack/rar_cipher.h"
+#include "data/rarpack/rar_format.h"
 
-constexpr int kMaxMemberName = 259;   // name bytes taken from a file header
 constexpr int kPasswordBuffer = 255;  // up to 254 characters and a terminator
 constexpr uint32_t kWindowSize = 0x100000;
 constexpr uint32_t kWindowMask = kWindowSize - 1;
 
-enum : uint8_t { kBlockMain = 0x73, kBlockFile = 0x74, kBlockSub = 0x77 };
-enum : uint16_t {
-    kMainSolid = 0x0008,
-    kFileEncrypted = 0x0004,
-    kFileSolid = 0x0010,
-    kLongBlock = 0x8000,
-};
-constexpr uint8_t kMethodStored = 0x30;
 
 struct MainHeader {
     uint16_t headCrc;

@@ -11,19 +11,12 @@
 #include "data/rarpack/match_finder.h"
 #include "data/rarpack/member_coder.h"
 #include "data/rarpack/rar_cipher.h"
+#include "data/rarpack/rar_format.h"
 #include "data/rarpack/stream_writer.h"
 
 namespace {
 
-constexpr uint16_t kFlagLongBlock = 0x8000;
-constexpr uint16_t kFlagDictionary1M = 0x0080;
-constexpr uint16_t kFlagEncrypted = 0x0004;
-constexpr uint16_t kFlagSolidMember = 0x0010;
-constexpr uint16_t kMainFlagSolid = 0x0008;
-constexpr uint8_t kHostWin32 = 2;
-constexpr uint8_t kUnpackVersion = 20;
-constexpr uint8_t kMethodStored = 0x30;
-constexpr size_t kMaxName = 259;  // what the reader takes of a name
+constexpr size_t kMaxName = kMaxMemberName;  // what the reader takes of a name
 
 void Put16(std::vector<uint8_t>* v, uint32_t x)
 {
@@ -280,7 +273,7 @@ void WriteFileHeader(std::vector<uint8_t>* out, const PackInput& in, uint16_t fl
 {
     std::vector<uint8_t> h;
     Put16(&h, 0);
-    h.push_back(0x74);
+    h.push_back(kBlockFile);
     Put16(&h, flags);
     Put16(&h, static_cast<uint32_t>(32 + in.name.size()));
     Put32(&h, packedSize);
@@ -288,7 +281,7 @@ void WriteFileHeader(std::vector<uint8_t>* out, const PackInput& in, uint16_t fl
     h.push_back(kHostWin32);
     Put32(&h, Crc32(in.data.data(), in.data.size()));
     Put32(&h, in.dosTime);
-    h.push_back(kUnpackVersion);
+    h.push_back(kUnpackVersion20);
     h.push_back(method);
     Put16(&h, static_cast<uint32_t>(in.name.size()));
     Put32(&h, in.attributes);
@@ -344,12 +337,11 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
     const int blockSize = options.encrypt ? kRarCipherBlock : 1;
 
     std::vector<uint8_t>& out = *archive;
-    static const uint8_t kMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
-    out.insert(out.end(), kMarker, kMarker + 7);
+    out.insert(out.end(), kRarMarker, kRarMarker + 7);
     std::vector<uint8_t> mainHeader;
     Put16(&mainHeader, 0);
-    mainHeader.push_back(0x73);
-    Put16(&mainHeader, solid ? kMainFlagSolid : 0);
+    mainHeader.push_back(kBlockMain);
+    Put16(&mainHeader, solid ? kMainSolid : 0);
     Put16(&mainHeader, 13);
     Put16(&mainHeader, 0);
     Put32(&mainHeader, 0);
@@ -399,9 +391,9 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
             *error = "packed member too large: " + members[i].name;
             return false;
         }
-        uint16_t flags = kFlagLongBlock | kFlagDictionary1M;
-        if (options.encrypt) flags |= kFlagEncrypted;
-        if (solid && i > 0) flags |= kFlagSolidMember;
+        uint16_t flags = kLongBlock | kFileDictionary1M;
+        if (options.encrypt) flags |= kFileEncrypted;
+        if (solid && i > 0) flags |= kFileSolid;
         WriteFileHeader(&out, members[i], flags, static_cast<uint32_t>(packed[i].size()), methods[i]);
         out.insert(out.end(), packed[i].begin(), packed[i].end());
         if (report) {
