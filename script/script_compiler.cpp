@@ -11,14 +11,15 @@
 #include "script/byte_code.h"
 #include "script/grammar.h"
 #include "script/script.h"
+#include "script/script_lines.h"
 #include "script/tokenizer.h"
 #include "script/trace_log.h"
 #include "textures/texture_server.h"
 
 namespace {
 
-// The reader's line buffer: at most 254 bytes before the carriage return.
-enum { kLineLimit = 256 };
+// The longest line, without its end.
+enum { kLineMax = 254 };
 
 // Names and texts of the language that are kept in fixed fields. A token holds
 // at most 255 characters, so a quoted text never exceeds 253.
@@ -37,30 +38,6 @@ void Report(const char* format, ...)
     ShowMessageBox("Script Parse Error", text);
 }
 
-// True when ReadLine stopped at its limit in the middle of a line: neither a
-// carriage return, a zero byte nor the end of the file ended it.
-bool LineWasCut(const char* line, FileReader* reader)
-{
-    if (!line) return false;
-    size_t n = strlen(line);
-    if (n == 0 || line[n - 1] == 13) return false;
-    const uint32_t position = static_cast<uint32_t>(reader->Position());
-    if (position >= reader->Size()) return false;
-    const unsigned char* data = reader->Data();
-    if (data[position - 1] == 0) return false;
-    if (data[position] == 0) {
-        // A zero right after a full line ends it like a carriage return.
-        reader->ReadChar();
-        return false;
-    }
-    return true;
-}
-
-bool ReachedLastByte(const FileReader* reader)
-{
-    return static_cast<int64_t>(reader->Position()) >= static_cast<int64_t>(reader->Size()) - 1;
-}
-
 }  // namespace
 
 void Script::Compile(FileReader* reader, FileSystem* dataFiles)
@@ -69,33 +46,26 @@ void Script::Compile(FileReader* reader, FileSystem* dataFiles)
     TraceLog compileLog("script_compile.log");
     if (!reader) return;
     compiling = reader;
+    const uint32_t read = static_cast<uint32_t>(reader->Position());
+    const unsigned char* data = reader->Data();
+    ScriptLines lines(data ? data + read : nullptr, data && read < reader->Size() ? reader->Size() - read : 0);
+    const char* bytes = nullptr;
+    size_t length = 0;
     int32_t lineNumber = 0;
-    for (;;) {
-        char* line = reader->ReadLine(kLineLimit);
-        bool tooLong = LineWasCut(line, reader);
-        if (tooLong) {
-            // Read past the rest of the line; it is dropped as a whole.
-            for (;;) {
-                char* more = reader->ReadLine(kLineLimit);
-                bool cut = LineWasCut(more, reader);
-                free(more);
-                if (!cut) break;
-            }
-        }
-        bool last = ReachedLastByte(reader);
-        lineNumber++;
-        if (tooLong) {
+    while (lines.Next(&bytes, &length, &lineNumber)) {
+        if (length > kLineMax) {
             Report("Error, line %d: Line too long (more than %d characters)", lineNumber,
-                   kLineLimit - 2);
-        } else {
-            char* text = TrimLine(line);
-            if (!IsCommentLine(text)) {
-                compileLog.Write("line %d", lineNumber);
-                CompileLine(lineNumber, text, dataFiles);
-            }
+                   static_cast<int>(kLineMax));
+            continue;
         }
-        free(line);
-        if (last) break;
+        char line[kLineMax + 1];
+        memcpy(line, bytes, length);
+        line[length] = 0;
+        char* text = TrimLine(line);
+        if (!IsCommentLine(text)) {
+            compileLog.Write("line %d", lineNumber);
+            CompileLine(lineNumber, text, dataFiles);
+        }
     }
     compiling = nullptr;
 }

@@ -219,8 +219,8 @@ TEST_F(CompileTest, LimitsAreInclusive)
 TEST_F(CompileTest, CommentAndBlankLinesCountInLineNumbers)
 {
     CompileText("# first\r\n\r\n   \r\n\t# indented\r\nduration abc\r\n\r\r\rwindowsize x 1\r\n");
-    // Line 6 is the line feed and the first of three carriage returns; the
-    // next two end lines that hold no byte at all.
+    // CR LF ends line 5; the three carriage returns after it end the empty
+    // lines 6 to 8.
     EXPECT_EQ(Texts(), (Texts_{"Error, line 5: Expected INTEGER parameter 0 (abc)",
                                "Error, line 9: Expected INTEGER parameter 0 (x)"}));
 }
@@ -293,12 +293,12 @@ TEST_F(CompileTest, LineEnds)
         {"windowsize 800 600\r\nduration 100\r\n", 800, 100, {}},
         {"windowsize 800 600\r\nduration 100", 800, 100, {}},
         {std::string("windowsize 800 600\0duration 100", 31), 800, 100, {}},
-        // Line feeds alone: one single line, whose last token swallows the next keyword.
-        {"duration 100\nwindowsize 800 600\n", 640, 0,
-         {"Error, line 1: Expected INTEGER parameter 0 (100\nwindowsize)"}},
-        {"windowsize 800 600\nduration 100\n", 640, 0,
-         {"Error, line 1: Expected INTEGER parameter 1 (600\nduration)"}},
-        {"duration 100 \nwindowsize 800 600\n", 640, 100, {}},
+        // Line feeds alone end lines too.
+        {"duration 100\nwindowsize 800 600\n", 800, 100, {}},
+        {"windowsize 800 600\nduration 100\n", 800, 100, {}},
+        {"duration 100 \nwindowsize 800 600", 800, 100, {}},
+        {"duration 100\n\rwindowsize 800 x\n", 640, 100,
+         {"Error, line 3: Expected INTEGER parameter 1 (x)"}},
     };
     for (const auto& c : cases) {
         RecordedBoxes().clear();
@@ -313,6 +313,43 @@ TEST_F(CompileTest, LineEnds)
     CompileInto(&s, std::string("duration 1\0duration x\rduration y", 32));
     EXPECT_EQ(Texts(), (Texts_{"Error, line 2: Expected INTEGER parameter 0 (x)",
                                "Error, line 3: Expected INTEGER parameter 0 (y)"}));
+}
+
+TEST_F(CompileTest, LfCrAndCrLfScriptsCompileAlike)
+{
+    const std::vector<std::string> lines = {
+        "# a note",
+        "windowsize 320 200",
+        "",
+        "declare \"Probe\" \"a\"",
+        "show 100 a 4",
+        "slide 0 a \"x\" 0 1 500",
+        "duration abc",
+        "   ",
+        "command 9 a \"y\" \"text\"",
+        "hide x a",
+    };
+    const char* ends[] = {"\n", "\r", "\r\n"};
+    for (const char* end : ends) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        std::string text;
+        for (const std::string& line : lines) text += line + end;
+        RecordedBoxes().clear();
+        ClearScenes();
+        Script s;
+        CompileInto(&s, text);
+        EXPECT_EQ(Texts(), (Texts_{"Error, line 7: Expected INTEGER parameter 0 (abc)",
+                                   "Error, line 10: Expected INTEGER parameter 0 (x)"}));
+        EXPECT_EQ(s.windowWidth, 320);
+        EXPECT_EQ(s.windowHeight, 200);
+        ASSERT_EQ(s.eventCount, 2);
+        EXPECT_EQ(s.events[0]->kind, ShowScene);
+        EXPECT_EQ(s.events[0]->time, 100);
+        EXPECT_EQ(s.events[1]->kind, CommandText);
+        EXPECT_STREQ(s.events[1]->text, "text");
+        ASSERT_EQ(s.slideCount, 1);
+        EXPECT_EQ(s.slides[0]->endTime, 500);
+    }
 }
 
 // A "windowtitle" line of exactly `bytes` bytes before its line end.
@@ -331,16 +368,18 @@ TEST_F(CompileTest, OverLongLinesAreRejectedWhole)
     EXPECT_EQ(script.title[0], 'x');
     EXPECT_EQ(script.duration, 7);
 
-    // The line feed of a CR LF end counts; the rest of a long line is skipped
+    // A CR LF end is not part of the line; the rest of a long line is skipped
     // however long it is, and a long last line without an end is caught too.
     RecordedBoxes().clear();
     Script s;
-    CompileInto(&s, "duration 1\r\n" + TitleLine(253) + "\r\n" + TitleLine(254) + "\r\n" +
-                        TitleLine(1000) + "\r\nduration 9\r\n" + TitleLine(255));
+    CompileInto(&s, "duration 1\r\n" + TitleLine(253) + "\r\n" + TitleLine(255) + "\r\n" +
+                        TitleLine(1000) + "\r\n" + TitleLine(254, 'z') + "\nduration 9\r\n" +
+                        TitleLine(255));
     EXPECT_EQ(Texts(), (Texts_{"Error, line 3: Line too long (more than 254 characters)",
                                "Error, line 4: Line too long (more than 254 characters)",
-                               "Error, line 6: Line too long (more than 254 characters)"}));
-    EXPECT_EQ(strlen(s.title), 253u - 14u);
+                               "Error, line 7: Line too long (more than 254 characters)"}));
+    EXPECT_EQ(strlen(s.title), 254u - 14u);
+    EXPECT_EQ(s.title[0], 'z');
     EXPECT_EQ(s.duration, 9);
 }
 
