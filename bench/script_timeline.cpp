@@ -37,6 +37,7 @@ void BM_TimelineAdvance(benchmark::State& state)
         script.CompileLine(2, ("command " + std::to_string(t) + " s \"p\" 1").c_str(), nullptr);
         script.CompileLine(3, ("slide " + std::to_string(t) + " s \"q\" 0 1 5000").c_str(), nullptr);
     }
+    script.BuildArrays();
     Timeline timeline(&script);
     int32_t now = 0;
     for (auto _ : state) {

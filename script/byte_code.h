@@ -20,7 +20,7 @@ struct ByteCodeParameter {
 
 // One line between reading its parameters and acting on them.
 struct ByteCode {
-    int32_t opcode;
+    Opcode opcode;
     ByteCodeParameter params[kMaxParameters];
     Scene* scene;   // the line's "fx" parameter
 };

@@ -1,41 +1,43 @@
 #include "script/grammar.h"
 
-#include <cstdlib>
-
 #include "core/scene.h"
 
-const char* const kGrammar[] = {
-    "0",  "windowtitle", "1", "str",
-    "1",  "windowsize",  "2", "int", "int",
-    "2",  "fullscreen",  "1", "bool",
-    "3",  "duration",    "1", "int",
-    "4",  "music",       "2", "str", "bool",
-    "12", "start",       "1", "int",
-    "5",  "loadtexture", "5", "str", "str", "bool", "bool", "bool",
-    "6",  "declare",     "2", "str", "str",
-    "7",  "setup",       "3", "fx", "str", "var",
-    "8",  "show",        "3", "int", "fx", "int",
-    "9",  "hide",        "2", "int", "fx",
-    "10", "command",     "4", "int", "fx", "str", "var",
-    "11", "slide",       "6", "int", "fx", "str", "float", "float", "int",
-    "13", "timer",       "3", "int", "fx", "int",
-    "-1",
+const GrammarRow kGrammar[] = {
+    {kOpWindowTitle, "windowtitle", 1, {kTypeStr}},
+    {kOpWindowSize, "windowsize", 2, {kTypeInt, kTypeInt}},
+    {kOpFullscreen, "fullscreen", 1, {kTypeBool}},
+    {kOpDuration, "duration", 1, {kTypeInt}},
+    {kOpMusic, "music", 2, {kTypeStr, kTypeBool}},
+    {kOpStart, "start", 1, {kTypeInt}},
+    {kOpLoadTexture, "loadtexture", 5, {kTypeStr, kTypeStr, kTypeBool, kTypeBool, kTypeBool}},
+    {kOpDeclare, "declare", 2, {kTypeStr, kTypeStr}},
+    {kOpSetup, "setup", 3, {kTypeFx, kTypeStr, kTypeVar}},
+    {kOpShow, "show", 3, {kTypeInt, kTypeFx, kTypeInt}},
+    {kOpHide, "hide", 2, {kTypeInt, kTypeFx}},
+    {kOpCommand, "command", 4, {kTypeInt, kTypeFx, kTypeStr, kTypeVar}},
+    {kOpSlide, "slide", 6, {kTypeInt, kTypeFx, kTypeStr, kTypeFloat, kTypeFloat, kTypeInt}},
+    {kOpTimer, "timer", 3, {kTypeInt, kTypeFx, kTypeInt}},
 };
 
-bool FindGrammarRow(const char* keyword, GrammarRow* row)
+const int kGrammarRowCount = static_cast<int>(sizeof kGrammar / sizeof kGrammar[0]);
+
+const char* ParamTypeName(ParamType type)
 {
-    const char* const* p = kGrammar;
-    for (;;) {
-        int opcode = atoi(p[0]);
-        if (opcode == -1) return false;
-        int count = atoi(p[2]);
-        if (SameName(p[1], keyword)) {
-            row->opcode = opcode;
-            row->keyword = p[1];
-            row->count = count < kMaxParameters ? count : kMaxParameters;
-            for (int i = 0; i < row->count; ++i) row->types[i] = p[3 + i];
-            return true;
-        }
-        p += 3 + count;
+    switch (type) {
+    case kTypeStr: return "str";
+    case kTypeInt: return "int";
+    case kTypeFloat: return "float";
+    case kTypeBool: return "bool";
+    case kTypeVar: return "var";
+    case kTypeFx: return "fx";
     }
+    return "?";
+}
+
+const GrammarRow* FindGrammarRow(const char* keyword)
+{
+    for (int i = 0; i < kGrammarRowCount; ++i) {
+        if (SameName(kGrammar[i].keyword, keyword)) return &kGrammar[i];
+    }
+    return nullptr;
 }

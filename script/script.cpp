@@ -38,14 +38,20 @@ void Script::FreeRecords()
     slideCount = 0;
 }
 
-void Script::RebuildArrays()
+void Script::BuildArrays()
 {
     Event** newEvents = new (std::nothrow) Event*[eventList.count > 0 ? eventList.count : 1];
     Slide** newSlides = new (std::nothrow) Slide*[slideList.count > 0 ? slideList.count : 1];
     if (!newEvents || !newSlides) {
-        // Keep the previous arrays: they still hold every record but the newest.
+        // Out of memory: the timeline then sees no records rather than stale ones.
         delete[] newEvents;
         delete[] newSlides;
+        delete[] events;
+        delete[] slides;
+        events = nullptr;
+        slides = nullptr;
+        eventCount = 0;
+        slideCount = 0;
         return;
     }
     int32_t n = 0;

@@ -70,8 +70,11 @@ public:
     // `dataFiles` must not be the FileSystem whose reader is being compiled:
     // opening a texture would drop the script.
     void Compile(FileReader* reader, FileSystem* dataFiles);
-    // One trimmed line that is not a comment.
+    // One trimmed line that is not a comment. Its record joins the lists; the
+    // arrays follow at the next BuildArrays (Compile ends with one).
     void CompileLine(int32_t lineNumber, const char* text, FileSystem* dataFiles);
+    // Fills `events` and `slides` from the lists, in list order.
+    void BuildArrays();
 
     char title[256];
     int32_t windowWidth;
@@ -85,7 +88,7 @@ public:
     EventList eventList;
     SlideList slideList;
 
-    // Rebuilt from the lists after every compiled line.
+    // Built from the lists once compilation is over.
     Event** events;
     int32_t eventCount;
     Slide** slides;
@@ -99,7 +102,6 @@ private:
     bool AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, int32_t time,
                   const char* name, float value, const char* text);
     bool AddSlide(int32_t lineNumber, const ByteCode& code);
-    void RebuildArrays();
     void FreeRecords();
 
     FileReader* compiling;   // the reader Compile is walking, or null

@@ -68,6 +68,7 @@ void Script::Compile(FileReader* reader, FileSystem* dataFiles)
         }
     }
     compiling = nullptr;
+    BuildArrays();
 }
 
 void Script::CompileLine(int32_t lineNumber, const char* text, FileSystem* dataFiles)
@@ -76,16 +77,13 @@ void Script::CompileLine(int32_t lineNumber, const char* text, FileSystem* dataF
     const char* rest = NextToken(text, keyword, sizeof keyword);
     if (keyword[0] == 0 || !rest || rest[strspn(rest, " \t")] == 0) return;
 
-    GrammarRow row;
-    if (FindGrammarRow(keyword, &row)) {
-        g_errLog.Write("%3d: %s", lineNumber, row.keyword);
-        ByteCode* code = new (std::nothrow) ByteCode();
-        if (code) {
-            if (ReadParameters(lineNumber, rest, row, code)) Execute(lineNumber, *code, dataFiles);
-            delete code;
-        }
-    }
-    RebuildArrays();
+    const GrammarRow* row = FindGrammarRow(keyword);
+    if (!row) return;
+    g_errLog.Write("%3d: %s", lineNumber, row->keyword);
+    ByteCode* code = new (std::nothrow) ByteCode();
+    if (!code) return;
+    if (ReadParameters(lineNumber, rest, *row, code)) Execute(lineNumber, *code, dataFiles);
+    delete code;
 }
 
 bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarRow& row,
@@ -98,8 +96,9 @@ bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarR
         char token[kTokenSize];
         bool tooLong = false;
         rest = NextToken(rest, token, sizeof token, &tooLong);
-        const char* type = row.types[i];
-        g_errLog.Write("%3d: %s [%3d] [%s]: %s", lineNumber, row.keyword, i, type, token);
+        const ParamType type = row.types[i];
+        g_errLog.Write("%3d: %s [%3d] [%s]: %s", lineNumber, row.keyword, i, ParamTypeName(type),
+                       token);
         ByteCodeParameter& p = code->params[i];
         if (token[0] == 0) {
             Report("Error, line %d: Parameter not found (%d)", lineNumber, i);
@@ -112,38 +111,43 @@ bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarR
             ok = false;
             continue;
         }
-        bool textual = strcmp(type, "str") == 0 || strcmp(type, "var") == 0;
+        bool textual = type == kTypeStr || type == kTypeVar;
         if (textual && IsLoneQuote(token)) {
             Report("Error, line %d: Lone double quote in parameter %d, a text needs a closing quote",
                    lineNumber, i);
             ok = false;
             continue;
         }
-        if (strcmp(type, "str") == 0) {
+        switch (type) {
+        case kTypeStr:
             p.kind = kParamText;
             if (!ParseString(token, p.text, sizeof p.text)) {
                 Report("Error, line %d: Expected STRING parameter %d (%s)", lineNumber, i, token);
                 ok = false;
             }
-        } else if (strcmp(type, "int") == 0) {
+            break;
+        case kTypeInt:
             p.kind = kParamInteger;
             if (!ParseInt(token, &p.intValue)) {
                 Report("Error, line %d: Expected INTEGER parameter %d (%s)", lineNumber, i, token);
                 ok = false;
             }
-        } else if (strcmp(type, "float") == 0) {
+            break;
+        case kTypeFloat:
             p.kind = kParamFloat;
             if (!ParseFloat(token, &p.floatValue)) {
                 Report("Error, line %d: Expected FLOAT parameter %d (%s)", lineNumber, i, token);
                 ok = false;
             }
-        } else if (strcmp(type, "bool") == 0) {
+            break;
+        case kTypeBool:
             p.kind = kParamBool;
             if (!ParseBool(token, &p.boolValue)) {
                 Report("Error, line %d: Expected BOOLEAN parameter %d (%s)", lineNumber, i, token);
                 ok = false;
             }
-        } else if (strcmp(type, "var") == 0) {
+            break;
+        case kTypeVar:
             if (ParseString(token, p.text, sizeof p.text)) {
                 p.kind = kParamText;
             } else if (ParseFloat(token, &p.floatValue)) {
@@ -153,7 +157,8 @@ bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarR
                        token);
                 ok = false;
             }
-        } else if (strcmp(type, "fx") == 0) {
+            break;
+        case kTypeFx:
             p.kind = kParamText;
             CopyName(p.text, sizeof p.text, token);
             code->scene = FindScene(token);
@@ -161,6 +166,7 @@ bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarR
                 Report("Error, line %d: EFFECT %s not declared", lineNumber, token);
                 ok = false;
             }
+            break;
         }
     }
     return ok;
@@ -170,30 +176,30 @@ void Script::Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataF
 {
     const ByteCodeParameter* p = code.params;
     switch (code.opcode) {
-    case 0:
+    case kOpWindowTitle:
         CopyName(title, sizeof title, p[0].text);
         break;
-    case 1:
+    case kOpWindowSize:
         windowWidth = p[0].intValue;
         windowHeight = p[1].intValue;
         break;
-    case 2:
+    case kOpFullscreen:
         fullscreen = p[0].boolValue;
         break;
-    case 3:
+    case kOpDuration:
         duration = p[0].intValue;
         break;
-    case 4:
+    case kOpMusic:
         CopyName(musicFile, sizeof musicFile, p[0].text);
         musicIsModule = p[1].boolValue;
         break;
-    case 12:
+    case kOpStart:
         start = p[0].intValue;
         break;
-    case 5:
+    case kOpLoadTexture:
         LoadTexture(lineNumber, code, dataFiles);
         break;
-    case 6:
+    case kOpDeclare:
         if (!Declare(p[0].text, p[1].text)) {
             if (SceneTableFull()) {
                 Report("Error, line %d: Too many scenes, at most %d can be declared "
@@ -205,31 +211,31 @@ void Script::Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataF
             }
         }
         break;
-    case 7:
+    case kOpSetup:
         if (p[2].kind == kParamText) {
             AddEvent(lineNumber, code, SetupText, -1, p[1].text, 0.0f, p[2].text);
         } else {
             AddEvent(lineNumber, code, SetupValue, -1, p[1].text, p[2].floatValue, "");
         }
         break;
-    case 8:
+    case kOpShow:
         AddEvent(lineNumber, code, ShowScene, p[0].intValue, "", static_cast<float>(p[2].intValue),
                  "");
         break;
-    case 9:
+    case kOpHide:
         AddEvent(lineNumber, code, HideScene, p[0].intValue, "", 0.0f, "");
         break;
-    case 10:
+    case kOpCommand:
         if (p[3].kind == kParamText) {
             AddEvent(lineNumber, code, CommandText, p[0].intValue, p[2].text, 0.0f, p[3].text);
         } else {
             AddEvent(lineNumber, code, CommandValue, p[0].intValue, p[2].text, p[3].floatValue, "");
         }
         break;
-    case 11:
+    case kOpSlide:
         AddSlide(lineNumber, code);
         break;
-    case 13:
+    case kOpTimer:
         AddEvent(lineNumber, code, SetSceneTime, p[0].intValue, "",
                  static_cast<float>(p[2].intValue), "");
         break;

@@ -113,6 +113,45 @@ TEST_F(FrameLoopTest, FailedInitStopsTheRestAndIsReported)
     EXPECT_EQ(ProbeRenders().size(), 3u);   // the demo still runs
 }
 
+// A start time handed to Run replays every millisecond before it, so an
+// early command is overtaken by a slide that ends later; the script's own
+// "start" fires everything in the first frame, the slide first.
+TEST_F(FrameLoopTest, StartTimeReplaysEveryMillisecondBeforeIt)
+{
+    const char* lines[] = {"slide 0 p \"x\" 0 1000 1000", "command 100 p \"x\" 7", "show 1500 p 9"};
+    struct Case {
+        int32_t scriptStart, runStart;
+        float lastValue;
+        int calls;   // before the first frame
+    } cases[] = {
+        {0, 2000, 1000.0f, 1002},
+        {2000, 0, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runStart);
+        TearDown();
+        SetUp();
+        SetUpEngine(64, 48, 100000, c.scriptStart);
+        ProbeScene* p = DeclareProbe("p", 0, false);
+        Script& script = engine->CompiledScript();
+        for (int i = 0; i < 3; ++i) script.CompileLine(i + 1, lines[i], nullptr);
+        script.BuildArrays();
+        engine->Prepare(c.runStart);
+        EXPECT_EQ(engine->StartTime(), 2000);
+        EXPECT_EQ(p->floatCommands, c.calls);
+        EXPECT_FLOAT_EQ(p->lastFloatCommand, c.lastValue);
+        EXPECT_EQ(p->visible, c.runStart != 0);
+        Ticks() = 5;
+        ASSERT_TRUE(engine->RunFrame());
+        EXPECT_FLOAT_EQ(p->lastFloatCommand, c.runStart != 0 ? 1000.0f : 7.0f);
+        EXPECT_EQ(p->layer, 9);
+        ASSERT_EQ(ProbeRenders().size(), c.runStart != 0 ? 1u : 0u);
+        if (c.runStart != 0) {
+            EXPECT_EQ(ProbeRenders()[0].time, 2005);
+        }
+    }
+}
+
 void PushKey(Uint32 type, SDL_Keycode key)
 {
     SDL_Event e = {};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,19 +11,17 @@ namespace {
 std::vector<std::string> Rows()
 {
     std::vector<std::string> rows;
-    const char* const* p = kGrammar;
-    while (atoi(p[0]) != -1) {
-        std::string row = std::string(p[0]) + " " + p[1];
-        int count = atoi(p[2]);
-        EXPECT_LE(count, kMaxParameters);
-        for (int i = 0; i < count; ++i) row += std::string(" ") + p[3 + i];
+    for (int r = 0; r < kGrammarRowCount; ++r) {
+        const GrammarRow& g = kGrammar[r];
+        std::string row = std::to_string(static_cast<int>(g.opcode)) + " " + g.keyword;
+        EXPECT_LE(g.count, kMaxParameters);
+        for (int i = 0; i < g.count; ++i) row += std::string(" ") + ParamTypeName(g.types[i]);
         rows.push_back(row);
-        p += 3 + count;
     }
     return rows;
 }
 
-TEST(Grammar, RowsInTableOrderEndingWithMinusOne)
+TEST(Grammar, RowsInTableOrder)
 {
     const std::vector<std::string> expected = {
         "0 windowtitle str",
@@ -47,23 +44,26 @@ TEST(Grammar, RowsInTableOrderEndingWithMinusOne)
 
 TEST(Grammar, FindsKeywordsWithoutRegardToCase)
 {
-    GrammarRow row;
-    ASSERT_TRUE(FindGrammarRow("SLIDE", &row));
-    EXPECT_EQ(row.opcode, 11);
-    EXPECT_STREQ(row.keyword, "slide");
-    ASSERT_EQ(row.count, 6);
-    EXPECT_STREQ(row.types[1], "fx");
-    EXPECT_STREQ(row.types[5], "int");
+    const GrammarRow* row = FindGrammarRow("SLIDE");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->opcode, kOpSlide);
+    EXPECT_EQ(static_cast<int>(row->opcode), 11);
+    EXPECT_STREQ(row->keyword, "slide");
+    ASSERT_EQ(row->count, 6);
+    EXPECT_EQ(row->types[1], kTypeFx);
+    EXPECT_EQ(row->types[5], kTypeInt);
 
-    ASSERT_TRUE(FindGrammarRow("Start", &row));
-    EXPECT_EQ(row.opcode, 12);
-    ASSERT_TRUE(FindGrammarRow("timer", &row));
-    EXPECT_EQ(row.opcode, 13);
+    row = FindGrammarRow("Start");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(static_cast<int>(row->opcode), 12);
+    row = FindGrammarRow("timer");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(static_cast<int>(row->opcode), 13);
 
-    EXPECT_FALSE(FindGrammarRow("show\t0", &row));
-    EXPECT_FALSE(FindGrammarRow("-1", &row));
-    EXPECT_FALSE(FindGrammarRow("", &row));
-    EXPECT_FALSE(FindGrammarRow("windowtitles", &row));
+    EXPECT_EQ(FindGrammarRow("show\t0"), nullptr);
+    EXPECT_EQ(FindGrammarRow("-1"), nullptr);
+    EXPECT_EQ(FindGrammarRow(""), nullptr);
+    EXPECT_EQ(FindGrammarRow("windowtitles"), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ protected:
         script.CompileLine(2, "declare \"Probe\" \"b\"", nullptr);
         int n = 3;
         for (const std::string& line : lines) script.CompileLine(n++, line.c_str(), nullptr);
+        script.BuildArrays();
         EXPECT_TRUE(Texts().empty());
         return Get("a");
     }

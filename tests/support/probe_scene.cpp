@@ -30,6 +30,11 @@ int32_t ProbeScene::Render(int32_t time)
 
 int32_t ProbeScene::SetupFloat(const char* n, float v) { return IgnoreParameter(n, v); }
 int32_t ProbeScene::SetupString(const char* n, const char* v) { return IgnoreParameter(n, v); }
-int32_t ProbeScene::CommandFloat(const char* n, float v) { return IgnoreParameter(n, v); }
+int32_t ProbeScene::CommandFloat(const char* n, float v)
+{
+    ++floatCommands;
+    lastFloatCommand = v;
+    return IgnoreParameter(n, v);
+}
 int32_t ProbeScene::CommandString(const char* n, const char* v) { return IgnoreParameter(n, v); }
 void ProbeScene::Release() { ReleaseNothing(); }

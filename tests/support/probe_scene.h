@@ -29,6 +29,8 @@ public:
     int32_t initResult = 0;     // what Init returns
     Scene* hideOnRender = nullptr;  // hidden by this scene's Render
     int renderSleepMs = 0;
+    int floatCommands = 0;          // CommandFloat calls so far
+    float lastFloatCommand = 0.0f;  // the value of the last one
 };
 
 Scene* CreateProbeScene();
