@@ -206,6 +206,32 @@ TEST_F(PakTool, BadCommandLines)
     EXPECT_EQ(Pak("extract plain.txt x").status, 1);
 }
 
+TEST_F(PakTool, HelpAndVersion)
+{
+    for (const char* help : {"--help", "-h"}) {
+        ToolRun r = Pak(help);
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_NE(r.out.find("quorvex-pak create PACK"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    struct { const char* args; const char* says; } commands[] = {
+        {"list --help", "usage: quorvex-pak list PACK\n"},
+        {"extract -h", "usage: quorvex-pak extract PACK MEMBER"},
+        {"test x.pak --help", "usage: quorvex-pak test PACK"},
+        {"create out.pak -m3 --help", "-C DIR names the members"},
+    };
+    for (const auto& c : commands) {
+        ToolRun r = Pak(c.args);
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+    }
+    struct stat st;
+    EXPECT_NE(stat((dir + "/out.pak").c_str(), &st), 0) << "help writes no pack";
+    ToolRun v = Pak("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("quorvex-pak ", 0), 0u) << v.out;
+}
+
 TEST_F(PakTool, DebugLogOnlyWhenTheFolderExists)
 {
     REQUIRE_FIXTURES();
