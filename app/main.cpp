@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/demo_source.h"
 #include "app/player_options.h"
 #include "core/capture.h"
 #include "core/engine.h"
@@ -13,18 +14,7 @@
 
 namespace {
 
-const char kPackName[] = "data.pak";
 const char kScriptName[] = "script.txt";
-
-// A player built with a pack inside reads that one; any other reads data.pak.
-const char* PackSource()
-{
-#ifdef QUORVEX_EMBEDDED_RESOURCE
-    return reinterpret_cast<const char*>(static_cast<intptr_t>(QUORVEX_EMBEDDED_RESOURCE));
-#else
-    return kPackName;
-#endif
-}
 
 bool HasDisplay()
 {
@@ -47,6 +37,15 @@ int main(int argc, char** argv)
         fputs(kPlayerUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        printf("quorvex %s\n", QUORVEX_VERSION);
+        return 0;
+    }
+    DemoSource source;
+    if (!source.Resolve(options, &error)) {
+        fprintf(stderr, "quorvex: %s\n", error.c_str());
+        return 2;
+    }
 
     // Runs that nobody watches never block on a box, and need no display.
     bool headless = options.check || options.capture || !HasDisplay();
@@ -63,10 +62,18 @@ int main(int argc, char** argv)
     FileSystem dataFiles;
     FileSystem musicFiles;
     RegisterSceneTypes();
-    // A pack that cannot be opened leaves each source reading loose files.
-    scriptFiles.Open(FileSystem::kModePack, PackSource(), QUORVEX_PACK_PASSWORD);
-    dataFiles.Open(FileSystem::kModePack, PackSource(), QUORVEX_PACK_PASSWORD);
-    musicFiles.Open(FileSystem::kModePack, PackSource(), QUORVEX_PACK_PASSWORD);
+    source.ProbePack();
+    source.Open(&scriptFiles);
+    source.Open(&dataFiles);
+    source.Open(&musicFiles);
+    if (!scriptFiles.reader.Open(kScriptName)) {
+        if (source.UsesPack()) {
+            fprintf(stderr, "%s: not found in %s; nothing to play\n", source.ScriptPath().c_str(),
+                    source.PackName().c_str());
+        } else {
+            fprintf(stderr, "%s: not found; nothing to play\n", source.ScriptPath().c_str());
+        }
+    }
 
     if (options.check) {
         engine.CompileScript(&scriptFiles, kScriptName, &dataFiles);
@@ -75,9 +82,12 @@ int main(int argc, char** argv)
 
     if (capture) engine.Music().SetOffline(true);
     engine.SetCapture(capture.get());
+    engine.OverrideWindow(options.width, options.height, options.fullscreen);
     engine.Setup(&scriptFiles, kScriptName, &dataFiles, &musicFiles);
     if (!engine.HasWindow()) return 1;
-    engine.Run(0);
+    // Run(0) starts at the script's own start time; --start 0 means 0.
+    if (options.hasStart && options.start == 0) engine.CompiledScript().start = 0;
+    engine.Run(options.hasStart ? options.start : 0);
 
     if (capture) {
         int status = capture->ExitStatus();

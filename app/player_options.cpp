@@ -6,22 +6,38 @@
 #include <cstring>
 
 const char kPlayerUsage[] =
-    "usage: quorvex [options]\n"
-    "Plays script.txt from data.pak in the working directory (or from loose files).\n"
+    "usage: quorvex [options] [DIR]\n"
+    "Plays script.txt from DIR/data.pak, or from loose files in DIR when there is no\n"
+    "pack (DIR: default the working directory).\n"
     "\n"
-    "  --check            compile the script and read its textures without opening a\n"
-    "                     window; print every message as CAPTION: text on standard\n"
-    "                     error; exit 1 when there was any\n"
+    "  --pack FILE        read the demo from this pack instead of DIR/data.pak\n"
+    "  --password-file FILE\n"
+    "                     the pack's password is the first line of FILE (else the\n"
+    "                     environment variable QUORVEX_PACK_PASSWORD, else the\n"
+    "                     password built into the player)\n"
+    "  --size WxH         window (or video) size instead of the script's\n"
+    "  --fullscreen       full screen, whatever the script says\n"
+    "  --windowed         in a window, whatever the script says\n"
+    "  --start MS         begin at this script time (--from is the same)\n"
+    "  --dev              live editing: reload the script and its files when they\n"
+    "                     change; seek keys (see docs/player.md)\n"
+    "  --check            compile the script and read its files without opening a\n"
+    "                     window; print every finding as FILE:LINE: message on\n"
+    "                     standard error; exit 1 when there was any\n"
+    "  --render OUT.mp4   render the demo headless into an MP4 with its music\n"
+    "                     (needs ffmpeg); --fps, --size, --from and --to apply\n"
     "  --capture DIR      play on a fixed-step clock without a display and write every\n"
     "                     frame to DIR/frame-NNNNNN.png and the music to DIR/audio.wav\n"
-    "  --fps N            frames per second of the capture clock (default 60)\n"
+    "  --fps N            frames per second of the capture or render clock (default 60)\n"
     "  --frames T1,T2,... write only the frames at these script times (ms) as\n"
     "                     DIR/frame-T.png\n"
-    "  --to MS            end the capture at this script time\n"
+    "  --to MS            end the capture or render at this script time\n"
+    "  --version          show the version\n"
     "  --help             show this text\n"
     "\n"
     "Keys: Escape ends the demo, F12 shows the profiling overlay, space switches its\n"
-    "scene list.\n";
+    "scene list. With --dev: Left/Right seek 1 s, Page Up/Page Down 10 s, Home to the\n"
+    "start, P pauses, [ and ] set a loop range.\n";
 
 namespace {
 
@@ -52,55 +68,110 @@ bool ParseTimes(const char* text, std::vector<int32_t>* times)
     return true;
 }
 
+// "WxH", each from 16 to 16384 pixels.
+bool ParseSize(const char* text, int32_t* width, int32_t* height)
+{
+    if (!text) return false;
+    const char* x = strchr(text, 'x');
+    if (!x) return false;
+    std::string w(text, x - text);
+    return ParseInt(w.c_str(), 16, 16384, width) && ParseInt(x + 1, 16, 16384, height);
+}
+
 }  // namespace
 
 bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* error)
 {
-    bool captureOnly = false;
+    bool clockOption = false;
+    bool framesOption = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
             o->help = true;
+        } else if (!strcmp(a, "--version")) {
+            o->version = true;
         } else if (!strcmp(a, "--check")) {
             o->check = true;
+        } else if (!strcmp(a, "--dev")) {
+            o->dev = true;
+        } else if (!strcmp(a, "--fullscreen")) {
+            o->fullscreen = 1;
+        } else if (!strcmp(a, "--windowed")) {
+            o->fullscreen = 0;
         } else if (!strcmp(a, "--capture")) {
             if (!value || !*value) { *error = "--capture needs a folder"; return false; }
             o->capture = true;
             o->captureOptions.dir = value;
+            ++i;
+        } else if (!strcmp(a, "--render")) {
+            if (!value || !*value) { *error = "--render needs an output file"; return false; }
+            o->render = value;
+            ++i;
+        } else if (!strcmp(a, "--pack")) {
+            if (!value || !*value) { *error = "--pack needs a pack file"; return false; }
+            o->pack = value;
+            ++i;
+        } else if (!strcmp(a, "--password-file")) {
+            if (!value || !*value) { *error = "--password-file needs a file"; return false; }
+            o->passwordFile = value;
+            ++i;
+        } else if (!strcmp(a, "--size")) {
+            if (!ParseSize(value, &o->width, &o->height)) {
+                *error = "--size needs WIDTHxHEIGHT, each from 16 to 16384 (for example 1920x1080)";
+                return false;
+            }
+            ++i;
+        } else if (!strcmp(a, "--start") || !strcmp(a, "--from")) {
+            if (!ParseInt(value, 0, INT32_MAX, &o->start)) {
+                *error = std::string(a) + " needs a time in ms";
+                return false;
+            }
+            o->hasStart = true;
             ++i;
         } else if (!strcmp(a, "--fps")) {
             if (!ParseInt(value, 1, 1000, &o->captureOptions.fps)) {
                 *error = "--fps needs a whole number from 1 to 1000";
                 return false;
             }
-            captureOnly = true;
+            clockOption = true;
             ++i;
         } else if (!strcmp(a, "--frames")) {
             if (!ParseTimes(value, &o->captureOptions.frames)) {
                 *error = "--frames needs a comma-separated list of times in ms";
                 return false;
             }
-            captureOnly = true;
+            framesOption = true;
             ++i;
         } else if (!strcmp(a, "--to")) {
             if (!ParseInt(value, 0, INT32_MAX, &o->captureOptions.to)) {
                 *error = "--to needs a time in ms";
                 return false;
             }
-            captureOnly = true;
+            clockOption = true;
             ++i;
-        } else {
+        } else if (a[0] == '-' && a[1] != 0) {
             *error = std::string("unknown option ") + a;
+            return false;
+        } else if (o->dir.empty()) {
+            o->dir = a;
+        } else {
+            *error = std::string("one demo folder only (") + o->dir + " and " + a + ")";
             return false;
         }
     }
-    if (captureOnly && !o->capture) {
-        *error = "--fps, --frames and --to go with --capture";
+    const bool render = !o->render.empty();
+    if (framesOption && !o->capture) {
+        *error = "--frames goes with --capture";
         return false;
     }
-    if (o->check && o->capture) {
-        *error = "--check and --capture cannot be combined";
+    if (clockOption && !o->capture && !render) {
+        *error = "--fps, --frames and --to go with --capture or --render";
+        return false;
+    }
+    int modes = (o->check ? 1 : 0) + (o->capture ? 1 : 0) + (render ? 1 : 0) + (o->dev ? 1 : 0);
+    if (modes > 1) {
+        *error = "--check, --capture, --render and --dev cannot be combined";
         return false;
     }
     return true;

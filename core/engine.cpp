@@ -10,7 +10,8 @@
 
 Engine::Engine()
     : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), profile(), drawList(),
-      drawCount(0), startTime(0), previousFrameTime(0), capture(nullptr)
+      drawCount(0), startTime(0), previousFrameTime(0), capture(nullptr), overrideWidth(0),
+      overrideHeight(0), overrideFullscreen(-1)
 {
     textures.reset(new TextureServer());
     timer.reset(new Timer());
@@ -33,11 +34,23 @@ void Engine::CompileScript(FileSystem* scriptFiles, const char* scriptName, File
     script->Compile(&scriptFiles->reader, dataFiles);
 }
 
+void Engine::OverrideWindow(int32_t width, int32_t height, int fullscreen)
+{
+    overrideWidth = width;
+    overrideHeight = height;
+    overrideFullscreen = fullscreen;
+}
+
 void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* data,
                    FileSystem* musicSource)
 {
     musicFiles = musicSource ? musicSource : data;
     CompileScript(scriptFiles, scriptName, data);
+    if (overrideWidth > 0 && overrideHeight > 0) {
+        script->windowWidth = overrideWidth;
+        script->windowHeight = overrideHeight;
+    }
+    if (overrideFullscreen >= 0) script->fullscreen = overrideFullscreen != 0;
 
     if (!window->Create(script->title, script->windowWidth, script->windowHeight, 32,
                         script->fullscreen)) {
@@ -46,11 +59,28 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
 
     musicReady = false;
     music->InitAudio();
-    musicFiles->reader.Open(script->musicFile);
+    // Silence has a reason the demo maker should hear about (a capture
+    // renders its sound without a device).
+    if (!capture && !music->DeviceOpen()) {
+        const char* why = music->Output().OpenError();
+        fprintf(stderr, "quorvex: no audio device could be opened%s%s%s; the demo plays without sound\n",
+                *why ? " (" : "", why, *why ? ")" : "");
+    }
+    bool found = musicFiles->reader.Open(script->musicFile);
     // The reader keeps the bytes for the whole run, as the player needs.
-    music->Load(musicFiles->reader.Data(),
-                script->musicIsModule ? kMusicModule : kMusicStream,
-                musicFiles->reader.Size());
+    uint32_t handle = music->Load(musicFiles->reader.Data(),
+                                  script->musicIsModule ? kMusicModule : kMusicStream,
+                                  musicFiles->reader.Size());
+    if (script->musicFile[0] && !found) {
+        fprintf(stderr, "quorvex: music file \"%s\" not found; the demo plays without sound\n",
+                script->musicFile);
+    } else if (script->musicFile[0] && handle == 0) {
+        fprintf(stderr,
+                "quorvex: music file \"%s\" cannot be played as a %s (the music line says %s); "
+                "the demo plays without sound\n",
+                script->musicFile, script->musicIsModule ? "tracker module" : "sampled stream",
+                script->musicIsModule ? "yes: a module" : "no: a stream");
+    }
     musicReady = true;
 }
 

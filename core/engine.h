@@ -43,6 +43,10 @@ public:
     // audio file); it must outlive Run.
     void SetCapture(FrameCapture* capture) { this->capture = capture; }
 
+    // Window settings that replace the script's once it is compiled: a size
+    // of 0 and a full-screen flag of -1 keep what the script says.
+    void OverrideWindow(int32_t width, int32_t height, int fullscreen);
+
     bool HasWindow() const { return window != nullptr; }
     GLWindow* Window() { return window.get(); }
     Script& CompiledScript() { return *script; }
@@ -77,6 +81,9 @@ private:
     int32_t startTime;
     int32_t previousFrameTime;
     FrameCapture* capture;
+    int32_t overrideWidth;
+    int32_t overrideHeight;
+    int overrideFullscreen;
 };
 
 // Key debounce shared by all keys: a press acts at most once per 300 ms

@@ -6,14 +6,18 @@
 
 AudioOutput::AudioOutput()
     : device(0), ownsSubsystem(false), fill(nullptr), user(nullptr), bufferFrames(0),
-      queuedFrames(0) {}
+      queuedFrames(0), openError{} {}
 
 AudioOutput::~AudioOutput() { Close(); }
 
 bool AudioOutput::Open(Fill f, void* u, int frames) {
     if (device != 0) return true;
+    openError[0] = 0;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SDL_strlcpy(openError, SDL_GetError(), sizeof openError);
+            return false;
+        }
         ownsSubsystem = true;
     }
     fill = f;
@@ -34,6 +38,7 @@ bool AudioOutput::Open(Fill f, void* u, int frames) {
     // sees 44100 Hz stereo 16-bit.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
+        SDL_strlcpy(openError, SDL_GetError(), sizeof openError);
         if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsSubsystem = false;
         return false;

@@ -37,6 +37,8 @@ public:
     // buffer for real drivers, none for SDL's dummy and disk drivers.
     int QueuedFrames() const { return queuedFrames; }
     const char* DriverName() const;
+    // Why the last Open failed ("" when it did not).
+    const char* OpenError() const { return openError; }
 
 private:
     static void Callback(void* self, uint8_t* stream, int bytes);
@@ -47,6 +49,7 @@ private:
     void* user;
     int bufferFrames;
     int queuedFrames;
+    char openError[160];
 };
 
 #endif

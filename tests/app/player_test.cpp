@@ -2,6 +2,10 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sys/wait.h>
+
 #include "tests/support/player_run.h"
 
 namespace {
@@ -23,7 +27,7 @@ TEST(PlayerTest, EmptyFolderOpensAndClosesAtOnce)
     std::string dir = MakeTempFolder();
     PlayerResult r = RunPlayer(dir, {});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "script.txt: not found; nothing to play\n");
 }
 
 TEST(PlayerTest, CaptureOfAnEmptyFolderDrawsNothingAndSaysSo)
@@ -55,6 +59,135 @@ TEST(PlayerTest, HelpAndBadOptions)
     EXPECT_EQ(RunPlayer(dir, {"--capture", "out", "--fps", "0"}).status, 2);
     EXPECT_EQ(RunPlayer(dir, {"--frames", "10"}).status, 2);   // needs --capture
     EXPECT_EQ(RunPlayer(dir, {"--capture", "out", "--frames", "10,x"}).status, 2);
+}
+
+// A small script that clears the frame to red.
+const char kRedScript[] = "windowsize 32 24\r\nduration 200\r\ndeclare \"Clear\" \"bg\"\r\n"
+                          "setup bg \"colorR\" 1\r\nshow 0 bg 0\r\n";
+
+bool FrameIsRed(const std::string& path, int width, int height)
+{
+    RgbImage image;
+    if (!ReadPng(path, &image)) return false;
+    EXPECT_EQ(image.width, width) << path;
+    EXPECT_EQ(image.height, height) << path;
+    const unsigned char* p = image.At(width / 2, height / 2);
+    return p[0] > 240 && p[1] < 15 && p[2] < 15;
+}
+
+int Pak(const std::string& dir, const std::string& args)
+{
+    return system(("cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex-pak' " + args +
+                   " >/dev/null 2>&1").c_str());
+}
+
+TEST(PlayerTest, PlaysTheFolderNamedOnTheCommandLineAtAnySize)
+{
+    std::string dir = MakeTempFolder();
+    ASSERT_EQ(system(("mkdir '" + dir + "/my demo'").c_str()), 0);
+    WriteTextFile(dir + "/my demo/script.txt", kRedScript);
+    PlayerResult r = RunPlayer(dir, {"my demo", "--size", "40x30", "--capture", "out", "--frames", "50"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(FrameIsRed(dir + "/out/frame-50.png", 40, 30));
+
+    PlayerResult missing = RunPlayer(dir, {"no-such-folder"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "quorvex: no folder no-such-folder\n");
+}
+
+TEST(PlayerTest, PackWithAnotherPasswordFromAFileOrTheEnvironment)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", kRedScript);
+    ASSERT_EQ(Pak(dir, "create other.pak -p 's3cret words' script.txt"), 0);
+    ASSERT_EQ(remove((dir + "/script.txt").c_str()), 0);
+    WriteTextFile(dir + "/pw.txt", "s3cret words\n");
+
+    PlayerResult r = RunPlayer(dir, {"--pack", "other.pak", "--password-file", "pw.txt", "--capture", "a", "--frames", "50"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(FrameIsRed(dir + "/a/frame-50.png", 32, 24)) << r.err;
+
+    setenv("QUORVEX_PACK_PASSWORD", "s3cret words", 1);
+    r = RunPlayer(dir, {"--pack", "other.pak", "--capture", "b", "--frames", "50"});
+    unsetenv("QUORVEX_PACK_PASSWORD");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(FrameIsRed(dir + "/b/frame-50.png", 32, 24)) << r.err;
+
+    // The built-in password does not open it: said so, then loose files.
+    r = RunPlayer(dir, {"--pack", "other.pak"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "quorvex: other.pak cannot be read (wrong password, or the pack is damaged); reading loose "
+              "files from the working directory instead\n"
+              "script.txt: not found; nothing to play\n");
+
+    r = RunPlayer(dir, {"--pack", "none.pak"});
+    EXPECT_EQ(r.err,
+              "quorvex: pack none.pak: no such file; reading loose files from the working directory\n"
+              "script.txt: not found; nothing to play\n");
+    EXPECT_EQ(RunPlayer(dir, {"--password-file", "nothing.txt"}).status, 2);
+}
+
+TEST(PlayerTest, DamagedPackFallsBackToLooseFilesAndSaysWhy)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", kRedScript);
+    WriteTextFile(dir + "/data.pak", "this is not an archive");
+    PlayerResult r = RunPlayer(dir, {"--capture", "out", "--frames", "50"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("quorvex: data.pak cannot be read (not a RAR archive); reading loose files "
+                         "from the working directory instead\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(FrameIsRed(dir + "/out/frame-50.png", 32, 24));
+}
+
+TEST(PlayerTest, MusicThatCannotPlayIsNamed)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/bad.xm", "no module in here at all");
+    struct { const char* line; const char* says; } cases[] = {
+        {"music \"none.ogg\" no", "quorvex: music file \"none.ogg\" not found; the demo plays without sound\n"},
+        {"music \"bad.xm\" yes",
+         "quorvex: music file \"bad.xm\" cannot be played as a tracker module (the music line says yes: a "
+         "module); the demo plays without sound\n"},
+    };
+    for (const auto& c : cases) {
+        WriteTextFile(dir + "/script.txt", std::string("duration 50\r\n") + c.line + "\r\n");
+        PlayerResult r = RunPlayer(dir, {});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.says);
+    }
+}
+
+TEST(PlayerTest, NoAudioDeviceIsOneLine)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", "duration 50\r\n");
+    std::string err = dir + "/err.txt";
+    int raw = system(("cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=no-such-driver '" +
+                      std::string(QUORVEX_BINARY_DIR) + "/quorvex' 2>err.txt").c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    FILE* f = fopen(err.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char text[512] = {};
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    std::string said(text, n);
+    EXPECT_EQ(said.rfind("quorvex: no audio device could be opened (", 0), 0u) << said;
+    EXPECT_NE(said.find("); the demo plays without sound\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(PlayerTest, StartBeginsLivePlayAtThatTime)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", kRedScript);
+    PlayerResult r = RunPlayer(dir, {"--start", "120", "--capture", "out", "--frames", "100,150"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the frame at 100 ms lies before the start (120 ms)"), std::string::npos) << r.err;
+    EXPECT_TRUE(FrameIsRed(dir + "/out/frame-150.png", 32, 24));
+    EXPECT_EQ(RunPlayer(dir, {"--version"}).status, 0);
 }
 
 }  // namespace

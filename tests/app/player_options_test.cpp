@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/player_options.h"
+
+namespace {
+
+struct Parsed {
+    bool ok;
+    std::string error;
+    PlayerOptions options;
+};
+
+Parsed Parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "quorvex");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    Parsed p;
+    p.ok = ParsePlayerOptions(static_cast<int>(argv.size()), argv.data(), &p.options, &p.error);
+    return p;
+}
+
+TEST(PlayerOptions, Accepted)
+{
+    Parsed p = Parse({});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.options.dir, "");
+    EXPECT_EQ(p.options.width, 0);
+    EXPECT_EQ(p.options.fullscreen, -1);
+    EXPECT_FALSE(p.options.hasStart);
+
+    p = Parse({"demos/first", "--size", "1920x1080", "--windowed", "--start", "2500",
+               "--pack", "other.pak", "--password-file", "pw.txt"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.dir, "demos/first");
+    EXPECT_EQ(p.options.width, 1920);
+    EXPECT_EQ(p.options.height, 1080);
+    EXPECT_EQ(p.options.fullscreen, 0);
+    EXPECT_TRUE(p.options.hasStart);
+    EXPECT_EQ(p.options.start, 2500);
+    EXPECT_EQ(p.options.pack, "other.pak");
+    EXPECT_EQ(p.options.passwordFile, "pw.txt");
+
+    p = Parse({"--fullscreen", "--dev", "."});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.fullscreen, 1);
+    EXPECT_TRUE(p.options.dev);
+    EXPECT_EQ(p.options.dir, ".");
+
+    p = Parse({"--render", "out.mp4", "--fps", "30", "--from", "1000", "--to", "5000", "--size", "640x360"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.render, "out.mp4");
+    EXPECT_EQ(p.options.captureOptions.fps, 30);
+    EXPECT_EQ(p.options.start, 1000);
+    EXPECT_EQ(p.options.captureOptions.to, 5000);
+
+    EXPECT_TRUE(Parse({"--version"}).options.version);
+    EXPECT_TRUE(Parse({"-h"}).options.help);
+    EXPECT_TRUE(Parse({"--start", "0"}).options.hasStart);
+}
+
+TEST(PlayerOptions, Refused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"a", "b"}, "one demo folder only (a and b)"},
+        {{"--size", "800"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "800x"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "8x600"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "-800x600"}, "--size needs WIDTHxHEIGHT"},
+        {{"--start"}, "--start needs a time in ms"},
+        {{"--start", "-5"}, "--start needs a time in ms"},
+        {{"--from", "1s"}, "--from needs a time in ms"},
+        {{"--pack"}, "--pack needs a pack file"},
+        {{"--password-file"}, "--password-file needs a file"},
+        {{"--render"}, "--render needs an output file"},
+        {{"--fps", "30"}, "go with --capture or --render"},
+        {{"--to", "30"}, "go with --capture or --render"},
+        {{"--render", "a.mp4", "--frames", "10"}, "--frames goes with --capture"},
+        {{"--check", "--dev"}, "cannot be combined"},
+        {{"--render", "a.mp4", "--capture", "x"}, "cannot be combined"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_FALSE(p.ok) << c.args[0];
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << c.args[0] << ": " << p.error;
+    }
+}
+
+}  // namespace
