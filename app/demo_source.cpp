@@ -87,9 +87,14 @@ std::string DemoSource::FolderName() const
     return prefix.empty() ? "the working directory" : prefix.substr(0, prefix.size() - 1);
 }
 
+std::string DemoSource::SourceName() const
+{
+    return usePack ? PackName() : (prefix.empty() ? "the working directory" : "the folder " + FolderName());
+}
+
 std::string DemoSource::ScriptPath() const { return prefix + kScriptName; }
 
-void DemoSource::ProbePack()
+bool DemoSource::ProbePack()
 {
     PackProbe probe = kPackMissing;
     if (embedded) {
@@ -107,7 +112,7 @@ void DemoSource::ProbePack()
     case kPackReadable:
     case kPackNoMember:   // told as a missing script, where the script is looked for
         usePack = true;
-        return;
+        return false;
     case kPackMissing:
         usePack = false;
         // Without a pack the demo runs from loose files: that is no mistake,
@@ -116,12 +121,12 @@ void DemoSource::ProbePack()
             fprintf(stderr, "quorvex: pack %s: no such file; reading loose files from %s\n",
                     packPath.c_str(), FolderName().c_str());
         }
-        return;
+        return packNamed;
     default:
         usePack = false;
         fprintf(stderr, "quorvex: %s cannot be read (%s); reading loose files from %s instead\n",
                 PackName().c_str(), PackProbeReason(probe), FolderName().c_str());
-        return;
+        return true;
     }
 }
 

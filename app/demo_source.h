@@ -16,8 +16,9 @@ public:
     bool Resolve(const PlayerOptions& options, std::string* error);
 
     // Tells on standard error why a pack that is there cannot be read; after
-    // this, Open serves loose files instead of such a pack.
-    void ProbePack();
+    // this, Open serves loose files instead of such a pack. True when there
+    // was something to tell.
+    bool ProbePack();
 
     // Opens `files` on the pack when it is readable, else on loose files.
     void Open(FileSystem* files) const;
@@ -30,6 +31,8 @@ public:
     bool UsesPack() const { return usePack; }
     // The pack as messages name it.
     std::string PackName() const;
+    // Where files were looked for, as messages name it ("data.pak", "the folder demo").
+    std::string SourceName() const;
 
 private:
     const char* PackArgument() const;

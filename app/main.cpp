@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/demo_source.h"
 #include "app/player_options.h"
+#include "app/script_lint.h"
 #include "core/capture.h"
 #include "core/engine.h"
 #include "core/scene_registry.h"
@@ -21,6 +24,49 @@ bool HasDisplay()
     const char* x = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+// Messages of the compiler, kept for --check to print beside the findings.
+std::vector<std::string> g_compilerMessages;
+
+MessageAnswer KeepMessage(const char*, const char* text, MessageButtons buttons, MessageIcon)
+{
+    g_compilerMessages.push_back(text);
+    return buttons == kButtonsYesNo ? kAnswerNo : kAnswerOk;
+}
+
+void PrintFinding(const std::string& file, const ScriptFinding& f)
+{
+    if (f.line > 0) {
+        fprintf(stderr, "%s:%d: %s\n", file.c_str(), f.line, f.text.c_str());
+    } else {
+        fprintf(stderr, "%s: %s\n", file.c_str(), f.text.c_str());
+    }
+}
+
+// Compiles the script as a run would and prints every message of the
+// compiler and every finding of the lint, in line order. 1 when there was any.
+int CheckScript(Engine* engine, DemoSource* source, FileSystem* scriptFiles, FileSystem* dataFiles)
+{
+    SetMessageBoxRecorder(KeepMessage);
+    engine->CompileScript(scriptFiles, kScriptName, dataFiles);
+    SetMessageBoxRecorder(nullptr);
+    std::vector<ScriptFinding> all;
+    for (const std::string& m : g_compilerMessages) {
+        int line = 0;
+        if (sscanf(m.c_str(), "Error, line %d:", &line) != 1) line = 0;
+        all.push_back({line, m});
+    }
+    FileSystem lintFiles;
+    source->Open(&lintFiles);
+    // The compile has dropped nothing from the script's reader.
+    const FileReader& script = scriptFiles->reader;
+    std::vector<ScriptFinding> found = LintScript(script.Data(), script.Size(), &lintFiles, source->SourceName());
+    all.insert(all.end(), found.begin(), found.end());
+    std::stable_sort(all.begin(), all.end(),
+                     [](const ScriptFinding& a, const ScriptFinding& b) { return a.line < b.line; });
+    for (const ScriptFinding& f : all) PrintFinding(source->ScriptPath(), f);
+    return all.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -62,11 +108,12 @@ int main(int argc, char** argv)
     FileSystem dataFiles;
     FileSystem musicFiles;
     RegisterSceneTypes();
-    source.ProbePack();
+    bool problems = source.ProbePack();
     source.Open(&scriptFiles);
     source.Open(&dataFiles);
     source.Open(&musicFiles);
     if (!scriptFiles.reader.Open(kScriptName)) {
+        problems = true;
         if (source.UsesPack()) {
             fprintf(stderr, "%s: not found in %s; nothing to play\n", source.ScriptPath().c_str(),
                     source.PackName().c_str());
@@ -76,9 +123,12 @@ int main(int argc, char** argv)
     }
 
     if (options.check) {
-        engine.CompileScript(&scriptFiles, kScriptName, &dataFiles);
-        return MessageBoxCount() > 0 ? 1 : 0;
+        int found = CheckScript(&engine, &source, &scriptFiles, &dataFiles);
+        return problems ? 1 : found;
     }
+    // A run tells what the compiler lets pass; the files are looked at by --check.
+    for (const ScriptFinding& f : LintScript(scriptFiles.reader.Data(), scriptFiles.reader.Size(), nullptr, ""))
+        PrintFinding(source.ScriptPath(), f);
 
     if (capture) engine.Music().SetOffline(true);
     engine.SetCapture(capture.get());

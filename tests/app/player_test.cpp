@@ -190,4 +190,41 @@ TEST(PlayerTest, StartBeginsLivePlayAtThatTime)
     EXPECT_EQ(RunPlayer(dir, {"--version"}).status, 0);
 }
 
+TEST(PlayerTest, CheckNamesEveryMistakeAtItsLine)
+{
+    std::string dir = MakeTempFolder();
+    ASSERT_EQ(system(("mkdir '" + dir + "/d'").c_str()), 0);
+    struct Case {
+        std::string script;   // null-free; "<none>" writes no script at all
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"windowsize 64 48\nduration 100\ndeclare \"Clear\" \"bg\"\nshow 0 bg 0\n", {"--check", "d"}, "", 0},
+        {"duration 100\nhdie 0 bg\n", {"--check", "d"},
+         "d/script.txt:2: unknown keyword \"hdie\" (did you mean \"hide\"?); the line is ignored\n", 1},
+        {"declare \"Quad\" \"q\"\r\nsetup q \"alpah\" 1\r\nwindowsize 800 abc\r\n", {"d", "--check"},
+         "d/script.txt:2: Quad has no parameter \"alpah\", did you mean \"alpha\"?\n"
+         "d/script.txt:3: Error, line 3: Expected INTEGER parameter 1 (abc)\n", 1},
+        {"music \"song.ogg\" no\r\nduration 8,000\r\n", {"--check", "d"},
+         "d/script.txt:1: music file \"song.ogg\" is not in the folder d\n"
+         "d/script.txt:2: unexpected \"000\" after the last parameter of \"duration\" (a comma separates "
+         "parameters: 8,000 is read as 8; write 8000); it is not read\n", 1},
+        {"<none>", {"--check", "d"}, "d/script.txt: not found; nothing to play\n", 1},
+    };
+    for (const Case& c : cases) {
+        remove((dir + "/d/script.txt").c_str());
+        if (c.script != "<none>") WriteTextFile(dir + "/d/script.txt", c.script);
+        PlayerResult r = RunPlayer(dir, c.args);
+        EXPECT_EQ(r.err, c.err) << c.script;
+        EXPECT_EQ(r.status, c.status) << c.script;
+    }
+    // A pack that cannot be read is a finding even when loose files stand in.
+    WriteTextFile(dir + "/d/script.txt", "duration 100\n");
+    WriteTextFile(dir + "/d/data.pak", "Rar! but not really");
+    PlayerResult r = RunPlayer(dir, {"--check", "d"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quorvex: d/data.pak cannot be read (not a RAR archive); reading loose files from d instead\n");
+}
+
 }  // namespace

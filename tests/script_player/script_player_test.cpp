@@ -97,14 +97,22 @@ TEST(ScriptPlayer, CheckReportsEveryErrorAtOnce)
                   "command 0 ok \"colorR\" 1\r\n");
     PlayerResult r = RunPlayer(dir, {"--check"});
     EXPECT_EQ(r.status, 1);
+    // The list of types runs from the first registered to the last.
+    const std::string typesFrom = "script.txt:4: the scene types are Clear, FxRenderTexture, ";
+    size_t from = r.err.find(typesFrom);
+    size_t to = r.err.find("Quad, Fader\n", from);
+    ASSERT_NE(from, std::string::npos) << r.err;
+    ASSERT_NE(to, std::string::npos) << r.err;
+    r.err.replace(from, to + 12 - from, "<types>\n");
     EXPECT_EQ(r.err,
-              "Script Parse Error: Error, line 2: Expected INTEGER parameter 1 (abc)\n"
-              "Script Parse Error: Error, line 4: No valid Scene type \"Blob\" found [inserting scene \"b\"]\n"
-              "Script Parse Error: Error, line 5: EFFECT b not declared\n"
-              "Script Parse Error: Error, line 6: EFFECT b not declared\n"
-              "Script Parse Error: Error, line 6: Parameter not found (5)\n"
-              "Script Parse Error: Error, line 7: File not found (none.png)\n"
-              "Script Parse Error: Error, line 8: Expected BOOLEAN parameter 0 (1)\n");
+              "script.txt:2: Error, line 2: Expected INTEGER parameter 1 (abc)\n"
+              "script.txt:4: Error, line 4: No valid Scene type \"Blob\" found [inserting scene \"b\"]\n"
+              "<types>\n"
+              "script.txt:5: Error, line 5: EFFECT b not declared\n"
+              "script.txt:6: Error, line 6: EFFECT b not declared\n"
+              "script.txt:6: Error, line 6: Parameter not found (5)\n"
+              "script.txt:7: Error, line 7: File not found (none.png)\n"
+              "script.txt:8: Error, line 8: Expected BOOLEAN parameter 0 (1)\n");
 
     WriteTextFile(dir + "/script.txt",
                   "windowsize 64 48\r\nduration 100\r\ndeclare \"Clear\" \"ok\"\r\nshow 0 ok 0\r\n");
