@@ -11,6 +11,7 @@
 #include "app/script_lint.h"
 #include "core/capture.h"
 #include "core/engine.h"
+#include "core/video_pipe.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "platform/message_box.h"
@@ -93,8 +94,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const bool render = !options.render.empty();
+    if (render && !VideoPipe::FfmpegAvailable()) {
+        fprintf(stderr,
+                "quorvex: --render needs ffmpeg, which was not found (install it, for example with "
+                "apt-get install ffmpeg, or name it in QUORVEX_FFMPEG)\n");
+        return 1;
+    }
+
     // Runs that nobody watches never block on a box, and need no display.
-    bool headless = options.check || options.capture || !HasDisplay();
+    bool headless = options.check || options.capture || render || !HasDisplay();
     if (headless) {
         SetMessageBoxMode(kMessageBoxNonInteractive);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -102,6 +111,11 @@ int main(int argc, char** argv)
 
     std::unique_ptr<FrameCapture> capture;
     if (options.capture) capture.reset(new FrameCapture(options.captureOptions));
+    if (render) {
+        CaptureOptions video = options.captureOptions;
+        video.video = options.render;
+        capture.reset(new FrameCapture(video));
+    }
 
     Engine engine;
     FileSystem scriptFiles;
@@ -139,6 +153,14 @@ int main(int argc, char** argv)
     if (options.hasStart && options.start == 0) engine.CompiledScript().start = 0;
     engine.Run(options.hasStart ? options.start : 0);
 
+    if (capture && render) {
+        int status = capture->ExitStatus();
+        if (status == 0) {
+            fprintf(stderr, "render: %d frame(s) with their music written to %s\n", capture->FramesWritten(),
+                    options.render.c_str());
+        }
+        return status;
+    }
     if (capture) {
         int status = capture->ExitStatus();
         fprintf(stderr, "capture: %d frame(s) and audio.wav written to %s\n",

@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "core/engine.h"
+#include "core/video_pipe.h"
 #include "platform/gl.h"
 
 namespace {
@@ -57,7 +59,15 @@ FrameCapture::FrameCapture(const CaptureOptions& opts)
     Timer::SetCounter(SteppedCounter, 1000000);
 }
 
-FrameCapture::~FrameCapture() { Timer::UseSystemCounter(); }
+FrameCapture::~FrameCapture()
+{
+    Timer::UseSystemCounter();
+    video.reset();
+    if (!workDir.empty()) {
+        unlink((workDir + "/audio.wav").c_str());
+        rmdir(workDir.c_str());
+    }
+}
 
 int32_t FrameCapture::NextTime(int32_t t) const
 {
@@ -96,6 +106,14 @@ void FrameCapture::Begin(Engine* e)
     total = 0;
     for (int32_t t = start, end = EndTime(); t < end; t = NextTime(t)) ++total;
 
+    began = std::chrono::steady_clock::now();
+    if (!options.video.empty()) {
+        if (!BeginVideo()) {
+            failed = true;
+            noFolder = true;
+        }
+        return;
+    }
     if (mkdir(options.dir.c_str(), 0755) != 0 && errno != EEXIST) {
         fprintf(stderr, "capture: cannot create %s: %s\n", options.dir.c_str(), strerror(errno));
         failed = true;
@@ -118,7 +136,30 @@ bool FrameCapture::Finished() const
     return !options.frames.empty() && current > options.frames.back();
 }
 
-bool FrameCapture::WriteFrame(const char* path)
+bool FrameCapture::BeginVideo()
+{
+    char tmpl[] = "/tmp/quorvex-render-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        fprintf(stderr, "render: cannot make a scratch folder for the sound: %s\n", strerror(errno));
+        return false;
+    }
+    workDir = tmpl;
+    std::string wav = workDir + "/audio.wav";
+    audio = engine->Music().BeginCapture(wav.c_str());
+    if (!audio) {
+        fprintf(stderr, "render: cannot write %s\n", wav.c_str());
+        return false;
+    }
+    video.reset(new VideoPipe());
+    if (!video->Open(options.video, engine->Window()->Width(), engine->Window()->Height(), options.fps)) {
+        fprintf(stderr, "render: cannot start %s\n", VideoPipe::Ffmpeg().c_str());
+        return false;
+    }
+    if (total == 0) fprintf(stderr, "render: nothing to draw (the demo ends at %d ms)\n", EndTime());
+    return true;
+}
+
+bool FrameCapture::ReadFrame()
 {
     GLWindow* window = engine->Window();
     int w = window->Width();
@@ -127,11 +168,28 @@ bool FrameCapture::WriteFrame(const char* path)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return WritePng(path, pixels.data(), w, h);
+    return true;
+}
+
+bool FrameCapture::WriteFrame(const char* path)
+{
+    ReadFrame();
+    return WritePng(path, pixels.data(), engine->Window()->Width(), engine->Window()->Height());
 }
 
 void FrameCapture::FrameDrawn(int32_t now)
 {
+    if (video) {
+        ReadFrame();
+        if (video->Write(pixels.data())) {
+            ++written;
+        } else if (!failed) {
+            fprintf(stderr, "\nrender: %s stopped taking frames\n", VideoPipe::Ffmpeg().c_str());
+            failed = true;
+            noFolder = true;   // nothing more can be written: end the run
+        }
+        return;
+    }
     char path[4096];
     if (options.frames.empty()) {
         snprintf(path, sizeof path, "%s/frame-%06d.png", options.dir.c_str(), index);
@@ -160,7 +218,14 @@ void FrameCapture::NextFrame()
 void FrameCapture::Progress(bool last)
 {
     if (!last && index % 30 != 0) return;
-    fprintf(stderr, "\rcapture: frame %d of %d (%d ms)", index, total, current);
+    const char* what = video ? "render" : "capture";
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (index > 0 && index < total) {
+        double left = spent / index * (total - index);
+        fprintf(stderr, "\r%s: frame %d of %d (%d ms), about %.0f s left ", what, index, total, current, left);
+    } else {
+        fprintf(stderr, "\r%s: frame %d of %d (%d ms) in %.1f s            ", what, index, total, current, spent);
+    }
     if (last) fputc('\n', stderr);
     fflush(stderr);
 }
@@ -169,8 +234,15 @@ void FrameCapture::End()
 {
     if (total > 0) Progress(true);
     if (audio && !engine->Music().EndCapture()) {
-        fprintf(stderr, "capture: cannot finish %s/audio.wav\n", options.dir.c_str());
+        fprintf(stderr, "capture: cannot finish %s/audio.wav\n", video ? workDir.c_str() : options.dir.c_str());
         failed = true;
+    }
+    if (video) {
+        if (!failed && !video->Finish(workDir + "/audio.wav")) {
+            fprintf(stderr, "render: %s could not write %s\n", VideoPipe::Ffmpeg().c_str(), options.video.c_str());
+            failed = true;
+        }
+        video.reset();
     }
     for (size_t i = nextListed; i < options.frames.size(); ++i) {
         fprintf(stderr, "capture: the frame at %d ms was never reached (the demo runs from %d to %d ms)\n",

@@ -1,22 +1,26 @@
 #ifndef QUORVEX_CORE_CAPTURE_H
 #define QUORVEX_CORE_CAPTURE_H
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Engine;
+class VideoPipe;
 
 struct CaptureOptions {
     std::string dir;
     int32_t fps = 60;
     std::vector<int32_t> frames;   // script times to write; empty: every frame
     int32_t to = -1;               // end before this time; -1: none
+    std::string video;             // an MP4 to render instead of PNG files; empty: none
 };
 
 // Plays the demo on a fixed-step clock and writes its frames as PNG files and
-// its music as DIR/audio.wav. Construct it before the Engine: it replaces the
-// clock every Timer reads.
+// its music as DIR/audio.wav, or both into one MP4 through ffmpeg. Construct
+// it before the Engine: it replaces the clock every Timer reads.
 class FrameCapture {
 public:
     explicit FrameCapture(const CaptureOptions& options);
@@ -39,7 +43,9 @@ public:
     int32_t NextTime(int32_t t) const;
 
 private:
+    bool ReadFrame();
     bool WriteFrame(const char* path);
+    bool BeginVideo();
     void Progress(bool last);
     int32_t EndTime() const;
 
@@ -55,6 +61,9 @@ private:
     bool noFolder;     // nothing can be written: end at once
     bool audio;
     std::vector<unsigned char> pixels;
+    std::unique_ptr<VideoPipe> video;
+    std::string workDir;      // where the audio of a video waits for the mux
+    std::chrono::steady_clock::time_point began;
 };
 
 #endif

@@ -3,9 +3,11 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sys/wait.h>
 
+#include "bench/tone_wav.h"
 #include "tests/support/player_run.h"
 
 namespace {
@@ -225,6 +227,70 @@ TEST(PlayerTest, CheckNamesEveryMistakeAtItsLine)
     PlayerResult r = RunPlayer(dir, {"--check", "d"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quorvex: d/data.pak cannot be read (not a RAR archive); reading loose files from d instead\n");
+}
+
+// What a command prints on standard output.
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool HaveFfmpeg() { return system("ffmpeg -version >/dev/null 2>&1 && ffprobe -version >/dev/null 2>&1") == 0; }
+
+TEST(PlayerTest, RenderMakesAnMp4WithTheMusicAtAnySize)
+{
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    std::string dir = MakeTempFolder();
+    std::vector<unsigned char> tone = ToneWav(44100, 2, 12000.0);
+    WriteTextFile(dir + "/tone.wav", std::string(tone.begin(), tone.end()));
+    WriteTextFile(dir + "/script.txt", "windowsize 32 24\nduration 1000\nmusic \"tone.wav\" no\n"
+                                       "declare \"Clear\" \"bg\"\nsetup bg \"colorB\" 1\nshow 0 bg 0\n");
+    PlayerResult r = RunPlayer(dir, {"--render", "out.mp4", "--fps", "20", "--size", "97x64"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("render: 20 frame(s) with their music written to out.mp4"), std::string::npos) << r.err;
+    const std::string mp4 = "'" + dir + "/out.mp4'";
+    std::string streams = Output("ffprobe -v error -show_entries stream=codec_type,width,height -of csv=p=0 " + mp4);
+    // The odd width is padded by one column for the 4:2:0 colour of H.264.
+    EXPECT_NE(streams.find("video,98,64"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
+    double length = atof(Output("ffprobe -v error -show_entries format=duration -of csv=p=0 " + mp4).c_str());
+    EXPECT_NEAR(length, 1.0, 0.1);
+
+    // Blue pictures, and the tone in the sound.
+    ASSERT_EQ(system(("ffmpeg -loglevel error -y -ss 0.5 -i " + mp4 + " -frames:v 1 '" + dir + "/f.png'").c_str()), 0);
+    RgbImage frame;
+    ASSERT_TRUE(ReadPng(dir + "/f.png", &frame));
+    const unsigned char* p = frame.At(48, 32);
+    EXPECT_LT(p[0], 30);
+    EXPECT_GT(p[2], 220);
+    std::string pcm = Output("ffmpeg -loglevel error -i " + mp4 + " -f s16le -ac 1 -");
+    double sum = 0;
+    size_t n = pcm.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        int16_t v = static_cast<int16_t>(static_cast<unsigned char>(pcm[2 * i]) | (pcm[2 * i + 1] << 8));
+        sum += static_cast<double>(v) * v;
+    }
+    ASSERT_GT(n, 40000u);
+    EXPECT_GT(std::sqrt(sum / n), 4000.0) << "the tone should be heard";
+}
+
+TEST(PlayerTest, RenderWithoutFfmpegSaysSo)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", kRedScript);
+    setenv("QUORVEX_FFMPEG", "/no/such/ffmpeg", 1);
+    PlayerResult r = RunPlayer(dir, {"--render", "out.mp4"});
+    unsetenv("QUORVEX_FFMPEG");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("quorvex: --render needs ffmpeg, which was not found"), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir + "/out.mp4"));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ std::vector<std::string> Entries(const std::string& folder)
     if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != ".." && n != "capture") names.push_back(n);
+            if (n != "." && n != ".." && n != "capture" && n != "demo.mp4") names.push_back(n);
         }
         closedir(d);
     }
