@@ -10,6 +10,7 @@
 #include "app/player_options.h"
 #include "app/script_lint.h"
 #include "core/capture.h"
+#include "core/dev_mode.h"
 #include "core/engine.h"
 #include "core/video_pipe.h"
 #include "core/scene_registry.h"
@@ -147,10 +148,34 @@ int main(int argc, char** argv)
     if (capture) engine.Music().SetOffline(true);
     engine.SetCapture(capture.get());
     engine.OverrideWindow(options.width, options.height, options.fullscreen);
+    std::unique_ptr<DevMode> dev;
+    if (options.dev) {
+        // Messages of every reload go to standard error, never into boxes.
+        SetMessageBoxMode(kMessageBoxNonInteractive);
+        auto readScript = [&](std::vector<unsigned char>* text) {
+            // A changed pack is read anew; the music player keeps its bytes
+            // until the music is loaded again.
+            source.Open(&scriptFiles);
+            source.Open(&dataFiles);
+            source.Open(&musicFiles);
+            if (!scriptFiles.reader.Open(kScriptName)) return false;
+            text->assign(scriptFiles.reader.Data(), scriptFiles.reader.Data() + scriptFiles.reader.Size());
+            return true;
+        };
+        dev.reset(new DevMode(&engine, readScript, source.UsesPack() ? source.PackName() : ""));
+        dev->Listen(true);
+    }
     engine.Setup(&scriptFiles, kScriptName, &dataFiles, &musicFiles);
+    if (dev) dev->Listen(false);
     if (!engine.HasWindow()) return 1;
     // Run(0) starts at the script's own start time; --start 0 means 0.
     if (options.hasStart && options.start == 0) engine.CompiledScript().start = 0;
+    if (dev) {
+        const FileReader& script = scriptFiles.reader;
+        std::vector<unsigned char> text;
+        if (script.Data()) text.assign(script.Data(), script.Data() + script.Size());
+        return dev->Run(options.hasStart ? options.start : 0, text);
+    }
     engine.Run(options.hasStart ? options.start : 0);
 
     if (capture && render) {

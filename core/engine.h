@@ -43,6 +43,23 @@ public:
     // audio file); it must outlive Run.
     void SetCapture(FrameCapture* capture) { this->capture = capture; }
 
+    // Live editing (core/engine_reload.cpp). Rebuild compiles `text` into
+    // fresh scenes, textures and records; when the compiler says nothing the
+    // old demo goes and the new one starts at `time` (0: the script's start),
+    // its events and slides before then replayed without drawing, and true
+    // is returned. Otherwise the running demo is left as it was.
+    bool Rebuild(const unsigned char* text, uint32_t size, int32_t time, bool reloadMusic);
+    // The demo time of the frames: the clock, or the time it is held at.
+    int32_t Now();
+    // Held, the clock stands still at `time` and the music is stopped;
+    // released, both go on from there.
+    void HoldClock(int32_t time);
+    void ReleaseClock();
+    bool ClockHeld() const { return clockHeld; }
+    // Off: reaching the duration no longer ends the frame loop.
+    void SetEndAtDuration(bool on) { endAtDuration = on; }
+    FileSystem* DataFiles() { return dataFiles; }
+
     // Window settings that replace the script's once it is compiled: a size
     // of 0 and a full-screen flag of -1 keep what the script says.
     void OverrideWindow(int32_t width, int32_t height, int fullscreen);
@@ -84,6 +101,9 @@ private:
     int32_t overrideWidth;
     int32_t overrideHeight;
     int overrideFullscreen;
+    bool clockHeld = false;
+    int32_t heldTime = 0;
+    bool endAtDuration = true;
 };
 
 // Key debounce shared by all keys: a press acts at most once per 300 ms

@@ -93,13 +93,13 @@ bool Engine::RunFrame()
 {
     window->PumpMessage();
     bool ended = window->QuitRequested() || window->KeyDown(kKeyEscape) ||
-                 timer->Milliseconds() >= script->duration ||
+                 (endAtDuration && Now() >= script->duration) ||
                  (capture && capture->Finished());
     if (ended) {
         window->Swap();
         return false;
     }
-    int32_t now = timer->Milliseconds();
+    int32_t now = Now();
 
     if (window->KeyDown(kKeyF12) && DebounceKey(kKeyF12, now)) profile.visible = !profile.visible;
     if (window->KeyDown(kKeySpace) && DebounceKey(kKeySpace, now)) profile.showAll = !profile.showAll;

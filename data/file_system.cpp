@@ -49,7 +49,16 @@ const EmbeddedResource* FindResource(int number)
     return nullptr;
 }
 
+FileOpenListener g_openListener = nullptr;
+void* g_openContext = nullptr;
+
 }  // namespace
+
+void SetFileOpenListener(FileOpenListener listener, void* context)
+{
+    g_openListener = listener;
+    g_openContext = context;
+}
 
 FileReader::FileReader()
     : data(nullptr), cursor(nullptr), mode(0), password(nullptr), prefix{}, pack(nullptr),
@@ -67,9 +76,12 @@ bool FileReader::Open(const char* name)
         char path[512];
         int n = snprintf(path, sizeof path, "%s%s", prefix, name);
         if (n < 0 || n >= static_cast<int>(sizeof path)) return false;
+        // A file that is not there yet is watched too: adding it is a change.
+        if (g_openListener && name[0]) g_openListener(path, false, g_openContext);
         if (!ReadWholeFile(path, &data, &size)) return false;
     } else if (mode == 2) {
         if (!pack || !pack->data) return false;
+        if (g_openListener) g_openListener(name, true, g_openContext);
         Close();
         if (!PackExtract(&data, &size, name, pack, password)) {
             data = nullptr;

@@ -40,6 +40,11 @@ private:
     uint32_t size;
 };
 
+// Told of every file a reader opens: the plain file's path, or the pack
+// member's name (`fromPack`). Live editing watches these files.
+typedef void (*FileOpenListener)(const char* name, bool fromPack, void* context);
+void SetFileOpenListener(FileOpenListener listener, void* context);
+
 // One source of files: a directory, or a pack held whole in memory.
 class FileSystem {
 public:

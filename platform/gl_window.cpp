@@ -176,6 +176,11 @@ bool GLWindow::InitGL()
     return true;
 }
 
+void GLWindow::SetTitle(const char* title)
+{
+    if (window) SDL_SetWindowTitle(static_cast<SDL_Window*>(window), title);
+}
+
 void GLWindow::Resize(int32_t w, int32_t h)
 {
     width = w;

@@ -28,6 +28,7 @@ public:
     int32_t Swap();
     void Destroy();
     void Resize(int32_t width, int32_t height);
+    void SetTitle(const char* title);
 
     bool IsFullscreen() const { return fullscreen; }
     bool Exists() const { return window != nullptr; }

@@ -39,6 +39,10 @@ bool ModuleSource::Seek(uint64_t) {
     return true;
 }
 
+void ModuleSource::SeekSeconds(double seconds) { openmpt_module_set_position_seconds(module, seconds); }
+
+double ModuleSource::PositionSeconds() const { return openmpt_module_get_position_seconds(module); }
+
 double ModuleSource::DurationSeconds() const {
     return openmpt_module_get_duration_seconds(module);
 }

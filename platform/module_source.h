@@ -21,6 +21,10 @@ public:
     bool Seek(uint64_t frame) override;
 
     double DurationSeconds() const;
+    // libopenmpt's own seek, for live editing; playback otherwise always
+    // starts at the beginning.
+    void SeekSeconds(double seconds);
+    double PositionSeconds() const;
 
 private:
     explicit ModuleSource(openmpt_module* module);

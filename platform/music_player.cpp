@@ -171,6 +171,11 @@ void MusicPlayer::Play() {
 void MusicPlayer::SetPosition(uint32_t ms) {
     if (moduleHandle == 0 && streamHandle == 0) return;
     if (streamHandle != 0 && mode != kMusicModule) MoveStream(ms);
+    if (moduleHandle != 0 && moduleSeek) {
+        output.Lock();
+        module->SeekSeconds(ms / 1000.0);
+        output.Unlock();
+    }
     // The demo clock starts right after this call: measure the live
     // position from here, not from Play, so that a slow seek costs nothing.
     output.Lock();
@@ -245,6 +250,14 @@ void MusicPlayer::CaptureUntil(uint64_t totalFrames) {
 }
 
 bool MusicPlayer::EndCapture() { return capture.Close(); }
+
+double MusicPlayer::ModulePositionSeconds() const {
+    if (module == nullptr) return 0.0;
+    output.Lock();
+    double seconds = module->PositionSeconds();
+    output.Unlock();
+    return seconds;
+}
 
 double MusicPlayer::PlayedSeconds() const {
     output.Lock();

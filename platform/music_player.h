@@ -31,6 +31,11 @@ public:
     // SetPosition: when the device falls behind (an underrun, a slow start),
     // the music skips ahead to where it should be. On by default.
     void SetClockLock(bool on);
+    // Live editing: SetPosition moves a module too (through libopenmpt's
+    // seek), so the music follows every seek. Off by default.
+    void SetModuleSeek(bool on) { moduleSeek = on; }
+    // Where a module's playback stands, in seconds; 0 without a module.
+    double ModulePositionSeconds() const;
     void InitAudio();
     // A nonzero handle, or 0 when the data is not music of that kind.
     uint32_t Load(const void* data, MusicMode mode, uint32_t size);
@@ -91,6 +96,7 @@ private:
     int lastCallbackFrames;
     bool counting;
     bool clockLock;
+    bool moduleSeek = false;
     uint64_t playTicks;
     uint64_t skippedFrames;
 

@@ -70,6 +70,9 @@ public:
     // `dataFiles` must not be the FileSystem whose reader is being compiled:
     // opening a texture would drop the script.
     void Compile(FileReader* reader, FileSystem* dataFiles);
+    // The same from a script held in memory (live editing keeps the last
+    // good one).
+    void CompileText(const unsigned char* data, uint32_t size, FileSystem* dataFiles);
     // One trimmed line that is not a comment. Its record joins the lists; the
     // arrays follow at the next BuildArrays (Compile ends with one).
     void CompileLine(int32_t lineNumber, const char* text, FileSystem* dataFiles);
@@ -103,6 +106,7 @@ private:
                   const char* name, float value, const char* text);
     bool AddSlide(int32_t lineNumber, const ByteCode& code);
     void FreeRecords();
+    void CompileLines(const unsigned char* data, uint32_t size, FileSystem* dataFiles);
 
     FileReader* compiling;   // the reader Compile is walking, or null
 };

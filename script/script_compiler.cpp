@@ -43,12 +43,25 @@ void Report(const char* format, ...)
 void Script::Compile(FileReader* reader, FileSystem* dataFiles)
 {
     FreeRecords();
-    TraceLog compileLog("script_compile.log");
     if (!reader) return;
     compiling = reader;
     const uint32_t read = static_cast<uint32_t>(reader->Position());
     const unsigned char* data = reader->Data();
-    ScriptLines lines(data ? data + read : nullptr, data && read < reader->Size() ? reader->Size() - read : 0);
+    CompileLines(data ? data + read : nullptr, data && read < reader->Size() ? reader->Size() - read : 0,
+                 dataFiles);
+    compiling = nullptr;
+}
+
+void Script::CompileText(const unsigned char* data, uint32_t size, FileSystem* dataFiles)
+{
+    FreeRecords();
+    CompileLines(data, size, dataFiles);
+}
+
+void Script::CompileLines(const unsigned char* data, uint32_t size, FileSystem* dataFiles)
+{
+    TraceLog compileLog("script_compile.log");
+    ScriptLines lines(data, size);
     const char* bytes = nullptr;
     size_t length = 0;
     int32_t lineNumber = 0;
@@ -67,7 +80,6 @@ void Script::Compile(FileReader* reader, FileSystem* dataFiles)
             CompileLine(lineNumber, text, dataFiles);
         }
     }
-    compiling = nullptr;
     BuildArrays();
 }
 

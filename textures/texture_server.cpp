@@ -10,6 +10,16 @@ TextureServer* g_textureServer = nullptr;
 
 TextureServer::TextureServer() : head(nullptr), tail(nullptr), count(0), lastBound{} {}
 
+void TextureServer::DeleteUploaded()
+{
+    for (TextureRecord* r = head; r; r = r->next) {
+        if (r->glName == 0) continue;
+        GLuint name = r->glName;
+        glDeleteTextures(1, &name);
+        r->glName = 0;
+    }
+}
+
 TextureServer::~TextureServer()
 {
     for (TextureRecord* r = head; r;) {

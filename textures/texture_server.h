@@ -34,6 +34,9 @@ public:
     int AddBlankTexture(const char* name, int32_t width, int32_t height, int32_t minLinear,
                         int32_t magLinear, int32_t clampS, int32_t clampT, bool mipmap);
     void UploadAll();
+    // Gives GL back every texture UploadAll made (live editing replaces the
+    // whole server; a normal run keeps its textures to the end).
+    void DeleteUploaded();
     void Bind(const char* name);
 
     // The first record registered under `name`, or null.

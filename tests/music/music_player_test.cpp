@@ -279,6 +279,25 @@ TEST_F(MusicPlayerTest, ModulePlaysOnceFromItsBeginning) {
     EXPECT_EQ(plain, got);
 }
 
+TEST_F(MusicPlayerTest, ModuleSeeksOnlyWhenAskedTo) {
+    std::vector<unsigned char> mod = MakeMod(64);  // 64 rows at speed 3: 3.84 s
+    ASSERT_NE(player.Load(mod.data(), kMusicModule, static_cast<uint32_t>(mod.size())), 0u);
+    player.Play();
+    player.SetPosition(2000);
+    EXPECT_EQ(player.ModulePositionSeconds(), 0.0);
+
+    // Live editing: the module follows the seek, to the row (60 ms).
+    player.SetModuleSeek(true);
+    player.Play();
+    player.SetPosition(2000);
+    EXPECT_NEAR(player.ModulePositionSeconds(), 2.0, 0.061);
+    // It plays on from there.
+    Capture(player, 44100);
+    EXPECT_NEAR(player.ModulePositionSeconds(), 3.0, 0.061);
+    player.Play();   // Play starts from the beginning again
+    EXPECT_EQ(player.ModulePositionSeconds(), 0.0);
+}
+
 TEST_F(MusicPlayerTest, UnreadableMusicLeavesEverythingSilentAndHarmless) {
     std::string text(4000, 'x');
     std::vector<unsigned char> wavHeaderOnly = MakeWav(44100, 2, 16, 0);
