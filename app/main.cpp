@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/player_options.h"
+#include "app/register_scene_types.h"
 #include "core/capture.h"
 #include "core/engine.h"
 #include "core/scene_registry.h"

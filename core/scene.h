@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/name.h"
+
 class FileSystem;
 class TextureServer;
 
@@ -36,12 +38,5 @@ public:
 int32_t IgnoreParameter(const char* name, float value);
 int32_t IgnoreParameter(const char* name, const char* value);
 void ReleaseNothing();
-
-// Case-insensitive ASCII comparison of names, as every name in the system is.
-bool SameName(const char* a, const char* b);
-
-// Copies text into a fixed field of `size` bytes, cut at the field and always
-// terminated. Returns false when the text did not fit.
-bool CopyName(char* field, int size, const char* text);
 
 #endif

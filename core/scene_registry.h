@@ -36,7 +36,6 @@ extern SceneTable g_sceneTable;
 
 // Returns false (and registers nothing) once the 254 usable entries are full.
 bool Register(const char* typeName, CreateSceneFn factory);
-void RegisterSceneTypes();
 
 // Creates an instance of the named type and appends it to the table. False
 // for an unknown type or a full table.

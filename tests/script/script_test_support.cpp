@@ -5,6 +5,7 @@
 #include <ftw.h>
 #include <unistd.h>
 
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "platform/message_box.h"
 
