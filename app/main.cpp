@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<FrameCapture> capture;
-    if (options.capture) capture.reset(new FrameCapture(options.captureOptions));
+    if (options.capture) capture = std::make_unique<FrameCapture>(options.captureOptions);
 
     Engine engine;
     FileSystem scriptFiles;

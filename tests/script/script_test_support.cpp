@@ -125,7 +125,6 @@ void ScriptTest::CompileInto(Script* target, const std::string& text)
 
 void ScriptTest::ClearScenes()
 {
-    for (int i = 0; i < g_sceneTable.count; ++i) delete g_sceneTable.scenes[i];
     ResetSceneTable();
 }
 
