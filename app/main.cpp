@@ -9,6 +9,7 @@
 #include "app/demo_source.h"
 #include "app/player_options.h"
 #include "app/script_lint.h"
+#include "app/register_scene_types.h"
 #include "core/capture.h"
 #include "core/dev_mode.h"
 #include "core/engine.h"
@@ -111,11 +112,11 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<FrameCapture> capture;
-    if (options.capture) capture.reset(new FrameCapture(options.captureOptions));
+    if (options.capture) capture = std::make_unique<FrameCapture>(options.captureOptions);
     if (render) {
         CaptureOptions video = options.captureOptions;
         video.video = options.render;
-        capture.reset(new FrameCapture(video));
+        capture = std::make_unique<FrameCapture>(video);
     }
 
     Engine engine;
@@ -162,7 +163,7 @@ int main(int argc, char** argv)
             text->assign(scriptFiles.reader.Data(), scriptFiles.reader.Data() + scriptFiles.reader.Size());
             return true;
         };
-        dev.reset(new DevMode(&engine, readScript, source.UsesPack() ? source.PackName() : ""));
+        dev = std::make_unique<DevMode>(&engine, readScript, source.UsesPack() ? source.PackName() : "");
         dev->Listen(true);
     }
     engine.Setup(&scriptFiles, kScriptName, &dataFiles, &musicFiles);

@@ -46,11 +46,7 @@ std::string LongScript(int lines)
     return text;
 }
 
-void DeleteScenes()
-{
-    for (int i = 0; i < g_sceneTable.count; ++i) delete g_sceneTable.scenes[i];
-    ResetSceneTable();
-}
+void DeleteScenes() { ResetSceneTable(); }
 
 // Compiling a whole 20,000-line script from memory, as the player does at start.
 void BM_CompileLongScript(benchmark::State& state)
@@ -77,7 +73,7 @@ void BM_CompileLongScript(benchmark::State& state)
         state.PauseTiming();
         DeleteScenes();
         files.reader.Open("script.txt");
-        std::unique_ptr<Script> script(new Script());
+        auto script = std::make_unique<Script>();
         state.ResumeTiming();
         script->Compile(&files.reader, nullptr);
         state.PauseTiming();

@@ -51,7 +51,6 @@ void BM_TimelineAdvance(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    delete FindScene("s");
     ResetSceneTable();
     ResetSceneRegistry();
 }
@@ -68,7 +67,6 @@ void BM_CompileLine(benchmark::State& state)
     for (auto _ : state) {
         script.CompileLine(2, "windowsize 800, 600", nullptr);
     }
-    delete FindScene("s");
     ResetSceneTable();
     ResetSceneRegistry();
 }

@@ -34,21 +34,19 @@ bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, boo
 {
     // The running demo's scenes and textures step aside while the new script
     // compiles, so a script with mistakes can leave them as they were.
-    SceneTable running = g_sceneTable;
+    SceneTable running = std::move(g_sceneTable);
     ResetSceneTable();
-    std::unique_ptr<TextureServer> newTextures(new TextureServer());
+    auto newTextures = std::make_unique<TextureServer>();
     g_textureServer = newTextures.get();
-    std::unique_ptr<Script> newScript(new Script());
+    auto newScript = std::make_unique<Script>();
     const int before = MessageBoxCount();
     newScript->CompileText(text, size, dataFiles);
     if (MessageBoxCount() != before) {
-        for (int i = 0; i < g_sceneTable.count; ++i) delete g_sceneTable.scenes[i];
-        g_sceneTable = running;
+        g_sceneTable = std::move(running);   // the new scenes go
         g_textureServer = textures.get();
         return false;
     }
-    // The old demo is gone for good: its scenes are ours to free now.
-    for (int i = 0; i < running.count; ++i) delete running.scenes[i];
+    // The old scenes go with `running`; the old textures leave GL.
     textures->DeleteUploaded();
     GLStateCache::Reset();
     textures = std::move(newTextures);
