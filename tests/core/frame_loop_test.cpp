@@ -152,6 +152,25 @@ TEST_F(FrameLoopTest, StartTimeReplaysEveryMillisecondBeforeIt)
     }
 }
 
+TEST_F(FrameLoopTest, WindowOverridesReplaceTheScriptsSettings)
+{
+    engine->OverrideWindow(100, 80, 0);
+    engine->CompiledScript().fullscreen = true;
+    SetUpEngine(64, 48);
+    EXPECT_EQ(engine->CompiledScript().windowWidth, 100);
+    EXPECT_EQ(engine->CompiledScript().windowHeight, 80);
+    EXPECT_FALSE(engine->CompiledScript().fullscreen);
+    EXPECT_EQ(engine->Window()->Width(), 100);
+    EXPECT_EQ(engine->Window()->Height(), 80);
+    EXPECT_FALSE(engine->Window()->IsFullscreen());
+    DeclareProbe("p", 0);
+    engine->Prepare(0);
+    Ticks() = 5;
+    engine->RunFrame();
+    ASSERT_EQ(ProbeRenders().size(), 1u);
+    EXPECT_EQ(ProbeRenders()[0].width, 100);
+}
+
 void PushKey(Uint32 type, SDL_Keycode key)
 {
     SDL_Event e = {};
