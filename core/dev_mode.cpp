@@ -69,7 +69,10 @@ void DevMode::Start(int32_t start, const std::vector<unsigned char>& text)
     goodText = text;
     engine->SetEndAtDuration(false);
     engine->Music().SetModuleSeek(true);
+    // The scenes' Init reads files of its own (models, pictures).
+    Listen(true);
     engine->Prepare(start);
+    Listen(false);
 }
 
 bool DevMode::FilesChanged()
