@@ -63,6 +63,8 @@ TEST(PlayerTest, HelpAndBadOptions)
     EXPECT_EQ(RunPlayer(dir, {"--capture", "out", "--frames", "10,x"}).status, 2);
 }
 
+std::string Output(const std::string& command);
+
 // A small script that clears the frame to red.
 const char kRedScript[] = "windowsize 32 24\r\nduration 200\r\ndeclare \"Clear\" \"bg\"\r\n"
                           "setup bg \"colorR\" 1\r\nshow 0 bg 0\r\n";
@@ -189,7 +191,18 @@ TEST(PlayerTest, StartBeginsLivePlayAtThatTime)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("the frame at 100 ms lies before the start (120 ms)"), std::string::npos) << r.err;
     EXPECT_TRUE(FrameIsRed(dir + "/out/frame-150.png", 32, 24));
-    EXPECT_EQ(RunPlayer(dir, {"--version"}).status, 0);
+}
+
+TEST(PlayerTest, VersionAndHelpGoToStandardOutput)
+{
+    const std::string player = "'" + std::string(QUORVEX_BINARY_DIR) + "/quorvex'";
+    std::string version = Output(player + " --version 2>/dev/null");
+    EXPECT_EQ(version.rfind("quorvex ", 0), 0u) << version;
+    EXPECT_EQ(version.back(), '\n');
+    std::string help = Output(player + " --help 2>/dev/null");
+    for (const char* option : {"--pack FILE", "--password-file FILE", "QUORVEX_PACK_PASSWORD", "--size WxH",
+                               "--fullscreen", "--windowed", "--start MS", "--dev", "--render OUT.mp4", "[DIR]"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(PlayerTest, CheckNamesEveryMistakeAtItsLine)
