@@ -348,7 +348,9 @@ void Loader::Run(ChunkInput& input)
             Warn(c, "payload could not be read; load ends");
             return;
         }
-        c.payload = payload.data();
+        // Never null, so an empty payload still reads as zero bytes.
+        static const uint8_t kNoBytes[1] = {0};
+        c.payload = payload.empty() ? kNoBytes : payload.data();
         c.size = payload.size();
         offset += 8 + payload.size();
 
