@@ -338,7 +338,7 @@ void Loader::Run(ChunkInput& input)
         int64_t size = c.length;
         if (c.cls == kClassObject && c.subtype == 5 && c.length != 4) size = 2 * size + 4;
         size_t left = input.Remaining();
-        if (static_cast<uint64_t>(size) > left) {
+        if (static_cast<uint64_t>(size) > left || size > INT32_MAX) {
             Warn(c, "payload of %lld bytes cut short by the end of the data (%zu left); load ends",
                  static_cast<long long>(size), left);
             return;
