@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "data/file_system.h"
 #include "geometry/model.h"
 
@@ -56,7 +57,7 @@ private:
 
 int32_t ReadInt32(const uint8_t* p)
 {
-    uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint32_t v = Get32(p);
     int32_t s;
     std::memcpy(&s, &v, sizeof s);
     return s;
