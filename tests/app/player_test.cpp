@@ -287,7 +287,9 @@ TEST(PlayerTest, RenderMakesAnMp4WithTheMusicAtAnySize)
     double sum = 0;
     size_t n = pcm.size() / 2;
     for (size_t i = 0; i < n; ++i) {
-        int16_t v = static_cast<int16_t>(static_cast<unsigned char>(pcm[2 * i]) | (pcm[2 * i + 1] << 8));
+        const uint16_t bits = static_cast<uint16_t>(static_cast<unsigned char>(pcm[2 * i]) |
+                                                    (static_cast<unsigned char>(pcm[2 * i + 1]) << 8));
+        const int16_t v = static_cast<int16_t>(bits);
         sum += static_cast<double>(v) * v;
     }
     ASSERT_GT(n, 40000u);
