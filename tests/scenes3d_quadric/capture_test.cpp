@@ -131,7 +131,9 @@ TEST(QuadricCaptureTest, ThreeTypesThroughThePlayer)
     EXPECT_GT(Share(all, walls, 4), 0.2);
 
     // The folder stays for a look when something failed.
-    if (!::testing::Test::HasFailure()) EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    if (!::testing::Test::HasFailure()) {
+        EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
 }
 
 }  // namespace
