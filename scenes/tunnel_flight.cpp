@@ -82,12 +82,3 @@ int32_t TunnelFlight::SetupString(const char* param, const char* value)
     else if (SameName(param, "cagetexture")) CopyName(cageTextureName, sizeof cageTextureName, value);
     return 0;
 }
-
-int32_t TunnelFlight::SetupFloat(const char* param, float value) { return IgnoreParameter(param, value); }
-int32_t TunnelFlight::CommandFloat(const char* param, float value) { return IgnoreParameter(param, value); }
-int32_t TunnelFlight::CommandString(const char* param, const char* value)
-{
-    return IgnoreParameter(param, value);
-}
-// The quadric lives until the process ends.
-void TunnelFlight::Release() { ReleaseNothing(); }

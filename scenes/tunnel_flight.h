@@ -6,16 +6,13 @@
 
 // The camera climbs a very long square tube, circling its axis. The tube is
 // added four times over itself, two copies slowly turning in opposite
-// senses. The camera follows the scene time; the turning, frameDelta.
+// senses. The camera follows the scene time; the turning, frameDelta. Only
+// text setups are taken; the quadric lives until the process ends.
 class TunnelFlight : public Scene {
 public:
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
-    int32_t SetupFloat(const char* param, float value) override;
     int32_t SetupString(const char* param, const char* value) override;
-    int32_t CommandFloat(const char* param, float value) override;
-    int32_t CommandString(const char* param, const char* value) override;
-    void Release() override;
 
     // The eye and the point it looks at, at a scene time.
     static void Camera(int32_t time, float eye[3], float centre[3]);
