@@ -7,6 +7,8 @@
 
 Scene* CreateCilindros() { return new Cilindros(); }
 
+Cilindros::~Cilindros() { Release(); }
+
 namespace {
 
 // Slightly less than pi: a pulse lasts a little more than 2 x oscTime.

@@ -9,6 +9,11 @@
 
 Scene* CreateTunnelFlight() { return new TunnelFlight(); }
 
+TunnelFlight::~TunnelFlight()
+{
+    if (quadric) gluDeleteQuadric(quadric);
+}
+
 int32_t TunnelFlight::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;

@@ -10,6 +10,12 @@
 // text setups are taken; the quadric lives until the process ends.
 class TunnelFlight : public Scene {
 public:
+    TunnelFlight() = default;
+    TunnelFlight(const TunnelFlight&) = delete;
+    TunnelFlight& operator=(const TunnelFlight&) = delete;
+    // The quadric goes with the scene, when the process ends.
+    ~TunnelFlight() override;
+
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
     int32_t SetupString(const char* param, const char* value) override;
@@ -21,7 +27,7 @@ public:
     char tubeTextureName[255];   // kept, never drawn with
     char cageTextureName[255];   // kept, never drawn with
     float spinTime;              // ms of frame time, from a random start below 1
-    GLUquadric* quadric;
+    GLUquadric* quadric = nullptr;
 };
 
 Scene* CreateTunnelFlight();
