@@ -17,6 +17,7 @@ TunnelFlight::~TunnelFlight()
 int32_t TunnelFlight::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
+    if (quadric) gluDeleteQuadric(quadric);   // a second Init starts afresh
     quadric = gluNewQuadric();
     if (quadric) {
         gluQuadricDrawStyle(quadric, GLU_FILL);
