@@ -145,6 +145,10 @@ const char* const* GlyphRowsExact(unsigned char code) {
   return nullptr;
 }
 
+bool GlyphDescends(unsigned char code) {
+  return code == 'g' || code == 'j' || code == 'p' || code == 'q' || code == 'y';
+}
+
 int TextWidth(const std::string& text, int scale, int spacing) {
   if (text.empty()) return 0;
   int n = static_cast<int>(text.size());

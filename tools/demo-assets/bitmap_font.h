@@ -19,6 +19,10 @@ const char* const* GlyphRows(char c);
 // so text drawn with GlyphRows keeps its look. Null for codes it lacks.
 const char* const* GlyphRowsExact(unsigned char code);
 
+// True for the letters drawn raised a row (g, j, p, q, y): a font with room
+// below the baseline lowers them by one font pixel.
+bool GlyphDescends(unsigned char code);
+
 // Width in pixels of `text` drawn at `scale` with `spacing` font pixels
 // between characters.
 int TextWidth(const std::string& text, int scale, int spacing);

@@ -85,7 +85,9 @@ std::vector<uint8_t> PaintFontPicture() {
     const char* const* rows = GlyphRowsExact(static_cast<unsigned char>(code));
     if (!rows) continue;
     const int cellX = (code % 16) * kFontCell + 1;
-    const int cellY = (code / 16) * kFontCell + 1;
+    // Caps fill the top 14 rows of the cell; descenders take the last two.
+    const int cellY = (code / 16) * kFontCell +
+                      (GlyphDescends(static_cast<unsigned char>(code)) ? kFontScale : 0);
     for (int gy = 0; gy < kGlyphHeight; ++gy)
       for (int gx = 0; gx < kGlyphWidth; ++gx) {
         if (rows[gy][gx] != '#') continue;

@@ -15,7 +15,8 @@ constexpr int kFontCell = 16;
 constexpr int kFontScale = 2;      // one font pixel becomes 2 x 2 picture pixels
 
 // Coverage (0 or 255) of the font picture, top row first; glyph n sits in
-// column n % 16 and row n / 16, one pixel in from the cell's top-left corner.
+// column n % 16 and row n / 16, one pixel in from the cell's left edge and
+// on its top edge (lower-case descenders reach its bottom edge).
 std::vector<uint8_t> PaintFontPicture();
 
 // The font file's bytes: the same picture, bottom row first.
