@@ -1,5 +1,6 @@
 #include "core/scene_registry.h"
 #include "scenes/clear.h"
+#include "scenes/landscape.h"
 #include "scenes/scene_factories.h"
 
 // The registry's order is fixed; types not built yet keep their places empty.
@@ -7,6 +8,7 @@ void RegisterSceneTypes()
 {
     Register("Clear", CreateClear);
     Register("FxRenderTexture", CreateFxRenderTexture);
+    Register("LandScape", CreateLandScape);
     Register("GreetsQuad", CreateGreetsQuad);
     Register("Dust", CreateDust);
     Register("Quad", CreateQuad);
