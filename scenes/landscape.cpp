@@ -115,16 +115,28 @@ int32_t LandScape::Render(int32_t t)
     return 1;
 }
 
-int32_t LandScape::SetString(const char* name, const char* value)
+int32_t LandScape::SetString(const char* parameter, const char* value)
 {
-    if (SameName(name, "texture")) CopyName(textureName, sizeof textureName, value);
-    else if (SameName(name, "opacitytexture"))
+    if (SameName(parameter, "texture")) CopyName(textureName, sizeof textureName, value);
+    else if (SameName(parameter, "opacitytexture"))
         CopyName(opacityTextureName, sizeof opacityTextureName, value);
     return 0;
 }
 
-int32_t LandScape::SetupString(const char* name, const char* value) { return SetString(name, value); }
-int32_t LandScape::CommandString(const char* name, const char* value) { return SetString(name, value); }
-int32_t LandScape::SetupFloat(const char* name, float value) { return IgnoreParameter(name, value); }
-int32_t LandScape::CommandFloat(const char* name, float value) { return IgnoreParameter(name, value); }
+int32_t LandScape::SetupString(const char* parameter, const char* value)
+{
+    return SetString(parameter, value);
+}
+int32_t LandScape::CommandString(const char* parameter, const char* value)
+{
+    return SetString(parameter, value);
+}
+int32_t LandScape::SetupFloat(const char* parameter, float value)
+{
+    return IgnoreParameter(parameter, value);
+}
+int32_t LandScape::CommandFloat(const char* parameter, float value)
+{
+    return IgnoreParameter(parameter, value);
+}
 void LandScape::Release() { ReleaseNothing(); }
