@@ -66,6 +66,15 @@ TEST(OverlayAssetsTest, FontCoversPrintableAsciiAndTheSpinnerMarks)
     EXPECT_EQ(Ink(picture, 'p').bottom, 15);
     EXPECT_EQ(Ink(picture, 'P').bottom, 13);
     EXPECT_EQ(Ink(picture, 'P').top, 0);
+
+    // Edge rows stay under 0.6 coverage, inner rows are solid.
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            uint8_t v = picture[y * 256 + x];
+            if (y % 16 == 0 || y % 16 == 15) ASSERT_LE(v, 152) << x << "," << y;
+            else ASSERT_TRUE(v == 0 || v == 255) << x << "," << y;
+        }
+    EXPECT_GT(picture[(('P' / 16) * 16) * 256 + ('P' % 16) * 16 + 1], 76);
 }
 
 TEST(OverlayAssetsTest, FontFileIsThePictureBottomRowFirst)
