@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "data/file_system.h"
 #include "geometry/perspective.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
+#include "textures/file_load.h"
 #include "textures/texture_server.h"
 
 // Zero-filled: empty names, and a grid of (0, 0, 0) until the first frame.
@@ -18,8 +18,7 @@ Scene* CreateLandScape() { return new LandScape(); }
 int32_t LandScape::Init(int32_t first, FileSystem* files)
 {
     if (first != 0) return 0;
-    Image* image = nullptr;
-    if (files && files->reader.Open("landscape_modulator.jpg")) image = LoadImage(&files->reader);
+    Image* image = LoadImageFile(files, "landscape_modulator.jpg");
 
     size_t stride = 3;
     size_t available = 0;
@@ -32,7 +31,6 @@ int32_t LandScape::Init(int32_t first, FileSystem* files)
         modulator[k] = k < available ? image->pixels[k * stride] : 255;
 
     FreeImage(image);
-    if (files) files->reader.Close();
     startTime = 0;
     return 0;
 }

@@ -53,7 +53,7 @@ protected:
     CostlyScene* Costly(const char* name, int32_t layer, int cost, bool visible = true)
     {
         EXPECT_TRUE(Declare("Costly", name));
-        CostlyScene* s = static_cast<CostlyScene*>(g_sceneTable.scenes[g_sceneTable.count - 1]);
+        CostlyScene* s = static_cast<CostlyScene*>(g_sceneTable.scenes[g_sceneTable.count - 1].get());
         s->layer = layer;
         s->visible = visible;
         s->cost = cost;
