@@ -16,6 +16,7 @@
 #include "core/video_pipe.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
+#include "diagnostics/profile_writer.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -146,6 +147,16 @@ int main(int argc, char** argv)
     for (const ScriptFinding& f : LintScript(scriptFiles.reader.Data(), scriptFiles.reader.Size(), nullptr, ""))
         PrintFinding(source.ScriptPath(), f);
 
+    ProfileWriter profile;
+    if (!options.profile.empty()) {
+        if (!profile.Open(options.profile.c_str())) {
+            fprintf(stderr, "quorvex: cannot write %s\n", options.profile.c_str());
+            return 1;
+        }
+        engine.SetProfileWriter(&profile);
+    }
+    if (options.overlay) engine.ShowOverlayFromStart(options.overlayAll);
+
     if (capture) engine.Music().SetOffline(true);
     engine.SetCapture(capture.get());
     engine.OverrideWindow(options.width, options.height, options.fullscreen);
@@ -175,9 +186,18 @@ int main(int argc, char** argv)
         const FileReader& script = scriptFiles.reader;
         std::vector<unsigned char> text;
         if (script.Data()) text.assign(script.Data(), script.Data() + script.Size());
-        return dev->Run(options.hasStart ? options.start : 0, text);
+        int status = dev->Run(options.hasStart ? options.start : 0, text);
+        if (!options.profile.empty() && !profile.Close()) {
+            fprintf(stderr, "quorvex: writing %s failed\n", options.profile.c_str());
+            return 1;
+        }
+        return status;
     }
     engine.Run(options.hasStart ? options.start : 0);
+    if (!options.profile.empty() && !profile.Close()) {
+        fprintf(stderr, "quorvex: writing %s failed\n", options.profile.c_str());
+        return 1;
+    }
 
     if (capture && render) {
         int status = capture->ExitStatus();

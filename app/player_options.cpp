@@ -33,6 +33,10 @@ const char kPlayerUsage[] =
     "                     DIR/frame-T.png\n"
     "  --to MS            end the capture or render at this script time\n"
     "  --version          show the version\n"
+    "  --overlay [all]    show the profiling overlay from the first frame (with all,\n"
+    "                     list the hidden scenes too)\n"
+    "  --profile FILE     write one CSV row per frame: demo time, frame interval,\n"
+    "                     scene pass and each drawn scene's render time (us)\n"
     "  --help             show this text\n"
     "\n"
     "Keys: Escape ends the demo, F12 shows the profiling overlay, space switches its\n"
@@ -149,6 +153,16 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
                 return false;
             }
             clockOption = true;
+            ++i;
+        } else if (!strcmp(a, "--overlay")) {
+            o->overlay = true;
+            if (value && !strcmp(value, "all")) {
+                o->overlayAll = true;
+                ++i;
+            }
+        } else if (!strcmp(a, "--profile")) {
+            if (!value || !*value) { *error = "--profile needs a file name"; return false; }
+            o->profile = value;
             ++i;
         } else if (a[0] == '-' && a[1] != 0) {
             *error = std::string("unknown option ") + a;

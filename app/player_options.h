@@ -25,6 +25,9 @@ struct PlayerOptions {
     int32_t start = 0;
     bool dev = false;           // --dev: live reload, seek keys
     std::string render;         // --render OUT.mp4
+    bool overlay = false;       // --overlay [all]
+    bool overlayAll = false;
+    std::string profile;        // --profile FILE.csv
 };
 
 // False (with a message in `error`) for options it does not understand.
