@@ -63,7 +63,8 @@ void EngineFixture::SetUpEngine(int32_t width, int32_t height, int32_t duration,
     s.start = start;
     scriptFiles.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
     dataFiles.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
-    engine->Setup(&scriptFiles, "script.txt", &dataFiles, &dataFiles);
+    musicFiles.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
+    engine->Setup(&scriptFiles, "script.txt", &dataFiles, &musicFiles);
     ASSERT_TRUE(engine->HasWindow());
 }
 

@@ -27,6 +27,9 @@ protected:
     std::unique_ptr<Engine> engine;
     FileSystem scriptFiles;
     FileSystem dataFiles;
+    // The music keeps a source of its own, as in the player: opening another
+    // file through the data source must not drop the music's bytes.
+    FileSystem musicFiles;
     std::string folder;
     std::vector<std::string> messages;
 };
