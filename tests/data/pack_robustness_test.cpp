@@ -3,11 +3,10 @@
 // and undefined-behaviour sanitizers as well).
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <random>
 
 #include "tests/data/pack_test_util.h"
+#include "tests/support/peak_memory.h"
 
 using packtest::Bytes;
 using packtest::Extract;
@@ -107,14 +106,6 @@ TEST(PackRobustness, HugeClaimedSizesFailWithoutReadingPastTheData)
 }
 
 namespace {
-
-// Peak resident memory of this process so far, in MB.
-long PeakMegabytes()
-{
-    struct rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // The densest stream the method allows: a main table of two one-bit codes
 // (repeat the last match, and the longest new match) and a one-bit distance
