@@ -25,6 +25,7 @@ MusicPlayer::MusicPlayer()
       module(nullptr),
       stream(nullptr),
       nextHandle(1),
+      refusedRate(0),
       offline(false),
       deviceBufferFrames(AudioOutput::kBufferFrames),
       deliveredFrames(0),
@@ -112,6 +113,7 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
     channelFlags = 0;
     lengthSeconds = 0;
     positionBytes = 0;
+    refusedRate = 0;
 
     if (newMode == kMusicModule) {
         module = ModuleSource::Create(data, size);
@@ -124,7 +126,7 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
         return moduleHandle;
     }
 
-    stream = StreamSource::Create(data, size);
+    stream = StreamSource::Create(data, size, &refusedRate);
     if (stream == nullptr) return 0;
     streamHandle = NextHandle();
     sampleRate = static_cast<uint32_t>(stream->SampleRate());

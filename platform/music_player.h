@@ -34,6 +34,9 @@ public:
     void InitAudio();
     // A nonzero handle, or 0 when the data is not music of that kind.
     uint32_t Load(const void* data, MusicMode mode, uint32_t size);
+    // The sample rate of a stream the last Load refused for it (outside
+    // StreamSource's range), 0 when it refused none.
+    int RefusedSampleRate() const { return refusedRate; }
     void Play();
     // Moves a stream to `ms`; a module always plays from its beginning.
     void SetPosition(uint32_t ms);
@@ -82,6 +85,7 @@ private:
     ModuleSource* module;
     StreamSource* stream;
     uint32_t nextHandle;
+    int refusedRate;
     bool offline;
     int deviceBufferFrames;
 
