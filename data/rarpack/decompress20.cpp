@@ -18,6 +18,9 @@ constexpr uint32_t kLengthReserve = 5;  // ... one code-length symbol
 constexpr uint32_t kFlushMargin = 270;  // a step writes at most 260 bytes
 constexpr uint32_t kMaxStepInput = 7;   // bytes one LZ step can read
 constexpr uint32_t kMaxStepOutput = 260;
+// Bytes the decoder may read past the end of a member's packed data before
+// it gives up (the bit reader's look-ahead; a sound stream never uses them).
+constexpr uint32_t kInputSlack = 4;
 
 constexpr uint32_t kMainCodes = 298;
 constexpr uint32_t kDistanceCodes = 48;
@@ -62,6 +65,13 @@ struct DecoderState {
     uint32_t inPos;
     uint32_t inBit;
     uint32_t inFill;
+    // Where the buffer lies in the member's packed data, and how much of
+    // that data has been read; once it has all been read the bytes behind
+    // it in the buffer are zeros and reading far past it ends the member.
+    uint64_t streamBase;
+    uint64_t streamRead;
+    bool inputDone;
+    bool ranDry;
 
     uint32_t writePos;
     uint32_t flushedPos;
@@ -129,20 +139,47 @@ uint32_t DecodeSymbol(const HuffmanTable& table)
 
 bool IsRequestedMember() { return g_pack.found && g_pack.result; }
 
+// Notes what a read brought; after the last one, clears the buffer behind
+// the data so that the look-ahead never sees stale bytes.
+void NoteRead(uint32_t asked, uint32_t got)
+{
+    DecoderState& d = g_dec;
+    d.streamRead += got;
+    if (got < asked || g_pack.packedLeft == 0) d.inputDone = true;
+    if (!d.inputDone) return;
+    const uint64_t end = d.streamRead > d.streamBase ? d.streamRead - d.streamBase : 0;
+    if (end < sizeof d.input) memset(d.input + end, 0, sizeof d.input - end);
+}
+
+// Bytes of packed data left ahead of the input position, slack included;
+// negative once the decoder has read past that.
+int64_t InputLeft()
+{
+    const DecoderState& d = g_dec;
+    return static_cast<int64_t>(d.streamRead + kInputSlack) - static_cast<int64_t>(d.streamBase + d.inPos);
+}
+
 void RefillInput(bool first)
 {
     DecoderState& d = g_dec;
     if (first) {
+        d.streamBase = 0;
+        d.streamRead = 0;
+        d.inputDone = false;
+        d.ranDry = false;
         d.inFill = ReadPackedData(d.input, kInputSize);
         d.inPos = 0;
+        NoteRead(kInputSize, d.inFill);
         return;
     }
     // Positions are above kInputSize - kInputKeep here, so the kept tail
     // still holds the bytes the position points at.
     memmove(d.input, d.input + kInputSize - kInputKeep, kInputKeep);
     d.inPos &= kInputKeep - 1;
-    uint32_t n = ReadPackedData(d.input + kInputKeep, kInputSize - kInputKeep);
+    d.streamBase += kInputSize - kInputKeep;
+    uint32_t n = d.inputDone ? 0 : ReadPackedData(d.input + kInputKeep, kInputSize - kInputKeep);
     d.inFill = n ? n + kInputKeep : d.inPos;
+    NoteRead(kInputSize - kInputKeep, n);
 }
 
 void ResetDecoder()
@@ -240,7 +277,7 @@ void FlushWindow()
     const uint32_t to = d.writePos & kWindowMask;
     const uint32_t n = (to - from) & kWindowMask;
     const uint64_t total = static_cast<uint64_t>(*g_pack.byteCount) + n;
-    if (total > g_pack.file.unpSize) {
+    if (total > g_pack.file.unpSize || total > g_pack.resultCapacity) {
         PACK_LOG("Fatal! Buffer overrun during decompression!");
         d.toProduce = -1;
         return;
@@ -487,13 +524,23 @@ void DecodeLoop(unsigned char* window)
             d.unwrittenTail = false;
         }
         if (d.inPos > kInputSize - kStepReserve) RefillInput(false);
+        // Data that ends long before the member does: whatever follows
+        // would be decoded from nothing.
+        uint32_t input = (kInputSize - kStepReserve - d.inPos) / kMaxStepInput;
+        if (d.inputDone) {
+            const int64_t left = InputLeft();
+            if (left < 0) {
+                d.ranDry = true;
+                break;
+            }
+            input = std::min(input, static_cast<uint32_t>(left / kMaxStepInput));
+        }
         if (((d.flushedPos - d.writePos) & kWindowMask) < kFlushMargin && d.flushedPos != d.writePos) {
             FlushWindow();
             d.flushedPos = d.writePos;
         }
 
         const uint32_t wr = d.writePos;
-        const uint32_t input = (kInputSize - kStepReserve - d.inPos) / kMaxStepInput;
         const uint32_t room = d.flushedPos == wr ? kWindowSize : (d.flushedPos - wr) & kWindowMask;
         const uint32_t output = (room - kFlushMargin) / kMaxStepOutput;
         const uint32_t end = (kWindowSize - 1 - wr) / kMaxStepOutput;
@@ -508,7 +555,7 @@ void DecodeLoop(unsigned char* window)
 
 }  // namespace
 
-void Decompress20(unsigned char* window)
+bool Decompress20(unsigned char* window)
 {
     DecoderState& d = g_dec;
     ResetDecoder();
@@ -517,7 +564,16 @@ void Decompress20(unsigned char* window)
     if (!(g_pack.file.flags & kFileSolid)) ReadCodeLengths();
     d.toProduce = static_cast<int32_t>(g_pack.file.unpSize) - 1;
     DecodeLoop(window);
-    ReadTrailingTables();
+    if (!d.ranDry) ReadTrailingTables();
     FlushWindow();
     d.flushedPos = d.writePos;
+    return !d.ranDry;
+}
+
+uint64_t Decompress20MostOutput(uint32_t packedBytes)
+{
+    // Every step takes at least one bit and writes at most kMaxStepOutput
+    // bytes; the decoder stops within one step of running past the slack.
+    const uint64_t bits = (static_cast<uint64_t>(packedBytes) + kInputSlack + kMaxStepInput) * 8;
+    return (bits + 1) * kMaxStepOutput;
 }

@@ -15,6 +15,7 @@ PackState g_pack;
 namespace {
 
 bool g_firstCall = true;
+uint32_t g_memberLimit = kDefaultPackMemberLimit;
 
 constexpr unsigned char kOldMarker[4] = {0x52, 0x45, 0x7E, 0x5E};
 constexpr uint32_t kMainHeaderSize = 13;
@@ -165,6 +166,19 @@ void CopyStored()
     *g_pack.byteCount = done;
 }
 
+// A member's claimed size is taken at its word only as far as its packed
+// data can reach: a block for more would never be filled.
+uint32_t ResultCapacity(const FileHeader& h)
+{
+    uint64_t most = h.packSize;
+    if (h.packSize == 0) {
+        most = 0;
+    } else if (h.method != kMethodStored) {
+        most = Decompress20MostOutput(h.packSize);
+    }
+    return h.unpSize < most ? h.unpSize : static_cast<uint32_t>(most);
+}
+
 bool DecodeMember(bool requested)
 {
     const FileHeader& h = g_pack.file;
@@ -182,15 +196,18 @@ bool DecodeMember(bool requested)
     // A member without packed data has nothing to feed the decoder, and a
     // stored member before the requested one in a solid archive does not take
     // part in the decoder's state.
+    bool whole = true;
     if (h.packSize > 0) {
         if (h.method != kMethodStored) {
-            Decompress20(g_pack.window);
+            whole = Decompress20(g_pack.window);
         } else if (requested) {
             CopyStored();
         }
     }
     if (!requested) return true;
-    if (*g_pack.byteCount != h.unpSize || Crc32(g_pack.result, h.unpSize) != h.fileCrc) {
+    // A count short of the unpacked size also means a result block that may
+    // be smaller than it: the CRC is only taken over a complete member.
+    if (!whole || *g_pack.byteCount != h.unpSize || Crc32(g_pack.result, h.unpSize) != h.fileCrc) {
         PACK_LOG("CRC32 error - file couldn't be decompressed correctly!");
         return false;
     }
@@ -211,8 +228,11 @@ bool WalkToMember()
         if (g_pack.found) {
             const uint32_t size = g_pack.file.unpSize;
             // Sizes past the signed 32-bit range are beyond what the decoder
-            // and the callers count in.
-            g_pack.result = size <= INT32_MAX ? static_cast<unsigned char*>(malloc(size ? size : 1)) : nullptr;
+            // and the callers count in; the member limit is the caller's say.
+            const uint32_t capacity = ResultCapacity(g_pack.file);
+            const bool allowed = size <= INT32_MAX && size <= g_memberLimit;
+            g_pack.result = allowed ? static_cast<unsigned char*>(malloc(capacity ? capacity : 1)) : nullptr;
+            g_pack.resultCapacity = allowed ? capacity : 0;
             *g_pack.byteCount = 0;
             if (!g_pack.result) {
                 PACK_LOG("can't allocate memory for the file decompression");
@@ -283,6 +303,10 @@ uint32_t ReadPackedData(unsigned char* buffer, uint32_t count)
     return got;
 }
 
+void SetPackMemberLimit(uint32_t bytes) { g_memberLimit = bytes; }
+
+uint32_t PackMemberLimit() { return g_memberLimit; }
+
 bool SameMemberName(const char* a, const char* b)
 {
     char wa[kNameWork], wb[kNameWork];
@@ -313,6 +337,7 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMe
         memcpy(g_pack.password, password, p);
     }
     g_pack.result = nullptr;
+    g_pack.resultCapacity = 0;
 
     char archiveText[64];
     if (archive && archive->data) {

@@ -27,6 +27,13 @@ uint32_t PackRead(PackMemory* archive, unsigned char* buffer, uint32_t length);
 // character.
 bool SameMemberName(const char* a, const char* b);
 
+// The largest member the reader will extract; bigger ones fail as a block
+// that cannot be allocated. Whatever the limit, a member gets no more memory
+// than its packed data can decode to.
+constexpr uint32_t kDefaultPackMemberLimit = 512u << 20;
+void SetPackMemberLimit(uint32_t bytes);
+uint32_t PackMemberLimit();
+
 // Diagnostics of the reader (its debug-log lines) can also go to a sink of
 // the caller's; see data/rarpack/pack_log.h.
 

@@ -53,6 +53,7 @@ struct PackState {
     uint32_t nextBlock;
     bool found;
     unsigned char* result;
+    uint32_t resultCapacity;  // bytes of the result block (at most the unpacked size)
     unsigned char* window;
     bool decodedInCall;  // a member has been decoded into this call's window
     uint32_t packedLeft;
