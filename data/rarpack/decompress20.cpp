@@ -57,7 +57,9 @@ constexpr FixedTables kFixed = MakeFixedTables();
 static_assert(kFixed.lengthBase[27] == 224, "length bases");
 static_assert(kFixed.shortBase[7] == 192, "short distance bases");
 
-struct DecoderState {
+}  // namespace
+
+struct Decompress20State {
     // Input: 8192 bytes plus slack so that the look-ahead at any position
     // the refill rules allow stays inside the buffer (the step loops read
     // eight bytes up to 8 bytes past a position of at most 8162).
@@ -101,7 +103,14 @@ struct DecoderState {
     AudioChannel audioChannels[4];
 };
 
-DecoderState g_dec;
+namespace {
+
+using DecoderState = Decompress20State;
+
+DecoderState g_ownState;
+// The state the calls work on: the reader's own, or the one an open pack
+// keeps for its solid chain.
+DecoderState* g_dec = &g_ownState;
 
 inline uint32_t Peek16(const unsigned char* in, uint32_t pos, uint32_t bit)
 {
@@ -120,8 +129,8 @@ inline void Skip(uint32_t& pos, uint32_t& bit, uint32_t n)
 }
 
 // Helpers over the state's own position (outside the hot loop).
-uint32_t PeekBits() { return Peek16(g_dec.input, g_dec.inPos, g_dec.inBit); }
-void SkipBits(uint32_t n) { Skip(g_dec.inPos, g_dec.inBit, n); }
+uint32_t PeekBits() { return Peek16(g_dec->input, g_dec->inPos, g_dec->inBit); }
+void SkipBits(uint32_t n) { Skip(g_dec->inPos, g_dec->inBit, n); }
 uint32_t ReadBits(uint32_t n)
 {
     if (n == 0) return 0;
@@ -143,7 +152,7 @@ bool IsRequestedMember() { return g_pack.found && g_pack.result; }
 // the data so that the look-ahead never sees stale bytes.
 void NoteRead(uint32_t asked, uint32_t got)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     d.streamRead += got;
     if (got < asked || g_pack.packedLeft == 0) d.inputDone = true;
     if (!d.inputDone) return;
@@ -155,13 +164,13 @@ void NoteRead(uint32_t asked, uint32_t got)
 // negative once the decoder has read past that.
 int64_t InputLeft()
 {
-    const DecoderState& d = g_dec;
+    const DecoderState& d = *g_dec;
     return static_cast<int64_t>(d.streamRead + kInputSlack) - static_cast<int64_t>(d.streamBase + d.inPos);
 }
 
 void RefillInput(bool first)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     if (first) {
         d.streamBase = 0;
         d.streamRead = 0;
@@ -184,7 +193,7 @@ void RefillInput(bool first)
 
 void ResetDecoder()
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     d.inPos = 0;
     d.inBit = 0;
     if (!g_pack.decodedInCall) {
@@ -215,7 +224,7 @@ void ResetDecoder()
 
 void ReadCodeLengths()
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     if (d.inPos > kInputSize - kTableReserve) RefillInput(false);
 
     const uint32_t v = PeekBits();
@@ -270,7 +279,7 @@ void ReadCodeLengths()
 
 void FlushWindow()
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     if (!IsRequestedMember()) return;
     const unsigned char* window = g_pack.window;
     const uint32_t from = d.flushedPos & kWindowMask;
@@ -295,7 +304,7 @@ void FlushWindow()
 
 void ReadTrailingTables()
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     if (d.inFill < d.inPos + 5) return;
     if (d.audio) {
         if (DecodeSymbol(d.audioTable[d.channel]) == 256) ReadCodeLengths();
@@ -365,7 +374,7 @@ struct BitReader {
 // One to `steps` audio steps, or fewer when the data or a table ends them.
 void AudioSteps(unsigned char* window, uint32_t steps)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     BitReader br(d);
     uint32_t wr = d.writePos;
     int32_t left = d.toProduce;
@@ -395,7 +404,7 @@ void AudioSteps(unsigned char* window, uint32_t steps)
 // otherwise force them back to memory after every byte.
 void LzSteps(unsigned char* window, uint32_t steps)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     BitReader br(d);
     uint32_t wr = d.writePos;
     int32_t left = d.toProduce;
@@ -517,7 +526,7 @@ void LzSteps(unsigned char* window, uint32_t steps)
 // table read ends such a run.
 void DecodeLoop(unsigned char* window)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     while (d.toProduce >= 0) {
         if (d.writePos >= kWindowSize) {
             d.writePos &= kWindowMask;
@@ -557,7 +566,7 @@ void DecodeLoop(unsigned char* window)
 
 bool Decompress20(unsigned char* window)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     ResetDecoder();
     g_pack.decodedInCall = true;
     RefillInput(true);
@@ -569,6 +578,12 @@ bool Decompress20(unsigned char* window)
     d.flushedPos = d.writePos;
     return !d.ranDry;
 }
+
+Decompress20State* CreateDecompress20State() { return new Decompress20State(); }
+
+void DestroyDecompress20State(Decompress20State* state) { delete state; }
+
+void UseDecompress20State(Decompress20State* state) { g_dec = state ? state : &g_ownState; }
 
 uint64_t Decompress20MostOutput(uint32_t packedBytes)
 {

@@ -10,6 +10,15 @@
 // was complete (the decoder then stops at once).
 bool Decompress20(unsigned char* window);
 
+// The decoder's state between members: tables, match history, input and
+// window positions. The reader has one of its own; an open pack keeps another
+// so that its solid chain can carry on where it stopped.
+struct Decompress20State;
+Decompress20State* CreateDecompress20State();
+void DestroyDecompress20State(Decompress20State* state);
+// The state the following Decompress20 calls use; null selects the reader's own.
+void UseDecompress20State(Decompress20State* state);
+
 // The most bytes Decompress20 can produce from `packedBytes` of packed data,
 // whatever the member claims.
 uint64_t Decompress20MostOutput(uint32_t packedBytes);

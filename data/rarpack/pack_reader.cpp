@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "base/little_endian.h"
 #include "data/rarpack/crc32.h"
@@ -11,6 +13,26 @@
 #include "data/rarpack/pack_state.h"
 
 PackState g_pack;
+
+struct PackChain {
+    // The image the state belongs to.
+    const unsigned char* data = nullptr;
+    uint32_t size = 0;
+    // Whether the walk can carry on at `resumeOffset` with the decoder state
+    // and window as the last call left them.
+    bool valid = false;
+    uint32_t resumeOffset = 0;
+    bool decodedInCall = false;
+    unsigned char* window = nullptr;
+    Decompress20State* decoder = nullptr;
+    // Names of the members passed, as compared: a request for one of them
+    // starts again, since a walk from the start would stop there.
+    std::unordered_set<std::string> passed;
+    char password[kPasswordBuffer] = {};
+    bool keyReady = false;
+    RarCipherKey key = {};
+    PackChainCounts counts = {};
+};
 
 namespace {
 
@@ -26,10 +48,26 @@ constexpr int kNameWork = 512;
 // that the last one never lands past the end of the result block.
 unsigned char g_scratch[8192];
 
+void Wipe(void* memory, size_t size)
+{
+    volatile unsigned char* p = static_cast<unsigned char*>(memory);
+    for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
 void WipePassword()
 {
-    volatile char* p = g_pack.password;
-    for (int i = 0; i < kPasswordBuffer; ++i) p[i] = 0;
+    Wipe(g_pack.password, sizeof g_pack.password);
+    Wipe(&g_pack.passwordKey, sizeof g_pack.passwordKey);
+    g_pack.keyReady = false;
+}
+
+void ForgetChain(PackChain* chain)
+{
+    chain->valid = false;
+    chain->passed.clear();
+    Wipe(chain->password, sizeof chain->password);
+    Wipe(&chain->key, sizeof chain->key);
+    chain->keyReady = false;
 }
 
 uint32_t ReadMainHeader()
@@ -145,6 +183,13 @@ void CopyName(char* work, const char* name)
     work[n] = 0;
 }
 
+std::string ComparedName(const char* name)
+{
+    char work[kNameWork];
+    CopyName(work, name);
+    return work;
+}
+
 void CopyStored()
 {
     const uint32_t size = g_pack.file.unpSize;
@@ -187,7 +232,13 @@ bool DecodeMember(bool requested)
         return false;
     }
     g_pack.encryption = (g_pack.password[0] && (h.flags & kFileEncrypted)) ? h.unpVer : 0;
-    if (g_pack.encryption) SetKeyFromPassword(&g_pack.cipher, g_pack.password);
+    if (g_pack.encryption) {
+        if (!g_pack.keyReady) {
+            SetKeyFromPassword(&g_pack.passwordKey, g_pack.password);
+            g_pack.keyReady = true;
+        }
+        g_pack.cipher = g_pack.passwordKey;
+    }
     g_pack.packedLeft = h.packSize;
     // Packed data starts behind the whole stored header, which may hold more
     // than the 32 bytes and the name the walk has read.
@@ -199,6 +250,7 @@ bool DecodeMember(bool requested)
     bool whole = true;
     if (h.packSize > 0) {
         if (h.method != kMethodStored) {
+            if (g_pack.chain) ++g_pack.chain->counts.membersDecoded;
             whole = Decompress20(g_pack.window);
         } else if (requested) {
             CopyStored();
@@ -214,10 +266,10 @@ bool DecodeMember(bool requested)
     return true;
 }
 
-bool WalkToMember()
+bool WalkToMember(bool carryOn)
 {
     PackMemory* a = g_pack.archive;
-    a->offset = a->offset + g_pack.main.headSize - kMainHeaderSize;
+    a->offset = carryOn ? g_pack.chain->resumeOffset : a->offset + g_pack.main.headSize - kMainHeaderSize;
     for (;;) {
         if (NextFileBlock() <= 0) return false;
         if (g_pack.lastBlockType == kBlockSub) {
@@ -243,8 +295,67 @@ bool WalkToMember()
             if (!DecodeMember(g_pack.found)) return false;
         }
         a->offset = g_pack.nextBlock;
+        if (g_pack.chain) g_pack.chain->passed.insert(ComparedName(g_pack.memberName));
         if (g_pack.found) return true;
     }
+}
+
+// A walk may carry on from where the chain stopped when it would otherwise
+// have gone through the same members the same way (same image, same
+// password, a solid pack, the member not among those passed) and without a
+// word in the log on the way there.
+bool CanCarryOn(const PackChain* chain)
+{
+    const PackMemory* a = g_pack.archive;
+    return chain->valid && chain->data == a->data && chain->size == a->size &&
+           (g_pack.main.flags & kMainSolid) && strcmp(chain->password, g_pack.password) == 0 &&
+           chain->passed.count(ComparedName(g_pack.requested)) == 0;
+}
+
+bool WalkWithChain(PackChain* chain)
+{
+    const uint64_t messagesBefore = LogMessageCount();
+    const bool carryOn = CanCarryOn(chain);
+    if (!carryOn) {
+        ForgetChain(chain);
+        chain->data = g_pack.archive->data;
+        chain->size = g_pack.archive->size;
+        memcpy(chain->password, g_pack.password, sizeof chain->password);
+        chain->decodedInCall = false;
+        ++chain->counts.starts;
+    } else {
+        ++chain->counts.carriedOn;
+    }
+    if (!chain->window) chain->window = static_cast<unsigned char*>(malloc(kWindowSize));
+    if (!chain->decoder) chain->decoder = CreateDecompress20State();
+    if (!chain->window || !chain->decoder) {
+        PACK_LOG("Can't allocate memory for decompression!");
+        ForgetChain(chain);
+        return false;
+    }
+    if (chain->keyReady) {
+        g_pack.passwordKey = chain->key;
+        g_pack.keyReady = true;
+    }
+    g_pack.decodedInCall = chain->decodedInCall;
+    g_pack.window = chain->window;
+    UseDecompress20State(chain->decoder);
+    const bool ok = WalkToMember(carryOn);
+    UseDecompress20State(nullptr);
+    g_pack.window = nullptr;
+
+    chain->valid = ok && (g_pack.main.flags & kMainSolid) && LogMessageCount() == messagesBefore;
+    if (!chain->valid) {
+        ForgetChain(chain);
+        return ok;
+    }
+    chain->resumeOffset = g_pack.archive->offset;
+    chain->decodedInCall = g_pack.decodedInCall;
+    if (g_pack.keyReady && !chain->keyReady) {
+        chain->key = g_pack.passwordKey;
+        chain->keyReady = true;
+    }
+    return ok;
 }
 
 bool FindAndExtract()
@@ -253,15 +364,17 @@ bool FindAndExtract()
     if (g_pack.archive) g_pack.archive->offset = 0;
     if (!g_pack.archive || !CheckSignature()) {
         PACK_LOG("Not a RAR file");
+        if (g_pack.chain) ForgetChain(g_pack.chain);
         return false;
     }
+    if (g_pack.chain) return WalkWithChain(g_pack.chain);
     g_pack.decodedInCall = false;
     g_pack.window = static_cast<unsigned char*>(malloc(kWindowSize));
     if (!g_pack.window) {
         PACK_LOG("Can't allocate memory for decompression!");
         return false;
     }
-    const bool ok = WalkToMember();
+    const bool ok = WalkToMember(false);
     free(g_pack.window);
     g_pack.window = nullptr;
     return ok;
@@ -315,8 +428,24 @@ bool SameMemberName(const char* a, const char* b)
     return strcmp(wa, wb) == 0;
 }
 
+PackChain* CreatePackChain() { return new PackChain(); }
+
+void DestroyPackChain(PackChain* chain)
+{
+    if (!chain) return;
+    ForgetChain(chain);
+    free(chain->window);
+    DestroyDecompress20State(chain->decoder);
+    delete chain;
+}
+
+PackChainCounts GetPackChainCounts(const PackChain* chain)
+{
+    return chain ? chain->counts : PackChainCounts{0, 0, 0};
+}
+
 int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMemory* archive,
-                const char* password)
+                const char* password, PackChain* chain)
 {
     if (!output || !size) return 0;
     if (g_firstCall) {
@@ -329,6 +458,7 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMe
     memcpy(g_pack.requested, request, n);
     g_pack.requested[n] = 0;
     g_pack.archive = archive;
+    g_pack.chain = chain;
     g_pack.byteCount = size;
     *size = 0;
     WipePassword();
@@ -351,6 +481,7 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMe
     const bool ok = FindAndExtract();
     WipePassword();
     g_pack.encryption = 0;
+    g_pack.chain = nullptr;
 
     if (ok) {
         PACK_LOG("Extracted %u Bytes.", *size);

@@ -59,6 +59,11 @@ struct PackState {
     uint32_t packedLeft;
     int encryption;  // 0, or the unpack version of the encrypted member
     RarCipherKey cipher;
+    // The key made from the password, once per call or per open pack; every
+    // encrypted member starts from a copy of it.
+    RarCipherKey passwordKey;
+    bool keyReady;
+    PackChain* chain;  // the open pack's, or null
 };
 
 extern PackState g_pack;
