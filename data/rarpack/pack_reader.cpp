@@ -404,7 +404,7 @@ uint32_t ReadPackedData(unsigned char* buffer, uint32_t count)
         return got;
     }
     const uint32_t whole = got & ~static_cast<uint32_t>(kRarCipherBlock - 1);
-    for (uint32_t i = 0; i < whole; i += kRarCipherBlock) DecryptBlock16(&g_pack.cipher, buffer + i);
+    DecryptBlocks(&g_pack.cipher, buffer, whole / kRarCipherBlock);
     if (whole < got) {
         // Packed data that ends inside a block (a damaged member): decrypt a
         // padded copy rather than touch bytes past the read.
