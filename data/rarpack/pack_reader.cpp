@@ -212,14 +212,18 @@ void CopyStored()
 }
 
 // A member's claimed size is taken at its word only as far as its packed
-// data can reach: a block for more would never be filled.
+// data can reach, and that data only as far as the archive holds it: a block
+// for more would never be filled.
 uint32_t ResultCapacity(const FileHeader& h)
 {
-    uint64_t most = h.packSize;
-    if (h.packSize == 0) {
+    const uint64_t start = static_cast<uint64_t>(g_pack.blockStart) + h.headSize;
+    const uint64_t held = start < g_pack.archive->size ? g_pack.archive->size - start : 0;
+    const uint32_t packed = static_cast<uint32_t>(h.packSize < held ? h.packSize : held);
+    uint64_t most = packed;
+    if (packed == 0) {
         most = 0;
     } else if (h.method != kMethodStored) {
-        most = Decompress20MostOutput(h.packSize);
+        most = Decompress20MostOutput(packed);
     }
     return h.unpSize < most ? h.unpSize : static_cast<uint32_t>(most);
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/scene.h"
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "fuzz/entries/fuzz_entries.h"
@@ -30,12 +30,6 @@ const std::string& Folder()
     return folder;
 }
 
-void ForgetScenes()
-{
-    for (int32_t i = 0; i < g_sceneTable.count; ++i) delete g_sceneTable.scenes[i];
-    ResetSceneTable();
-}
-
 }  // namespace
 
 void FuzzScript(const uint8_t* data, size_t size)
@@ -59,5 +53,5 @@ void FuzzScript(const uint8_t* data, size_t size)
         if (scriptFiles.reader.Open("script.txt")) script.Compile(&scriptFiles.reader, &dataFiles);
     }
     g_textureServer = nullptr;
-    ForgetScenes();
+    ResetSceneTable();
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,74 @@ void PackSeeds(const std::string& demoScript)
     }
 }
 
+
+// Model files in the chunk format: an 8-byte header (class, index, subtype,
+// reserved, length) before each payload. One textured triangle object with
+// its material, and an untextured quad object.
+void Chunk(Bytes& out, int cls, int index, int subtype, const Bytes& payload, int32_t length = -1)
+{
+    out.push_back(static_cast<uint8_t>(cls));
+    out.push_back(static_cast<uint8_t>(index));
+    out.push_back(static_cast<uint8_t>(subtype));
+    out.push_back(0);
+    const int32_t n = length >= 0 ? length : static_cast<int32_t>(payload.size());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(n) >> (8 * i)));
+    out.insert(out.end(), payload.begin(), payload.end());
+}
+
+Bytes Ints(std::initializer_list<int32_t> values)
+{
+    Bytes b;
+    for (int32_t v : values)
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return b;
+}
+
+Bytes Record(int32_t i, std::initializer_list<float> values)
+{
+    Bytes b = Ints({i});
+    for (float f : values) {
+        uint32_t u;
+        memcpy(&u, &f, 4);
+        for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(u >> (8 * k)));
+    }
+    return b;
+}
+
+void ModelSeeds()
+{
+    Bytes m;
+    Chunk(m, 1, 0, 0, Ints({2}));
+    Chunk(m, 2, 0, 0, Ints({1}));
+    Chunk(m, 2, 0, 1, Text(std::string("tex") + '\0'));
+    Chunk(m, 2, 0, 2, Text(std::string("second") + '\0'));
+    Chunk(m, 2, 0, 3, Bytes{200, 100, 50});
+    Chunk(m, 2, 0, 5, Ints({1, 2}));
+    Chunk(m, 1, 0, 1, Text("triangle"));
+    Chunk(m, 1, 0, 2, Text("Y"));
+    Chunk(m, 1, 0, 3, Ints({0}));
+    Chunk(m, 1, 0, 4, Ints({3}));
+    for (int i = 0; i < 3; ++i) Chunk(m, 1, 0, 4, Record(i, {float(i), float(i * i), 1.0f}));
+    Chunk(m, 1, 0, 7, Ints({3}));
+    for (int i = 0; i < 3; ++i) Chunk(m, 1, 0, 7, Record(i, {0.0f, 0.0f, 1.0f}));
+    Chunk(m, 1, 0, 6, Ints({3}));
+    for (int i = 0; i < 3; ++i) Chunk(m, 1, 0, 6, Record(i, {float(i) / 2, 1.0f - float(i) / 2}));
+    Chunk(m, 1, 0, 5, Ints({1}));
+    Bytes face = Record(0, {0.0f, 1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 2.0f});
+    const Bytes material = Ints({0});
+    face.insert(face.end(), material.begin(), material.end());
+    Chunk(m, 1, 0, 5, face, 16);  // stored length 16: 36 bytes follow
+    Chunk(m, 1, 1, 2, Text("N"));
+    Chunk(m, 1, 1, 4, Ints({4}));
+    for (int i = 0; i < 4; ++i) Chunk(m, 1, 1, 4, Record(i, {float(i & 1), float(i >> 1), 0.0f}));
+    Chunk(m, 3, 0, 0, Bytes{1, 2, 3});
+    Chunk(m, 0, 0, 0, {});
+    Write("model_loader", "two-objects.bin", m);
+    Bytes empty;
+    Chunk(empty, 0, 0, 0, {});
+    Write("model_loader", "end-only.bin", empty);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -428,6 +497,7 @@ int main(int argc, char** argv)
     MusicSeeds(assets);
     ScriptSeeds(demoScript);
     PackSeeds(demoScript);
+    ModelSeeds();
     if (!assets.empty()) {
         // The sample demo's small pictures as they are.
         for (const char* name : {"flare.png", "plasma.jpg", "sunset.tga"}) {

@@ -3,6 +3,8 @@
 // and undefined-behaviour sanitizers as well).
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <random>
 
 #include "tests/data/pack_test_util.h"
@@ -217,4 +219,38 @@ TEST(PackRobustness, MemberLimitIsConfigurable)
     EXPECT_TRUE(refused.Logged("can't allocate memory for the file decompression"));
     ASSERT_EQ(taken.ok, 1);
     EXPECT_EQ(taken.data, data);
+}
+
+namespace {
+
+// Bytes held in blocks of their own (large allocations) at the moment each
+// diagnostic line is written: the result block is still held then.
+size_t g_mostMapped = 0;
+
+void NoteMapped(const char*, void*)
+{
+    const size_t mapped = mallinfo2().hblkhd;
+    if (mapped > g_mostMapped) g_mostMapped = mapped;
+}
+
+}  // namespace
+
+TEST(PackRobustness, PackedSizePastTheArchiveEndDoesNotSizeTheResult)
+{
+    // A header claiming 8 MB of packed data and 400 MB unpacked in an
+    // archive of a few dozen bytes: only the bytes the archive holds count.
+    rartest::FileEntry f = Compressed("big", DenseZeroStream(100), Bytes(258 * 101, 0));
+    f.unpSize = 400u << 20;
+    f.packSize = 8u << 20;
+    const Bytes archive = ArchiveBuilder().File(f).bytes;
+    PackMemory pack{archive.data(), static_cast<uint32_t>(archive.size()), 0};
+    unsigned char* out = nullptr;
+    uint32_t size = 0;
+    g_mostMapped = 0;
+    SetPackLogSink(NoteMapped, nullptr);
+    const int ok = PackExtract(&out, &size, "big", &pack, nullptr);
+    SetPackLogSink(nullptr, nullptr);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_LT(g_mostMapped, 32u << 20);
 }
