@@ -7,17 +7,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/engine.h"
+#include "core/png_queue.h"
 #include "core/video_pipe.h"
 #include "platform/gl.h"
-#include "textures/png_writer.h"
 
 namespace {
 
 // The stepped clock: microseconds since the demo clock's start.
 int64_t g_captureTicks = 0;
 int64_t SteppedCounter() { return g_captureTicks; }
+
+constexpr uint32_t kUnreadFramesPerFinish = 8;
 
 }  // namespace
 
@@ -35,6 +38,7 @@ FrameCapture::FrameCapture(const CaptureOptions& opts)
 
 FrameCapture::~FrameCapture()
 {
+    queue.reset();
     Timer::UseSystemCounter();
     video.reset();
     if (!workDir.empty()) {
@@ -94,6 +98,9 @@ void FrameCapture::Begin(Engine* e)
         noFolder = true;
         return;
     }
+    // Two frames waiting per worker at most: about 3 MB each at 800 x 600.
+    const int workers = PngQueue::DefaultWorkers();
+    queue = std::make_unique<PngQueue>(workers, static_cast<size_t>(workers) * 2);
     std::string wav = options.dir + "/audio.wav";
     audio = engine->Music().BeginCapture(wav.c_str());
     if (!audio) {
@@ -133,7 +140,7 @@ bool FrameCapture::BeginVideo()
     return true;
 }
 
-bool FrameCapture::ReadFrame()
+void FrameCapture::ReadVideoFrame()
 {
     GLWindow* window = engine->Window();
     int w = window->Width();
@@ -142,19 +149,35 @@ bool FrameCapture::ReadFrame()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return true;
 }
 
-bool FrameCapture::WriteFrame(const char* path)
+void FrameCapture::WriteFrame(const char* path)
 {
-    ReadFrame();
-    return WritePng(path, pixels.data(), engine->Window()->Width(), engine->Window()->Height());
+    GLWindow* window = engine->Window();
+    int w = window->Width();
+    int h = window->Height();
+    std::vector<unsigned char> frame = queue->TakeBuffer();
+    frame.resize(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+    queue->Push(path, std::move(frame), w, h);
+}
+
+void FrameCapture::ReportFailures()
+{
+    if (!queue) return;
+    for (const std::string& failure : queue->TakeFailures()) {
+        fprintf(stderr, "\ncapture: cannot write %s\n", failure.c_str());
+        failed = true;
+    }
+    written = queue->Written();
 }
 
 void FrameCapture::FrameDrawn(int32_t now)
 {
     if (video) {
-        ReadFrame();
+        ReadVideoFrame();
         if (video->Write(pixels.data())) {
             ++written;
         } else if (!failed) {
@@ -164,24 +187,26 @@ void FrameCapture::FrameDrawn(int32_t now)
         }
         return;
     }
+    if (!queue) return;
     char path[4096];
     if (options.frames.empty()) {
         snprintf(path, sizeof path, "%s/frame-%06d.png", options.dir.c_str(), index);
     } else {
-        if (nextListed >= options.frames.size() || options.frames[nextListed] != now) return;
+        if (nextListed >= options.frames.size() || options.frames[nextListed] != now) {
+            // Frames that are not read back still have to be drawn now and
+            // then, or the driver keeps queueing steps nobody waits for.
+            if (++unread % kUnreadFramesPerFinish == 0) glFinish();
+            return;
+        }
         ++nextListed;
         snprintf(path, sizeof path, "%s/frame-%d.png", options.dir.c_str(), now);
     }
-    if (WriteFrame(path)) {
-        ++written;
-    } else {
-        fprintf(stderr, "\ncapture: cannot write %s\n", path);
-        failed = true;
-    }
+    WriteFrame(path);
 }
 
 void FrameCapture::NextFrame()
 {
+    ReportFailures();
     current = NextTime(current);
     ++index;
     g_captureTicks = static_cast<int64_t>(current - start) * 1000;
@@ -206,6 +231,8 @@ void FrameCapture::Progress(bool last)
 
 void FrameCapture::End()
 {
+    if (queue) queue->Finish();
+    ReportFailures();
     if (total > 0) Progress(true);
     if (audio && !engine->Music().EndCapture()) {
         fprintf(stderr, "capture: cannot finish %s/audio.wav\n", video ? workDir.c_str() : options.dir.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Engine;
+class PngQueue;
 class VideoPipe;
 
 struct CaptureOptions {
@@ -43,8 +44,9 @@ public:
     int32_t NextTime(int32_t t) const;
 
 private:
-    bool ReadFrame();
-    bool WriteFrame(const char* path);
+    void WriteFrame(const char* path);
+    void ReportFailures();
+    void ReadVideoFrame();
     bool BeginVideo();
     void Progress(bool last);
     int32_t EndTime() const;
@@ -60,7 +62,9 @@ private:
     bool failed;
     bool noFolder;     // nothing can be written: end at once
     bool audio;
-    std::vector<unsigned char> pixels;
+    uint32_t unread = 0;  // frames drawn and not read back
+    std::unique_ptr<PngQueue> queue;  // compresses and writes off the frame loop
+    std::vector<unsigned char> pixels;        // the frame going to the video
     std::unique_ptr<VideoPipe> video;
     std::string workDir;      // where the audio of a video waits for the mux
     std::chrono::steady_clock::time_point began;

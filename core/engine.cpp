@@ -7,6 +7,7 @@
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "platform/message_box.h"
+#include "platform/stream_source.h"
 
 Engine::Engine()
     : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), drawn(), drawList(),
@@ -76,6 +77,10 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
     if (script->musicFile[0] && !found) {
         fprintf(stderr, "quorvex: music file \"%s\" not found; the demo plays without sound\n",
                 script->musicFile);
+    } else if (music->RefusedSampleRate() != 0) {
+        fprintf(stderr, "quorvex: music %s: a sample rate of %d Hz is outside %d to %d Hz; playing on without sound\n",
+                script->musicFile, music->RefusedSampleRate(), StreamSource::kMinSampleRate,
+                StreamSource::kMaxSampleRate);
     } else if (script->musicFile[0] && handle == 0) {
         fprintf(stderr,
                 "quorvex: music file \"%s\" cannot be played as a %s (the music line says %s); "
