@@ -5,7 +5,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "geometry/model_writer.h"
 #include "tools/demo-assets/audio_render.h"
+#include "tools/demo-assets/city.h"
 #include "tools/demo-assets/image_writers.h"
 #include "tools/demo-assets/song.h"
 #include "tools/demo-assets/textures.h"
@@ -57,6 +59,9 @@ bool BuildAssets(std::vector<AssetFile>& files, std::string& error) {
       !Add(files, "flare.png", EncodePng(flare.ToRgba(), flare.Width(), flare.Height(), 4), error))
     return false;
   if (!Build3dTextures(files, error)) return false;
+  std::vector<uint8_t> city;
+  if (!WriteModel(BuildCity(), &city, &error)) return false;
+  files.push_back({"modelCubos.bin", std::move(city)});
 
   SongLayout layout = MakeSongLayout();
   std::vector<uint8_t> xm = WriteXm(ComposeSong(layout));
