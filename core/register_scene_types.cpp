@@ -7,6 +7,9 @@ void RegisterSceneTypes()
 {
     Register("Clear", CreateClear);
     Register("FxRenderTexture", CreateFxRenderTexture);
+    Register("TunnelFlight", CreateTunnelFlight);
+    Register("TorusRing", CreateTorusRing);
+    Register("Cilindros", CreateCilindros);
     Register("GreetsQuad", CreateGreetsQuad);
     Register("Dust", CreateDust);
     Register("Quad", CreateQuad);
