@@ -7,8 +7,10 @@ void RegisterSceneTypes()
 {
     Register("Clear", CreateClear);
     Register("FxRenderTexture", CreateFxRenderTexture);
+    Register("CubeScene", CreateCubeScene);
     Register("GreetsQuad", CreateGreetsQuad);
     Register("Dust", CreateDust);
+    Register("HelixScene", CreateHelixScene);
     Register("Quad", CreateQuad);
     Register("Fader", CreateFader);
 }

@@ -10,4 +10,8 @@ Scene* CreateDust();
 Scene* CreateQuad();
 Scene* CreateFader();
 
+// The model scenes.
+Scene* CreateCubeScene();
+Scene* CreateHelixScene();
+
 #endif

@@ -1,6 +1,6 @@
 // helix-path: prints the 161 camera keys of HelixScene as a C++ table.
 //
-// Run once by hand; its output is pasted into scenes/helix_scene_path.cpp, so
+// Run once by hand; its output is pasted into scenes/helix_scene.cpp, so
 // the scene never builds the path itself. The camera comes straight down the
 // vertical axis, circles the model at a swinging height and climbs back up
 // the axis. Thirteen keys are fixed: the path passes exactly through them.
