@@ -14,7 +14,9 @@
 // Two ways to answer, the same for every flare that lands on a pixel not
 // already at full green:
 // - kDepthRead reads the depth under all flares at once in Begin and
-//   compares each flare's own depth: one read-back a frame.
+//   compares each flare's own depth: one read-back a frame. It keeps the
+//   depth the markers would have written, so a flare right behind an
+//   earlier one is hidden by it, as with markers.
 // - kMarkerReadBack draws each flare as a green marker point against the
 //   depth buffer and reads the pixel before and after, then paints the saved
 //   colour back: two read-backs, each a pipeline stall, per flare. A pixel
@@ -32,19 +34,22 @@ private:
     struct Spot {
         Vec3 position;
         GLint x, y;        // the pixel tested, window coordinates truncated
+        GLint squareX, squareY;   // lower-left pixel of the 2 x 2 marker
         GLdouble depth;    // window depth, 0 near to 1 far
         bool onScreen;     // in the window and within the clip volume
     };
 
     bool MarkerVisible(const Spot& spot);
+    bool DepthVisible(const Spot& spot);
     void ReadDepths();
 
     Method method = kDepthRead;
     std::vector<Spot> spots;
-    // kDepthRead: the depth buffer over the box holding every on-screen spot.
-    std::vector<GLfloat> depths;
+    // kDepthRead: the depth buffer's own integers over the box holding
+    // every on-screen marker square.
+    std::vector<GLuint> depths;
     GLint boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
-    double depthSteps = 65535;   // largest depth buffer value
+    int depthBits = 16;
 };
 
 #endif

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
@@ -136,7 +137,7 @@ TEST_F(FlareOcclusionTest, DepthReadAgreesWithMarkersOverAWholeFlight)
     ASSERT_EQ(byMarker.Init(0, Files()), 0);
     byMarker.occlusionMethod = FlareOcclusion::kMarkerReadBack;
 
-    int frames = 0, seen = 0, hidden = 0, mismatches = 0;
+    int frames = 0, seen = 0, hiddenInWindow = 0, mismatches = 0;
     for (int32_t t = 0; t <= 36000; t += 97, ++frames) {
         ClearTo(0, 0, 0);
         byDepth.Render(t);
@@ -151,16 +152,21 @@ TEST_F(FlareOcclusionTest, DepthReadAgreesWithMarkersOverAWholeFlight)
                 if (++mismatches <= 10)
                     ADD_FAILURE() << "t " << t << " flare " << i << ": depth says " << byDepth.flareSeen[i];
             }
-            (byMarker.flareSeen[i] ? seen : hidden)++;
+            if (byMarker.flareSeen[i]) {
+                ++seen;
+            } else {
+                WindowPoint w = Project(HelixScene::FlareAt(i, t * 0.001f));
+                if (w.x >= 0 && w.x < W() && w.y >= 0 && w.y < H() && w.z > 0 && w.z < 1) ++hiddenInWindow;
+            }
             EXPECT_EQ(byDepth.flareIntensity[i], byMarker.flareIntensity[i]);
         }
     }
     EXPECT_EQ(mismatches, 0);
-    // Enough of both answers for the comparison to mean something.
+    // Enough of both answers, hidden ones in the window among them, for
+    // the comparison to mean something.
     EXPECT_GT(seen, frames * 10);
-    EXPECT_GT(hidden, frames * 5);
-    RecordProperty("flares_seen", seen);
-    RecordProperty("flares_hidden", hidden);
+    EXPECT_GT(hiddenInWindow, frames * 5);
+    printf("%d frames: %d flares seen, %d hidden in the window\n", frames, seen, hiddenInWindow);
 }
 
 // The marker test cannot tell its marker from a pixel that is already full

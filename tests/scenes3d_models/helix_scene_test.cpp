@@ -77,7 +77,8 @@ TEST_F(HelixSceneTest, CameraPathPassesThroughTheFixedKeys)
         // The curve itself is exactly on the key one unit after its time.
         float u = static_cast<float>((scene.cameraPath.Key(k.key).time + 1) / 160000.0);
         Vec3 at = scene.cameraPath.Evaluate(u);
-        if (k.key > 0 && k.key < 160 && static_cast<int32_t>(160000 * u) == scene.cameraPath.Key(k.key).time + 1) {
+        if (k.key > 0 && k.key < 160 &&
+            static_cast<int32_t>(160000 * u) == scene.cameraPath.Key(k.key).time + 1) {
             EXPECT_FLOAT_EQ(at.x, k.x) << "key " << k.key;
             EXPECT_FLOAT_EQ(at.z, k.z) << "key " << k.key;
         }
@@ -93,7 +94,9 @@ TEST_F(HelixSceneTest, CameraPathHasTheDescribedShape)
         const Vec3& p = scene.cameraPath.Key(i).position;
         EXPECT_NEAR(p.x, 0.26, 0.5) << i;
         EXPECT_NEAR(p.y, 1.7, 1.2) << i;
-        if (i > 0) EXPECT_LT(p.z, scene.cameraPath.Key(i - 1).position.z) << i;
+        if (i > 0) {
+            EXPECT_LT(p.z, scene.cameraPath.Key(i - 1).position.z) << i;
+        }
     }
     double turned = 0, maxRadius = 0, lowest = 1e9, highest = -1e9;
     for (int i = 0; i < 161; ++i) {
@@ -110,7 +113,7 @@ TEST_F(HelixSceneTest, CameraPathHasTheDescribedShape)
             while (step > 3.14159265) step -= 2 * 3.14159265;
             while (step < -3.14159265) step += 2 * 3.14159265;
             turned += step;
-            maxRadius = std::max(maxRadius, std::hypot(p.x, p.y));
+            maxRadius = std::max(maxRadius, std::hypot(static_cast<double>(p.x), p.y));
             lowest = std::min(lowest, static_cast<double>(p.z));
             highest = std::max(highest, static_cast<double>(p.z));
         }
@@ -120,7 +123,8 @@ TEST_F(HelixSceneTest, CameraPathHasTheDescribedShape)
     EXPECT_NEAR(maxRadius, 64, 1.5);
     EXPECT_NEAR(lowest, -89, 1);
     EXPECT_NEAR(highest, 95, 1);
-    for (int i = 141; i <= 160; ++i) EXPECT_GT(scene.cameraPath.Key(i).position.z, scene.cameraPath.Key(i - 1).position.z);
+    for (int i = 141; i <= 160; ++i)
+        EXPECT_GT(scene.cameraPath.Key(i).position.z, scene.cameraPath.Key(i - 1).position.z) << i;
 }
 
 TEST_F(HelixSceneTest, EyeStartsHighAboveAndRestsAtTheLastKey)
@@ -205,16 +209,19 @@ TEST_F(HelixSceneTest, WithoutModelEveryFlareIsDrawn)
     }
 }
 
-// Seen from above, a plate between the rings hides the lower ring: exactly
-// the even flares, frame after frame as the rings turn.
+// Seen from high above (the first 600 ms, while both rings are in the
+// window), a plate between the rings hides the lower ring: exactly the even
+// flares, frame after frame as the rings turn.
 TEST_F(HelixSceneTest, PlateHidesExactlyTheEvenFlares)
 {
     Model plate = Plate();
     Start(&plate);
-    for (int32_t t = 0; t <= 3000; t += 250) {
+    for (int32_t t = 0; t <= 600; t += 50) {
         Draw(t, 1000);
-        if (t == 500) SavePng("helix_plate");
+        if (t == 300) SavePng("helix_plate");
         for (int i = 0; i < 60; ++i) {
+            WindowPoint w = Project(HelixScene::FlareAt(i, t * 0.001f));
+            ASSERT_TRUE(w.x >= 0 && w.x < W() && w.y >= 0 && w.y < H()) << "t " << t << " flare " << i;
             EXPECT_EQ(scene.flareSeen[i], i % 2 == 1) << "t " << t << " flare " << i;
             EXPECT_EQ(scene.flareIntensity[i], i % 2 == 1 ? 1.0f : 0.0f) << "t " << t << " flare " << i;
         }
@@ -261,8 +268,9 @@ TEST_F(HelixSceneTest, FlaresFadeByFrameTime)
             }
         }
         // Clamped to the ends exactly, not left a rounding step short.
-        if (c.steps.back().intensity == 1 || c.steps.back().intensity == 0)
+        if (c.steps.back().intensity == 1 || c.steps.back().intensity == 0) {
             EXPECT_EQ(scene.flareIntensity[0], c.steps.back().intensity) << c.what;
+        }
     }
 }
 

@@ -60,7 +60,7 @@ void ModelSceneTest::WriteModel(const char* file, const Model& model)
 {
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(WriteModel(model, &bytes, &error)) << error;
+    ASSERT_TRUE(::WriteModel(model, &bytes, &error)) << error;
     std::string path = folder + "/" + file;
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

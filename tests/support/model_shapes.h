@@ -5,59 +5,37 @@
 // Header only, so the benchmarks can use it without the test libraries.
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "geometry/model.h"
+#include "geometry/model_writer.h"
 
 class ModelShapes {
 public:
     // Materials are named like the textures textured objects bind.
     int Material(const char* name, int r, int g, int b)
     {
-        ::Material m;
-        strncpy(m.name, name, sizeof m.name - 1);
-        m.colour[0] = static_cast<uint8_t>(r);
-        m.colour[1] = static_cast<uint8_t>(g);
-        m.colour[2] = static_cast<uint8_t>(b);
-        model.materials.push_back(m);
-        model.materialCount = static_cast<int32_t>(model.materials.size());
+        AddMaterial(model, name, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
         return model.materialCount - 1;
     }
 
     // Later vertices and triangles go to this object.
     void Object(const char* name, bool textured, int material)
     {
-        MeshObject o;
-        strncpy(o.name, name, sizeof o.name - 1);
-        o.textured = textured;
-        o.material = static_cast<uint32_t>(material);
-        model.objects.push_back(std::move(o));
-        model.objectCount = static_cast<int32_t>(model.objects.size());
+        AddObject(model, name, textured, static_cast<uint32_t>(material));
     }
 
+    // A vertex with its normal and a texture coordinate of the same number.
     int Vertex(const Vec3& p, const Vec3& n, float u = 0, float v = 0)
     {
-        MeshObject& o = model.objects.back();
-        o.vertices.push_back(p);
-        o.normals.push_back(n);
-        o.texCoords.push_back(TexCoord{u, v});
-        o.vertexCount = static_cast<int32_t>(o.vertices.size());
-        o.texCoordCount = o.vertexCount;
-        return o.vertexCount - 1;
+        AddTexCoord(model.objects.back(), u, v);
+        return AddVertex(model.objects.back(), p, n);
     }
 
     void Triangle(int a, int b, int c, int material = 0)
     {
-        MeshObject& o = model.objects.back();
-        Face f;
-        f.vertex[0] = f.texCoord[0] = a;
-        f.vertex[1] = f.texCoord[1] = b;
-        f.vertex[2] = f.texCoord[2] = c;
-        f.material = material;
-        o.faces.push_back(f);
-        o.faceCount = static_cast<int32_t>(o.faces.size());
+        AddFace(model.objects.back(), a, b, c, a, b, c, material);
     }
 
     // A flat triangle with its face normal, texture coordinates (0,0) (1,0) (0,1).
