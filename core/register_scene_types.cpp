@@ -10,8 +10,10 @@ void RegisterSceneTypes()
     Register("TunnelFlight", CreateTunnelFlight);
     Register("TorusRing", CreateTorusRing);
     Register("Cilindros", CreateCilindros);
+    Register("CubeScene", CreateCubeScene);
     Register("GreetsQuad", CreateGreetsQuad);
     Register("Dust", CreateDust);
+    Register("HelixScene", CreateHelixScene);
     Register("Quad", CreateQuad);
     Register("Fader", CreateFader);
 }
