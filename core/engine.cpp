@@ -9,9 +9,11 @@
 #include "platform/message_box.h"
 
 Engine::Engine()
-    : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), profile(), drawList(),
-      drawCount(0), startTime(0), previousFrameTime(0), capture(nullptr)
+    : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), drawn(), drawList(),
+      drawCount(0), startTime(0), previousFrameTime(0), capture(nullptr),
+      profileWriter(nullptr), overlayFromStart(false), overlayShowAll(false)
 {
+    overlay.reset(new DebugOverlay());
     textures.reset(new TextureServer());
     timer.reset(new Timer());
     window.reset(new GLWindow());

@@ -1,5 +1,6 @@
 #include "core/scene_registry.h"
 #include "scenes/clear.h"
+#include "scenes/landscape.h"
 #include "scenes/scene_factories.h"
 
 // The registry's order is fixed; types not built yet keep their places empty.
@@ -9,6 +10,7 @@ void RegisterSceneTypes()
     Register("FxRenderTexture", CreateFxRenderTexture);
     Register("TunnelFlight", CreateTunnelFlight);
     Register("TorusRing", CreateTorusRing);
+    Register("LandScape", CreateLandScape);
     Register("Cilindros", CreateCilindros);
     Register("CubeScene", CreateCubeScene);
     Register("GreetsQuad", CreateGreetsQuad);
