@@ -52,12 +52,13 @@ struct Random {
 struct Box {
   float x0, z0, x1, z1;  // GL footprint
   float height;
+  float base = 0.0f;  // above 0: a cube floating over the city
 };
 
-// Distance from a point to a box standing on the ground.
+// Distance from a point to a box.
 float Distance(const Vec3& p, const Box& b) {
   float dx = std::max({b.x0 - p.x, 0.0f, p.x - b.x1});
-  float dy = std::max({0.0f - p.y, 0.0f, p.y - b.height});
+  float dy = std::max({b.base - p.y, 0.0f, p.y - b.height});
   float dz = std::max({b.z0 - p.z, 0.0f, p.z - b.z1});
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -84,8 +85,8 @@ void Quad(MeshObject& o, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3
 // Four walls and a roof; texture coordinates count facade tiles of 32 units.
 void AddBox(MeshObject& o, const Box& b, int32_t wallMaterial, int32_t roofMaterial) {
   const float tile = 32.0f;
-  const float w = (b.x1 - b.x0) / tile, d = (b.z1 - b.z0) / tile, h = b.height / tile;
-  const Vec3 p000(b.x0, 0, b.z0), p100(b.x1, 0, b.z0), p101(b.x1, 0, b.z1), p001(b.x0, 0, b.z1);
+  const float w = (b.x1 - b.x0) / tile, d = (b.z1 - b.z0) / tile, h = (b.height - b.base) / tile;
+  const Vec3 p000(b.x0, b.base, b.z0), p100(b.x1, b.base, b.z0), p101(b.x1, b.base, b.z1), p001(b.x0, b.base, b.z1);
   const Vec3 p010(b.x0, b.height, b.z0), p110(b.x1, b.height, b.z0), p111(b.x1, b.height, b.z1),
       p011(b.x0, b.height, b.z1);
   Quad(o, p001, p101, p111, p011, w, h, wallMaterial);  // +z
@@ -93,6 +94,7 @@ void AddBox(MeshObject& o, const Box& b, int32_t wallMaterial, int32_t roofMater
   Quad(o, p101, p100, p110, p111, d, h, wallMaterial);  // +x
   Quad(o, p000, p001, p011, p010, d, h, wallMaterial);  // -x
   Quad(o, p011, p111, p110, p010, w, d, roofMaterial);  // roof
+  if (b.base > 0) Quad(o, p000, p100, p101, p001, w, d, roofMaterial);  // underside
 }
 
 }  // namespace
@@ -146,6 +148,16 @@ Model BuildCity() {
       if (random.Next() < 0.55f) textured.push_back(b);
       else coloured[static_cast<size_t>(random.Next() * kColourCount) % kColourCount].push_back(b);
     }
+  // Cubes floating over the city, so that the views up into the sky where
+  // the flight looks out of the streets are not empty.
+  for (int i = 0; i < 300; ++i) {
+    const float size = 3.0f + 6.0f * random.Next();
+    const float x = -300.0f + 380.0f * random.Next(), z = -100.0f + 200.0f * random.Next();
+    const float y = 45.0f + 100.0f * random.Next();
+    Box b{x, z, x + size, z + size, y + size, y};
+    if (Clearance(flight, b) < margin) continue;
+    coloured[static_cast<size_t>(random.Next() * kColourCount) % kColourCount].push_back(b);
+  }
   MeshObject& offices = AddObject(city, "offices", true, 0);
   for (const Box& b : textured) AddBox(offices, b, 0, 1);
   for (int i = 0; i < kColourCount; ++i) {
