@@ -194,10 +194,10 @@ Canvas PaintLandGrid() {
       float u = 2 * kPi * (x + 0.5f) / size, v = 2 * kPi * (y + 0.5f) / size;
       // Whole periods only, so the picture tiles.
       float hill = 0.5f + 0.25f * std::sin(2 * u + std::sin(v)) + 0.25f * std::cos(3 * v - u);
-      Rgba c = Mix(Rgba{0.02f, 0.25f, 0.35f, 1}, Rgba{0.45f, 0.1f, 0.6f, 1}, hill);
-      float line = std::max(Line(GridDistance(x + 0.5f, 32.0f), 1.2f), Line(GridDistance(y + 0.5f, 32.0f), 1.2f));
+      Rgba c = Mix(Rgba{0.05f, 0.45f, 0.6f, 1}, Rgba{0.75f, 0.2f, 0.95f, 1}, hill);
+      float line = std::max(Line(GridDistance(x + 0.5f, 32.0f), 1.8f), Line(GridDistance(y + 0.5f, 32.0f), 1.8f));
       float fine = std::max(Line(GridDistance(x + 0.5f, 8.0f), 0.5f), Line(GridDistance(y + 0.5f, 8.0f), 0.5f));
-      c = Add(c, Rgba{0.3f, 1.0f, 0.9f, 1}, line);
+      c = Add(c, Rgba{0.4f, 1.0f, 1.0f, 1}, line * 1.2f);
       c = Add(c, Rgba{0.2f, 0.5f, 0.6f, 1}, fine * 0.3f);
       canvas.Set(x, y, Rgba{Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), 1.0f});
     }
@@ -212,7 +212,7 @@ Canvas PaintLandscapeModulator() {
       // 0 on every border, full towards the middle; a soft square-ish hill.
       float dx = std::fabs(x - 25.0f) / 25.0f, dy = std::fabs(y - 25.0f) / 25.0f;
       float d = std::pow(std::pow(dx, 4.0f) + std::pow(dy, 4.0f), 0.25f);
-      float v = 1.0f - Smoothstep(0.45f, 1.0f, d);
+      float v = 1.0f - Smoothstep(0.7f, 1.0f, d);
       v *= 0.9f + 0.1f * Hash(x, y, 3u);
       if (x == 0 || y == 0 || x == size - 1 || y == size - 1) v = 0.0f;
       canvas.Set(x, y, Rgba{v, v, v, 1.0f});
