@@ -1,6 +1,6 @@
 // Per-frame cost of the quadric and ring scenes at 800 x 600 on the
-// offscreen driver (llvmpipe here): one Render plus glFinish per iteration,
-// the scene time moving 16 ms a frame.
+// offscreen driver (llvmpipe here): one clear, one Render and glFinish per
+// iteration.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -69,14 +69,14 @@ void Prepare(Scene& s)
     s.Init(0, nullptr);
 }
 
-void RenderLoop(benchmark::State& state, Scene& scene, int32_t start)
+void RenderLoop(benchmark::State& state, Scene& scene, int32_t start, int32_t step)
 {
     int32_t time = start;
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene.Render(time);
         glFinish();
-        time += 16;
+        time += step;
     }
 }
 
@@ -88,7 +88,7 @@ void BM_TorusRing(benchmark::State& state)
     t.SetupString("texture", "pic");
     t.SetupFloat("speedstart", 1000);
     t.SetupFloat("speeddiff", 500);
-    RenderLoop(state, t, 1000);
+    RenderLoop(state, t, 1000, 16);
 }
 
 void BM_TunnelFlight(benchmark::State& state)
@@ -97,10 +97,11 @@ void BM_TunnelFlight(benchmark::State& state)
     TunnelFlight t{};
     Prepare(t);
     t.SetupString("outertexture", "pic");
-    RenderLoop(state, t, 0);
+    RenderLoop(state, t, 0, 16);
 }
 
-// Cones are all in from 17750 ms on; before that fewer are drawn.
+// Held at one elapsed time, so the number of cones stays put: all 72 are
+// in from 17750 ms on, 8 at 2000 ms.
 void BM_Cilindros(benchmark::State& state)
 {
     if (!Shared().Ok()) return state.SkipWithError("no GL context");
@@ -108,7 +109,7 @@ void BM_Cilindros(benchmark::State& state)
     Prepare(c);
     c.SetupString("texture", "pic");
     c.Render(1000);   // the clock starts
-    RenderLoop(state, c, 1000 + static_cast<int32_t>(state.range(0)));
+    RenderLoop(state, c, 1000 + static_cast<int32_t>(state.range(0)), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # The overlay's default font and pictures: written by tools/overlay-assets
-# into build/overlay-assets/debug/ and built into the engine as a C++ table.
+# into build/overlay-assets/debug/ and built into the diagnostics layer as a
+# C++ table.
 # The generator is deterministic, so they change only when it is rebuilt.
 set(QUORVEX_OVERLAY_ASSETS_DIR ${CMAKE_BINARY_DIR}/overlay-assets)
 set(_overlay_src ${CMAKE_BINARY_DIR}/overlay_files_table.cpp)
@@ -13,4 +14,4 @@ add_custom_command(
   DEPENDS overlay-assets
   COMMENT "Generating the overlay's default font and pictures"
   VERBATIM)
-target_sources(quorvex_engine PRIVATE ${_overlay_src})
+target_sources(quorvex_diagnostics PRIVATE ${_overlay_src})

@@ -42,7 +42,7 @@ public:
 
     // Capture runs draw into `capture` (which also drives the clock and the
     // audio file); it must outlive Run.
-    void SetCapture(FrameCapture* capture) { this->capture = capture; }
+    void SetCapture(FrameCapture* frameCapture) { capture = frameCapture; }
 
     // The overlay shown from the first frame (with hidden scenes listed too
     // when `all`), for runs that capture the profile to frames.

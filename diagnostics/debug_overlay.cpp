@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/scene_registry.h"
-#include "data/file_system.h"
 #include "diagnostics/overlay_files.h"
 #include "platform/gl.h"
+#include "textures/file_load.h"
 #include "textures/texture_server.h"
 
 namespace {
@@ -42,10 +42,10 @@ void DebugOverlay::SetTextHook(TextHook hook, void* context)
 // read past its end, so the built-in one stands in for it.
 void DebugOverlay::LoadFont(FileSystem* files)
 {
-    const unsigned char* bytes = nullptr;
-    if (files && files->reader.Open(kFontFile) && files->reader.Size() >= kFontBytes) {
-        bytes = files->reader.Data();
-    } else {
+    uint32_t size = 0;
+    const unsigned char* bytes = ReadFileBytes(files, kFontFile, &size);
+    if (!bytes || size < kFontBytes) {
+        bytes = nullptr;
         const OverlayFile* builtIn = FindBuiltInOverlayFile(kFontFile);
         if (builtIn && builtIn->size >= kFontBytes) bytes = builtIn->bytes;
     }
@@ -86,14 +86,12 @@ void DebugOverlay::LoadFont(FileSystem* files)
         glTranslated(12, 0, 0);
         glEndList();
     }
-    if (files) files->reader.Close();
+    ReleaseFile(files);
 }
 
 void DebugOverlay::LoadPicture(FileSystem* files, const char* file, const char* textureName)
 {
-    Image* image = nullptr;
-    if (files && files->reader.Open(file)) image = LoadImage(&files->reader);
-    if (files) files->reader.Close();
+    Image* image = LoadImageFile(files, file);
     if (!image) {
         const OverlayFile* builtIn = FindBuiltInOverlayFile(file);
         if (builtIn) image = LoadImageFromMemory(builtIn->bytes, builtIn->size);
@@ -249,7 +247,7 @@ int32_t DebugOverlay::Render(int32_t time)
 
     int32_t y = 105;
     for (int32_t k = 0; k < g_sceneTable.count && k < kFrameTimes; ++k) {
-        const Scene* scene = g_sceneTable.scenes[k];
+        const Scene* scene = g_sceneTable.scenes[k].get();
         if (!scene || !OverlayListsScene(*scene, showAll)) continue;
         if (scene->visible) glColor3f(1, 1, 1);
         else glColor3f(1, 0.8f, 0.4f);

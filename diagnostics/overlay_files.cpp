@@ -1,6 +1,6 @@
 #include "diagnostics/overlay_files.h"
 
-#include "core/scene.h"
+#include "base/name.h"
 
 const OverlayFile* FindBuiltInOverlayFile(const char* name)
 {

@@ -7,6 +7,8 @@
 
 Scene* CreateCilindros() { return new Cilindros(); }
 
+Cilindros::~Cilindros() { Release(); }
+
 namespace {
 
 // Slightly less than pi: a pulse lasts a little more than 2 x oscTime.
@@ -17,6 +19,7 @@ const double kHalfTurn = 3.1411595;
 int32_t Cilindros::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
+    if (quadric) gluDeleteQuadric(quadric);   // a second Init starts afresh
     quadric = gluNewQuadric();
     if (quadric) gluQuadricTexture(quadric, GL_TRUE);
     for (int m = 0; m < kCones; ++m) coneLength[m] = 0;

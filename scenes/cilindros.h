@@ -12,6 +12,12 @@ class Cilindros : public Scene {
 public:
     enum { kCones = 72 };
 
+    Cilindros() = default;
+    Cilindros(const Cilindros&) = delete;
+    Cilindros& operator=(const Cilindros&) = delete;
+    // The quadric goes with the scene (or with Release, if called first).
+    ~Cilindros() override;
+
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
     int32_t SetupFloat(const char* param, float value) override;
@@ -24,7 +30,7 @@ public:
     // cilheight; 0 when it has not come in or its length is undefined.
     float Pulse(double d) const;
 
-    GLUquadric* quadric;
+    GLUquadric* quadric = nullptr;
     float coneLength[kCones];
     char textureName[256];
     int32_t startTime;   // scene time of the first Render; 0: not started

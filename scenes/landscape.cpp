@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "data/file_system.h"
 #include "geometry/perspective.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
+#include "textures/file_load.h"
 #include "textures/texture_server.h"
 
 // Zero-filled: empty names, and a grid of (0, 0, 0) until the first frame.
@@ -18,8 +18,7 @@ Scene* CreateLandScape() { return new LandScape(); }
 int32_t LandScape::Init(int32_t first, FileSystem* files)
 {
     if (first != 0) return 0;
-    Image* image = nullptr;
-    if (files && files->reader.Open("landscape_modulator.jpg")) image = LoadImage(&files->reader);
+    Image* image = LoadImageFile(files, "landscape_modulator.jpg");
 
     size_t stride = 3;
     size_t available = 0;
@@ -32,7 +31,6 @@ int32_t LandScape::Init(int32_t first, FileSystem* files)
         modulator[k] = k < available ? image->pixels[k * stride] : 255;
 
     FreeImage(image);
-    if (files) files->reader.Close();
     startTime = 0;
     return 0;
 }
@@ -115,16 +113,28 @@ int32_t LandScape::Render(int32_t t)
     return 1;
 }
 
-int32_t LandScape::SetString(const char* name, const char* value)
+int32_t LandScape::SetString(const char* parameter, const char* value)
 {
-    if (SameName(name, "texture")) CopyName(textureName, sizeof textureName, value);
-    else if (SameName(name, "opacitytexture"))
+    if (SameName(parameter, "texture")) CopyName(textureName, sizeof textureName, value);
+    else if (SameName(parameter, "opacitytexture"))
         CopyName(opacityTextureName, sizeof opacityTextureName, value);
     return 0;
 }
 
-int32_t LandScape::SetupString(const char* name, const char* value) { return SetString(name, value); }
-int32_t LandScape::CommandString(const char* name, const char* value) { return SetString(name, value); }
-int32_t LandScape::SetupFloat(const char* name, float value) { return IgnoreParameter(name, value); }
-int32_t LandScape::CommandFloat(const char* name, float value) { return IgnoreParameter(name, value); }
+int32_t LandScape::SetupString(const char* parameter, const char* value)
+{
+    return SetString(parameter, value);
+}
+int32_t LandScape::CommandString(const char* parameter, const char* value)
+{
+    return SetString(parameter, value);
+}
+int32_t LandScape::SetupFloat(const char* parameter, float value)
+{
+    return IgnoreParameter(parameter, value);
+}
+int32_t LandScape::CommandFloat(const char* parameter, float value)
+{
+    return IgnoreParameter(parameter, value);
+}
 void LandScape::Release() { ReleaseNothing(); }

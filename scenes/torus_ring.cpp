@@ -191,10 +191,3 @@ int32_t TorusRing::SetupString(const char* param, const char* value)
 {
     return StoreTextureName(textureName, param, value);
 }
-
-int32_t TorusRing::CommandString(const char* param, const char* value)
-{
-    return IgnoreParameter(param, value);
-}
-
-void TorusRing::Release() { ReleaseNothing(); }

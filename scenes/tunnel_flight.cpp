@@ -9,9 +9,15 @@
 
 Scene* CreateTunnelFlight() { return new TunnelFlight(); }
 
+TunnelFlight::~TunnelFlight()
+{
+    if (quadric) gluDeleteQuadric(quadric);
+}
+
 int32_t TunnelFlight::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
+    if (quadric) gluDeleteQuadric(quadric);   // a second Init starts afresh
     quadric = gluNewQuadric();
     if (quadric) {
         gluQuadricDrawStyle(quadric, GLU_FILL);
@@ -82,12 +88,3 @@ int32_t TunnelFlight::SetupString(const char* param, const char* value)
     else if (SameName(param, "cagetexture")) CopyName(cageTextureName, sizeof cageTextureName, value);
     return 0;
 }
-
-int32_t TunnelFlight::SetupFloat(const char* param, float value) { return IgnoreParameter(param, value); }
-int32_t TunnelFlight::CommandFloat(const char* param, float value) { return IgnoreParameter(param, value); }
-int32_t TunnelFlight::CommandString(const char* param, const char* value)
-{
-    return IgnoreParameter(param, value);
-}
-// The quadric lives until the process ends.
-void TunnelFlight::Release() { ReleaseNothing(); }

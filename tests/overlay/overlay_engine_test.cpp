@@ -1,6 +1,8 @@
 // The overlay and the profile in the frame loop, and the player's options.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -51,7 +53,7 @@ protected:
     CostlyScene* Costly(const char* name, int32_t layer, int cost, bool visible = true)
     {
         EXPECT_TRUE(Declare("Costly", name));
-        CostlyScene* s = static_cast<CostlyScene*>(g_sceneTable.scenes[g_sceneTable.count - 1]);
+        CostlyScene* s = static_cast<CostlyScene*>(g_sceneTable.scenes[g_sceneTable.count - 1].get());
         s->layer = layer;
         s->visible = visible;
         s->cost = cost;
@@ -93,6 +95,44 @@ TEST_F(OverlayEngineTest, FrameTimesAndPassOfTheDrawnScenes)
     EXPECT_EQ(OverlayShare(o.frameTimes[0], o.passStart, o.passEnd), 75);
     // The overlay was drawn: its spinner counted the frame.
     EXPECT_EQ(o.spinnerTick, 1);
+}
+
+TEST_F(OverlayEngineTest, F12ShowsAndHidesTheDrawnOverlay)
+{
+    SetUpEngine();
+    Costly("a", 0, 0);
+    engine->Prepare(0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Ticks() = 10;
+    engine->RunFrame();
+    EXPECT_EQ(engine->Overlay().spinnerTick, 0);    // hidden: not drawn
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F12;
+    SDL_PushEvent(&e);
+    Ticks() = 1000;
+    engine->RunFrame();
+    Ticks() = 1100;
+    engine->RunFrame();
+    EXPECT_TRUE(engine->Overlay().visible);
+    EXPECT_EQ(engine->Overlay().spinnerTick, 2);    // drawn in both frames
+
+    // The window takes one message a frame: give each key event frames of
+    // its own.
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    Ticks() = 1200;
+    for (int i = 0; i < 3; ++i) engine->RunFrame();
+    e.type = SDL_KEYDOWN;
+    SDL_PushEvent(&e);
+    Ticks() = 1400;
+    for (int i = 0; i < 3; ++i) engine->RunFrame();
+    EXPECT_FALSE(engine->Overlay().visible);
+    int32_t tick = engine->Overlay().spinnerTick;
+    Ticks() = 1500;
+    engine->RunFrame();
+    EXPECT_EQ(engine->Overlay().spinnerTick, tick);   // not drawn once hidden
 }
 
 TEST_F(OverlayEngineTest, ProfileHasARowPerFrameWithTheDrawnScenes)

@@ -125,7 +125,7 @@ protected:
     Scene* Add(const char* name, bool visible, int32_t layer)
     {
         EXPECT_TRUE(Declare("Probe", name));
-        Scene* s = g_sceneTable.scenes[g_sceneTable.count - 1];
+        Scene* s = g_sceneTable.scenes[g_sceneTable.count - 1].get();
         s->visible = visible;
         s->layer = layer;
         s->timeOffset = 0;

@@ -1,6 +1,7 @@
 #include <cfenv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/gl.h"
 #include "scenes/cilindros.h"
@@ -299,15 +300,14 @@ TEST_F(CilindrosTest, ParametersAndNames)
         EXPECT_FLOAT_EQ(*c.field, value + 1) << c.param;
         value += 3;
     }
-    Cilindros before = cil;
+    std::vector<float> before;
+    for (const Case& c : cases) before.push_back(*c.field);
+    int32_t startTime = cil.startTime;
     cil.SetupFloat("speed", 9);
     cil.CommandFloat("texture", 9);
     cil.CommandFloat("startTime", 9);
-    for (const Case& c : cases) {
-        size_t offset = reinterpret_cast<char*>(c.field) - reinterpret_cast<char*>(&cil);
-        EXPECT_EQ(*c.field, *reinterpret_cast<float*>(reinterpret_cast<char*>(&before) + offset));
-    }
-    EXPECT_EQ(cil.startTime, before.startTime);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(*cases[i].field, before[i]) << cases[i].param;
+    EXPECT_EQ(cil.startTime, startTime);
 
     cil.CommandString("TEXTURE", "grad");
     EXPECT_STREQ(cil.textureName, "grad");
@@ -318,7 +318,7 @@ TEST_F(CilindrosTest, ParametersAndNames)
     std::string longName(300, 'c');
     cil.SetupString("texture", longName.c_str());
     EXPECT_EQ(std::string(cil.textureName), longName.substr(0, 255));
-    EXPECT_EQ(cil.startTime, before.startTime);   // the next field is untouched
+    EXPECT_EQ(cil.startTime, startTime);   // the next field is untouched
 }
 
 // A whole run: the ball fills out as the cones come in; saved for a look.

@@ -1,5 +1,6 @@
 #include "tools/overlay-assets/overlay_assets.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/demo-assets/bitmap_font.h"
@@ -95,6 +96,15 @@ std::vector<uint8_t> PaintFontPicture() {
           for (int px = 0; px < kFontScale; ++px)
             picture[(cellY + gy * kFontScale + py) * kFontPicture + cellX + gx * kFontScale + px] = 255;
       }
+  }
+  // The overlay filters the font linearly and draws where coverage reaches
+  // 0.3. Sampled across a cell's edge, a neighbour's edge row weighs at most
+  // one half: kept below 0.6 it can never show through, while the glyph's
+  // own edge row still draws.
+  for (int y = 0; y < kFontPicture; ++y) {
+    if (y % kFontCell != 0 && y % kFontCell != kFontCell - 1) continue;
+    for (int x = 0; x < kFontPicture; ++x)
+      picture[y * kFontPicture + x] = std::min<uint8_t>(picture[y * kFontPicture + x], kFontEdgeCoverage);
   }
   return picture;
 }

@@ -13,8 +13,10 @@ struct OverlayAsset {
 constexpr int kFontPicture = 256;  // the font file is 256 x 256 coverage bytes
 constexpr int kFontCell = 16;
 constexpr int kFontScale = 2;      // one font pixel becomes 2 x 2 picture pixels
+constexpr uint8_t kFontEdgeCoverage = 150;  // most a cell's top or bottom row holds
 
-// Coverage (0 or 255) of the font picture, top row first; glyph n sits in
+// Coverage of the font picture (0, or 255 but kFontEdgeCoverage in the top
+// and bottom rows of a cell), top row first; glyph n sits in
 // column n % 16 and row n / 16, one pixel in from the cell's left edge and
 // on its top edge (lower-case descenders reach its bottom edge).
 std::vector<uint8_t> PaintFontPicture();
