@@ -94,6 +94,7 @@ void AddFace(MeshObject& object, int32_t v0, int32_t v1, int32_t v2, int32_t t0,
 namespace {
 
 enum { kObject = 1, kMaterial = 2 };
+const int32_t kMaxFaceNumber = 1 << 24;
 
 void Int32Chunk(std::vector<uint8_t>& out, uint8_t cls, uint8_t index, uint8_t subtype, int32_t value)
 {
@@ -191,8 +192,16 @@ bool WriteModel(const Model& model, std::vector<uint8_t>* out, std::string* erro
                 break;
             }
             // Face numbers travel as floats, exact only up to 2^24.
-            if (o.vertices.size() > (1u << 24) || o.texCoords.size() > (1u << 24)) {
-                reason = std::string("object \"") + o.name + "\": more than 16777216 vertices";
+            const size_t most = static_cast<size_t>(kMaxFaceNumber);
+            bool exact = o.vertices.size() <= most && o.texCoords.size() <= most;
+            for (const Face& f : o.faces) {
+                for (int k = 0; k < 3; ++k) {
+                    exact = exact && f.vertex[k] >= -kMaxFaceNumber && f.vertex[k] <= kMaxFaceNumber &&
+                            f.texCoord[k] >= -kMaxFaceNumber && f.texCoord[k] <= kMaxFaceNumber;
+                }
+            }
+            if (!exact) {
+                reason = std::string("object \"") + o.name + "\": a face number beyond 16777216";
                 break;
             }
         }

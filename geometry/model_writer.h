@@ -35,8 +35,9 @@ void SetModelName(char* field, const char* name);
 
 // The whole model, header counts first, then every material and every
 // object in index order, then the end chunk. Fails (with a reason) when the
-// model cannot be expressed: more than 256 objects or materials, or an
-// object whose normals are not one per vertex.
+// model cannot be expressed: more than 256 objects or materials, an object
+// whose normals are not one per vertex, or a face number beyond 2^24 (they
+// are stored as floats).
 bool WriteModel(const Model& model, std::vector<uint8_t>* out, std::string* error);
 
 #endif

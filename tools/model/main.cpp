@@ -1,0 +1,164 @@
+// quorvex-model: converts models from modellers' formats into the player's
+// chunk format, and shows what the player reads from a chunk file.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "geometry/model.h"
+#include "geometry/model_writer.h"
+#include "info.h"
+
+namespace {
+
+enum { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+void Usage(FILE* out)
+{
+    fprintf(out,
+            "usage: quorvex-model convert IN OUT.bin [--scale S] [--flip-yz]\n"
+            "       quorvex-model info FILE.bin [--json]\n"
+            "\n"
+            "convert  reads IN (Wavefront OBJ with its MTL, glTF 2.0 .gltf/.glb, and every\n"
+            "         other format the importer knows) and writes the player's model file.\n"
+            "         --scale S   multiplies every position by S\n"
+            "         --flip-yz   turns a Z-up model Y-up: (x, y, z) becomes (x, z, -y)\n"
+            "info     prints what the player reads from FILE.bin; exit status 0 when every\n"
+            "         chunk was read, 1 when some were skipped, 2 when it cannot be read.\n"
+            "         --json      one JSON object instead of text\n");
+}
+
+bool ReadFile(const char* path, std::vector<uint8_t>* bytes)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    uint8_t block[65536];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, f)) > 0) bytes->insert(bytes->end(), block, block + n);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
+}
+
+int Info(int argc, char** argv)
+{
+    const char* path = nullptr;
+    bool json = false;
+    for (int i = 0; i < argc; ++i) {
+        if (!strcmp(argv[i], "--json")) {
+            json = true;
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            fprintf(stderr, "quorvex-model: unknown option %s\n", argv[i]);
+            return kExitUsage;
+        } else if (!path) {
+            path = argv[i];
+        } else {
+            fprintf(stderr, "quorvex-model: info takes one file\n");
+            return kExitUsage;
+        }
+    }
+    if (!path) {
+        Usage(stderr);
+        return kExitUsage;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, &bytes)) {
+        fprintf(stderr, "quorvex-model: cannot read %s: %s\n", path, strerror(errno));
+        return kExitUsage;
+    }
+    Model model;
+    ModelLoadReport report;
+    LoadModelFromMemory(model, bytes.data(), bytes.size(), &report);
+    if (json)
+        PrintModelJson(stdout, model, report);
+    else
+        PrintModelText(stdout, model, report);
+    return report.warnings.empty() ? kExitOk : kExitFailed;
+}
+
+bool ParseScale(const char* text, float* scale)
+{
+    char* end = nullptr;
+    errno = 0;
+    double v = strtod(text, &end);
+    if (errno || end == text || *end || !(v > 0.0) || v > 1e30) return false;
+    *scale = static_cast<float>(v);
+    return true;
+}
+
+int Convert(int argc, char** argv)
+{
+    ConvertOptions options;
+    std::vector<std::string> files;
+    for (int i = 0; i < argc; ++i) {
+        if (!strcmp(argv[i], "--flip-yz")) {
+            options.flipYZ = true;
+        } else if (!strcmp(argv[i], "--scale")) {
+            if (i + 1 >= argc || !ParseScale(argv[i + 1], &options.scale)) {
+                fprintf(stderr, "quorvex-model: --scale needs a positive number\n");
+                return kExitUsage;
+            }
+            ++i;
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            fprintf(stderr, "quorvex-model: unknown option %s\n", argv[i]);
+            return kExitUsage;
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.size() != 2) {
+        Usage(stderr);
+        return kExitUsage;
+    }
+    options.input = files[0];
+    options.output = files[1];
+
+    Model model;
+    ConvertSummary summary;
+    std::string error;
+    std::vector<uint8_t> bytes;
+    if (!ConvertModel(options, &model, &summary, &error) || !WriteModel(model, &bytes, &error)) {
+        fprintf(stderr, "quorvex-model: cannot convert %s: %s\n", options.input.c_str(), error.c_str());
+        return kExitFailed;
+    }
+    FILE* f = fopen(options.output.c_str(), "wb");
+    if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0) {
+        fprintf(stderr, "quorvex-model: cannot write %s\n", options.output.c_str());
+        return kExitFailed;
+    }
+
+    fprintf(stderr, "quorvex-model: %s -> %s: %zu objects, %d faces, %zu materials\n", options.input.c_str(),
+            options.output.c_str(), model.objects.size(), summary.faces, model.materials.size());
+    for (size_t i = 0; i < model.objects.size(); ++i) {
+        const MeshObject& o = model.objects[i];
+        fprintf(stderr, "  object %zu \"%s\": %d vertices, %d faces, %s\n", i, o.name, o.vertexCount,
+                o.faceCount, o.textured ? (std::string("texture \"") + model.materials[o.material].name + "\"").c_str()
+                                        : "flat colour");
+    }
+    for (const std::string& file : summary.writtenFiles)
+        fprintf(stderr, "  wrote the embedded picture %s\n", file.c_str());
+    for (const std::string& note : summary.notes) fprintf(stderr, "  note: %s\n", note.c_str());
+    if (!summary.textures.empty()) {
+        fprintf(stderr, "textures the script must load, each under its file name:\n");
+        for (const std::string& t : summary.textures)
+            fprintf(stderr, "  loadtexture \"%s\" \"%s\" yes yes yes\n", t.c_str(), t.c_str());
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && !strcmp(argv[1], "convert")) return Convert(argc - 2, argv + 2);
+    if (argc >= 2 && !strcmp(argv[1], "info")) return Info(argc - 2, argv + 2);
+    if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        Usage(stdout);
+        return kExitOk;
+    }
+    Usage(stderr);
+    return kExitUsage;
+}
