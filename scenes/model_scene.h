@@ -30,8 +30,8 @@ protected:
     void LoadAndReset(FileSystem* files, const char* modelFile);
 
 private:
-    int32_t SetFloat(const char* name, float value);
-    int32_t SetString(const char* name, const char* value);
+    int32_t SetFloat(const char* parameter, float value);
+    int32_t SetString(const char* parameter, const char* value);
 };
 
 // Path keys are z up; GL is y up: (x, y, z) becomes (x, z, -y).
