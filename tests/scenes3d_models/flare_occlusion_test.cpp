@@ -110,6 +110,16 @@ TEST_F(FlareOcclusionTest, NoFlaresOrNoneOnScreenReadsNothing)
     EXPECT_FALSE(empty.Visible(-1));
 }
 
+// Positions past the fixed table are taken as hidden, never copied.
+TEST_F(FlareOcclusionTest, FlaresPastTheTableAreHidden)
+{
+    Open(kWidth, kHeight);
+    DrawWall();
+    std::vector<Vec3> many(FlareOcclusion::kMaxFlares + 6, Vec3(0, 0, -20));
+    std::vector<bool> seen = Ask(FlareOcclusion::kDepthRead, many);
+    for (size_t i = 0; i < many.size(); ++i) EXPECT_EQ(seen[i], i < FlareOcclusion::kMaxFlares) << i;
+}
+
 // Many frames along the whole camera path, the flares turning in front of
 // and behind a model: the one-read depth test gives the marker test's
 // answer for every flare of every frame. The flare texture has no green,
