@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/player_options.h"
+#include "app/register_scene_types.h"
 #include "core/capture.h"
 #include "core/engine.h"
 #include "core/scene_registry.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<FrameCapture> capture;
-    if (options.capture) capture.reset(new FrameCapture(options.captureOptions));
+    if (options.capture) capture = std::make_unique<FrameCapture>(options.captureOptions);
 
     Engine engine;
     FileSystem scriptFiles;

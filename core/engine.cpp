@@ -12,11 +12,11 @@ Engine::Engine()
     : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), profile(), drawList(),
       drawCount(0), startTime(0), previousFrameTime(0), capture(nullptr)
 {
-    textures.reset(new TextureServer());
-    timer.reset(new Timer());
-    window.reset(new GLWindow());
-    music.reset(new MusicPlayer());
-    script.reset(new Script());
+    textures = std::make_unique<TextureServer>();
+    timer = std::make_unique<Timer>();
+    window = std::make_unique<GLWindow>();
+    music = std::make_unique<MusicPlayer>();
+    script = std::make_unique<Script>();
     g_textureServer = textures.get();
 }
 
@@ -57,7 +57,7 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
 int Engine::InitScenes()
 {
     for (int i = 0; i < g_sceneTable.count; ++i) {
-        Scene* scene = g_sceneTable.scenes[i];
+        Scene* scene = g_sceneTable.scenes[i].get();
         if (scene->Init(0, dataFiles) != 0) {
             char text[300];
             snprintf(text, sizeof text, "Failed Initializing scene. Scene name: %s", scene->name);

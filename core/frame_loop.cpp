@@ -38,7 +38,7 @@ void Engine::Prepare(int32_t requestedStart)
     profile.visible = false;
     textures->UploadAll();
 
-    timeline.reset(new Timeline(script.get()));
+    timeline = std::make_unique<Timeline>(script.get());
     timeline->Advance(-1);
     for (int32_t t = 0; t < requestedStart; ++t) timeline->Advance(t);
 
@@ -63,7 +63,7 @@ void Engine::BuildDrawList()
     drawCount = 0;
     for (int32_t layer = 0; layer <= 255; ++layer) {
         for (int32_t i = 0; i < g_sceneTable.count && drawCount < kDrawListSize; ++i) {
-            Scene* scene = g_sceneTable.scenes[i];
+            Scene* scene = g_sceneTable.scenes[i].get();
             if (scene->visible && scene->layer == layer) drawList[drawCount++] = {scene, i};
         }
     }

@@ -3,23 +3,31 @@
 
 #include <cstdint>
 
+#include "base/name.h"
+
 class FileSystem;
 class TextureServer;
 
+// Shared stand-ins for the slots a type has nothing to do in.
+int32_t IgnoreParameter(const char* name, float value);
+int32_t IgnoreParameter(const char* name, const char* value);
+void ReleaseNothing();
+
 // Every effect, and the debug overlay, is a Scene. The base sets none of its
 // fields: Declare does (and Run for the overlay). The seven operations are in
-// a fixed slot order and every type supplies all of them.
+// a fixed slot order. Every type writes Init and Render; the other slots
+// default to the shared stand-ins, so a type overrides only those it uses.
 class Scene {
 public:
     virtual ~Scene() = default;
 
     virtual int32_t Init(int32_t first, FileSystem* files) = 0;               // 0: ok
     virtual int32_t Render(int32_t time) = 0;
-    virtual int32_t SetupFloat(const char* name, float value) = 0;
-    virtual int32_t SetupString(const char* name, const char* value) = 0;
-    virtual int32_t CommandFloat(const char* name, float value) = 0;
-    virtual int32_t CommandString(const char* name, const char* value) = 0;
-    virtual void Release() = 0;
+    virtual int32_t SetupFloat(const char* name, float value) { return IgnoreParameter(name, value); }
+    virtual int32_t SetupString(const char* name, const char* value) { return IgnoreParameter(name, value); }
+    virtual int32_t CommandFloat(const char* name, float value) { return IgnoreParameter(name, value); }
+    virtual int32_t CommandString(const char* name, const char* value) { return IgnoreParameter(name, value); }
+    virtual void Release() { ReleaseNothing(); }
 
     int32_t id;
     char name[256];
@@ -31,17 +39,5 @@ public:
     int32_t width;
     int32_t height;
 };
-
-// Shared stand-ins for the slots a type has nothing to do in.
-int32_t IgnoreParameter(const char* name, float value);
-int32_t IgnoreParameter(const char* name, const char* value);
-void ReleaseNothing();
-
-// Case-insensitive ASCII comparison of names, as every name in the system is.
-bool SameName(const char* a, const char* b);
-
-// Copies text into a fixed field of `size` bytes, cut at the field and always
-// terminated. Returns false when the text did not fit.
-bool CopyName(char* field, int size, const char* text);
 
 #endif

@@ -31,7 +31,7 @@ bool Declare(const char* typeName, const char* instanceName)
     }
     if (!type || SceneTableFull()) return false;
 
-    Scene* scene = type->factory();
+    std::unique_ptr<Scene> scene(type->factory());
     if (!scene) return false;
     CopyName(scene->name, sizeof scene->name, instanceName);
     scene->visible = false;
@@ -42,7 +42,7 @@ bool Declare(const char* typeName, const char* instanceName)
     scene->frameDelta = 0;
     scene->width = 0;
     scene->height = 0;
-    g_sceneTable.scenes[g_sceneTable.count++] = scene;
+    g_sceneTable.scenes[g_sceneTable.count++] = std::move(scene);
     g_sceneTable.nextId++;
     return true;
 }
@@ -50,7 +50,7 @@ bool Declare(const char* typeName, const char* instanceName)
 Scene* FindScene(const char* instanceName)
 {
     for (int i = g_sceneTable.count - 1; i >= 0; --i) {
-        if (SameName(g_sceneTable.scenes[i]->name, instanceName)) return g_sceneTable.scenes[i];
+        if (SameName(g_sceneTable.scenes[i]->name, instanceName)) return g_sceneTable.scenes[i].get();
     }
     return nullptr;
 }

@@ -2,8 +2,9 @@
 #define QUORVEX_CORE_SCENE_REGISTRY_H
 
 #include <cstdint>
+#include <memory>
 
-class Scene;
+#include "core/scene.h"
 
 typedef Scene* (*CreateSceneFn)();
 
@@ -24,9 +25,11 @@ struct SceneRegistry {
     int32_t count;
 };
 
-// Every declared instance, in declaration order. Scenes are never removed.
+// Every declared instance, in declaration order. The table owns its scenes:
+// none is removed or released during the run; they are destroyed with the
+// table when the process ends (or by ResetSceneTable).
 struct SceneTable {
-    Scene* scenes[kSceneTableSize];
+    std::unique_ptr<Scene> scenes[kSceneTableSize];
     int32_t count;
     int32_t nextId;
 };
@@ -36,7 +39,6 @@ extern SceneTable g_sceneTable;
 
 // Returns false (and registers nothing) once the 254 usable entries are full.
 bool Register(const char* typeName, CreateSceneFn factory);
-void RegisterSceneTypes();
 
 // Creates an instance of the named type and appends it to the table. False
 // for an unknown type or a full table.
@@ -46,8 +48,8 @@ bool SceneTableFull();
 // The last declared scene with that name, or null.
 Scene* FindScene(const char* instanceName);
 
-// Empties the registry and the table; for tests, which build several demos
-// in one process.
+// Empties the registry and the table (destroying its scenes); for tests,
+// which build several demos in one process.
 void ResetSceneRegistry();
 void ResetSceneTable();
 

@@ -22,8 +22,6 @@ MusicPlayer::MusicPlayer()
       moduleHandle(0),
       streamHandle(0),
       positionBytes(0),
-      module(nullptr),
-      stream(nullptr),
       nextHandle(1),
       offline(false),
       deviceBufferFrames(AudioOutput::kBufferFrames),
@@ -39,8 +37,6 @@ MusicPlayer::~MusicPlayer() {
     output.Close();
     capture.Close();
     mixer.SetSource(nullptr);
-    delete module;
-    delete stream;
 }
 
 void MusicPlayer::SetOffline(bool value) { offline = value; }
@@ -94,10 +90,8 @@ void MusicPlayer::ReleaseMusic() {
     mixer.SetSource(nullptr);
     counting = false;
     output.Unlock();
-    delete module;
-    delete stream;
-    module = nullptr;
-    stream = nullptr;
+    module.reset();
+    stream.reset();
 }
 
 uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
@@ -114,17 +108,17 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
     positionBytes = 0;
 
     if (newMode == kMusicModule) {
-        module = ModuleSource::Create(data, size);
+        module.reset(ModuleSource::Create(data, size));
         if (module == nullptr) return 0;
         moduleHandle = NextHandle();
         output.Lock();
-        mixer.SetSource(module);
+        mixer.SetSource(module.get());
         output.Unlock();
         output.Resume();
         return moduleHandle;
     }
 
-    stream = StreamSource::Create(data, size);
+    stream.reset(StreamSource::Create(data, size));
     if (stream == nullptr) return 0;
     streamHandle = NextHandle();
     sampleRate = static_cast<uint32_t>(stream->SampleRate());
@@ -135,7 +129,7 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
     uint64_t bytesPerSecond = static_cast<uint64_t>(sampleRate) * FrameBytes();
     lengthSeconds = static_cast<uint32_t>(streamLength / bytesPerSecond);
     output.Lock();
-    mixer.SetSource(stream);
+    mixer.SetSource(stream.get());
     output.Unlock();
     output.Resume();
     return streamHandle;
@@ -154,7 +148,7 @@ uint32_t MusicPlayer::FrameBytes() const {
 void MusicPlayer::Play() {
     if (moduleHandle == 0 && streamHandle == 0) return;
     output.Lock();
-    MusicSource* source = moduleHandle != 0 ? static_cast<MusicSource*>(module) : stream;
+    MusicSource* source = moduleHandle != 0 ? static_cast<MusicSource*>(module.get()) : stream.get();
     source->Seek(0);
     mixer.SetSource(source);
     mixer.Start();

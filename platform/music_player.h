@@ -2,6 +2,7 @@
 #define QUORVEX_PLATFORM_MUSIC_PLAYER_H
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/audio_output.h"
 #include "platform/music_mixer.h"
@@ -79,8 +80,8 @@ private:
     AudioOutput output;
     MusicMixer mixer;
     WavWriter capture;
-    ModuleSource* module;
-    StreamSource* stream;
+    std::unique_ptr<ModuleSource> module;
+    std::unique_ptr<StreamSource> stream;
     uint32_t nextHandle;
     bool offline;
     int deviceBufferFrames;

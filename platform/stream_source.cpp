@@ -47,7 +47,6 @@ sf_count_t MemTell(void* user) {
 StreamSource::StreamSource()
     : memory{nullptr, 0, 0},
       file(nullptr),
-      resampler(nullptr),
       frames(0),
       channels(0),
       sampleRate(0),
@@ -78,12 +77,13 @@ StreamSource* StreamSource::Create(const void* data, uint32_t size) {
     s->raw.resize(static_cast<size_t>(kChunkFrames) * s->channels);
     s->chunk.resize(static_cast<size_t>(kChunkFrames) * 2);
 
-    if (s->sampleRate != kOutputRate) s->resampler = new Resampler(s->sampleRate, kOutputRate);
+    if (s->sampleRate != kOutputRate) {
+        s->resampler = std::make_unique<Resampler>(s->sampleRate, kOutputRate);
+    }
     return s;
 }
 
 StreamSource::~StreamSource() {
-    delete resampler;
     if (file != nullptr) sf_close(file);
 }
 

@@ -2,6 +2,7 @@
 #define QUORVEX_PLATFORM_STREAM_SOURCE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <sndfile.h>
@@ -44,7 +45,7 @@ private:
 
     Memory memory;
     SNDFILE* file;
-    Resampler* resampler;  // null at 44100 Hz
+    std::unique_ptr<Resampler> resampler;  // null at 44100 Hz
     uint64_t frames;
     int channels;
     int sampleRate;

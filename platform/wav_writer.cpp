@@ -5,22 +5,14 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
+
 namespace {
 
 const uint32_t kRate = 44100;
 const uint32_t kFrameBytes = 4;
 // The RIFF sizes are 32-bit; stop growing before they would wrap.
 const uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36 - 3;
-
-void Put16(unsigned char* p, uint32_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void Put32(unsigned char* p, uint32_t v) {
-    Put16(p, v & 0xFFFF);
-    Put16(p + 2, v >> 16);
-}
 
 void MakeHeader(unsigned char* h, uint32_t dataBytes) {
     std::memcpy(h, "RIFF", 4);

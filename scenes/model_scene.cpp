@@ -1,10 +1,10 @@
 #include "scenes/model_scene.h"
 
-#include "data/file_system.h"
+#include "geometry/model_file.h"
 
 void ModelScene::LoadAndReset(FileSystem* files, const char* modelFile)
 {
-    if (files && files->reader.Open(modelFile)) LoadModel(model, files->reader);
+    LoadModelFile(model, files, modelFile);
     fov = 45;
     linesAlpha = 0;
     drawMode = kSolid;

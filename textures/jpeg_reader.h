@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "textures/image.h"
+#include "base/image.h"
 
 // Decodes a JPEG held whole in memory: 24-bit RGB for three-component files,
 // 8-bit grey for one-component files, rows top first. Other component

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "textures/image.h"
+#include "base/image.h"
 
 // Decodes a PNG held whole in memory into 8-bit R, G, B pixels (24 bits) or,
 // for files with alpha or a transparency chunk, R, G, B, A (32 bits); rows

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/scene.h"
+#include "base/name.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
 

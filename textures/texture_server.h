@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "textures/image.h"
+#include "base/image.h"
 
 class FileReader;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "textures/image.h"
+#include "base/image.h"
 
 // Decodes a true-colour TGA (image type 2, or run-length encoded type 10)
 // of 24 or 32 bits held whole in memory: R, G, B (A) pixels in the file's row

@@ -2,18 +2,8 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "data/rarpack/rar_format.h"
-
-namespace {
-
-inline uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t Get32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
 
 int PackListBlocks(const PackMemory& archive, PackBlockVisitor visit, void* context)
 {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "data/rarpack/crc32.h"
 #include "data/rarpack/decompress20.h"
 #include "data/rarpack/pack_log.h"
@@ -23,13 +24,6 @@ constexpr int kNameWork = 512;
 // Scratch for stored encrypted members: whole cipher blocks are read here so
 // that the last one never lands past the end of the result block.
 unsigned char g_scratch[8192];
-
-inline uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t Get32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 void WipePassword()
 {

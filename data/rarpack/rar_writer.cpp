@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "data/rarpack/audio_encoder.h"
 #include "data/rarpack/crc32.h"
 #include "data/rarpack/huffman_builder.h"
@@ -18,16 +19,6 @@ namespace {
 
 constexpr size_t kMaxName = kMaxMemberName;  // what the reader takes of a name
 
-void Put16(std::vector<uint8_t>* v, uint32_t x)
-{
-    v->push_back(static_cast<uint8_t>(x));
-    v->push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>* v, uint32_t x)
-{
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
 
 void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>& tokens, LzHistory* h,
                    std::vector<LzOp>* ops)

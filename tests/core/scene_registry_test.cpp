@@ -44,7 +44,7 @@ TEST_F(SceneRegistryTest, DeclareMatchesTypeIgnoringCaseAndSetsBaseFields)
     Register("Clear", CreateProbeScene);
     ASSERT_TRUE(Declare("clear", "background"));
     ASSERT_EQ(g_sceneTable.count, 1);
-    Scene* s = g_sceneTable.scenes[0];
+    Scene* s = g_sceneTable.scenes[0].get();
     EXPECT_EQ(s->id, 0);
     EXPECT_STREQ(s->name, "background");
     EXPECT_FALSE(s->visible);

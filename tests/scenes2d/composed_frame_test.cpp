@@ -18,7 +18,6 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = 0; i < g_sceneTable.count; ++i) delete g_sceneTable.scenes[i];
         ResetSceneTable();
         ResetSceneRegistry();
         Scene2DTest::TearDown();
@@ -39,7 +38,7 @@ protected:
         ClearTo(0, 0, 0);   // what a Clear on layer 0 does
         for (int layer = 0; layer < 256; ++layer)
             for (int i = 0; i < g_sceneTable.count; ++i) {
-                Scene* s = g_sceneTable.scenes[i];
+                Scene* s = g_sceneTable.scenes[i].get();
                 if (!s->visible || s->layer != layer) continue;
                 s->frameDelta = delta;
                 s->Render(s->timeOffset + now);

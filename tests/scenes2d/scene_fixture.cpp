@@ -29,9 +29,9 @@ void Scene2DTest::TearDown()
 void Scene2DTest::Open(int width, int height)
 {
     gl.reset();
-    gl.reset(new GLTestContext(width, height));
+    gl = std::make_unique<GLTestContext>(width, height);
     ASSERT_TRUE(gl->Ok());
-    server.reset(new TextureServer());
+    server = std::make_unique<TextureServer>();
     g_textureServer = server.get();
 
     // What the player's window sets up before the first frame.

@@ -370,7 +370,7 @@ TEST_F(CompileTest, DeclareCreatesScenesByTypeNameInAnyCase)
                 "hide 5 gone\r\n");
     ASSERT_EQ(g_sceneTable.count, 2);
     for (int i = 0; i < 2; ++i) {
-        Scene* sc = g_sceneTable.scenes[i];
+        Scene* sc = g_sceneTable.scenes[i].get();
         EXPECT_NE(dynamic_cast<Clear*>(sc), nullptr);
         EXPECT_EQ(sc->id, i);
         EXPECT_FALSE(sc->visible);
@@ -379,7 +379,7 @@ TEST_F(CompileTest, DeclareCreatesScenesByTypeNameInAnyCase)
         EXPECT_EQ(sc->textures, &textures);
     }
     ASSERT_EQ(script.eventCount, 1);
-    EXPECT_EQ(script.events[0]->scene, g_sceneTable.scenes[1]);
+    EXPECT_EQ(script.events[0]->scene, g_sceneTable.scenes[1].get());
     EXPECT_EQ(Texts(), (Texts_{"Error, line 3: No valid Scene type \"Blob\" found [inserting scene \"gone\"]",
                                "Error, line 5: EFFECT gone not declared"}));
 }

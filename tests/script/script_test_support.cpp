@@ -5,6 +5,7 @@
 #include <ftw.h>
 #include <unistd.h>
 
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "platform/message_box.h"
 
@@ -124,7 +125,6 @@ void ScriptTest::CompileInto(Script* target, const std::string& text)
 
 void ScriptTest::ClearScenes()
 {
-    for (int i = 0; i < g_sceneTable.count; ++i) delete g_sceneTable.scenes[i];
     ResetSceneTable();
 }
 

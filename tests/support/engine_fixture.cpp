@@ -39,7 +39,7 @@ void EngineFixture::SetUp()
     char tmpl[] = "/tmp/quorvex-engine-XXXXXX";
     folder = mkdtemp(tmpl);
     folder += "/";
-    engine.reset(new Engine());
+    engine = std::make_unique<Engine>();
 }
 
 void EngineFixture::TearDown()
@@ -70,7 +70,7 @@ void EngineFixture::SetUpEngine(int32_t width, int32_t height, int32_t duration,
 ProbeScene* EngineFixture::DeclareProbe(const char* name, int32_t layer, bool visible)
 {
     EXPECT_TRUE(Declare("Probe", name));
-    ProbeScene* scene = static_cast<ProbeScene*>(g_sceneTable.scenes[g_sceneTable.count - 1]);
+    ProbeScene* scene = static_cast<ProbeScene*>(g_sceneTable.scenes[g_sceneTable.count - 1].get());
     scene->layer = layer;
     scene->visible = visible;
     return scene;

@@ -1,5 +1,5 @@
-#ifndef QUORVEX_TEXTURES_IMAGE_H
-#define QUORVEX_TEXTURES_IMAGE_H
+#ifndef QUORVEX_BASE_IMAGE_H
+#define QUORVEX_BASE_IMAGE_H
 
 #include <cstdint>
 

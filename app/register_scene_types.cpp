@@ -1,3 +1,4 @@
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "scenes/clear.h"
 #include "scenes/scene_factories.h"

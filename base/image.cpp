@@ -1,4 +1,4 @@
-#include "textures/image.h"
+#include "base/image.h"
 
 #include <cstdlib>
 
