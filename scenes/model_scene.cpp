@@ -33,4 +33,3 @@ int32_t ModelScene::SetupFloat(const char* parameter, float value) { return SetF
 int32_t ModelScene::CommandFloat(const char* parameter, float value) { return SetFloat(parameter, value); }
 int32_t ModelScene::SetupString(const char* parameter, const char* value) { return SetString(parameter, value); }
 int32_t ModelScene::CommandString(const char* parameter, const char* value) { return SetString(parameter, value); }
-void ModelScene::Release() { ReleaseNothing(); }

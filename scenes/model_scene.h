@@ -17,7 +17,6 @@ public:
     int32_t SetupString(const char* name, const char* value) override;
     int32_t CommandFloat(const char* name, float value) override;
     int32_t CommandString(const char* name, const char* value) override;
-    void Release() override;
 
     Model model;
     float fov = 45;
