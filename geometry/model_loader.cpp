@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "data/file_system.h"
 #include "geometry/model.h"
 
@@ -56,7 +57,7 @@ private:
 
 int32_t ReadInt32(const uint8_t* p)
 {
-    uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint32_t v = Get32(p);
     int32_t s;
     std::memcpy(&s, &v, sizeof s);
     return s;
@@ -338,7 +339,7 @@ void Loader::Run(ChunkInput& input)
         int64_t size = c.length;
         if (c.cls == kClassObject && c.subtype == 5 && c.length != 4) size = 2 * size + 4;
         size_t left = input.Remaining();
-        if (static_cast<uint64_t>(size) > left) {
+        if (static_cast<uint64_t>(size) > left || size > INT32_MAX) {
             Warn(c, "payload of %lld bytes cut short by the end of the data (%zu left); load ends",
                  static_cast<long long>(size), left);
             return;
@@ -348,7 +349,9 @@ void Loader::Run(ChunkInput& input)
             Warn(c, "payload could not be read; load ends");
             return;
         }
-        c.payload = payload.data();
+        // Never null, so an empty payload still reads as zero bytes.
+        static const uint8_t kNoBytes[1] = {0};
+        c.payload = payload.empty() ? kNoBytes : payload.data();
         c.size = payload.size();
         offset += 8 + payload.size();
 

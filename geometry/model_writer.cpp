@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
+
 void AppendInt32(std::vector<uint8_t>& out, int32_t value)
 {
     uint32_t v;
     std::memcpy(&v, &value, sizeof v);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    Put32(&out, v);
 }
 
 void AppendFloat(std::vector<uint8_t>& out, float value)

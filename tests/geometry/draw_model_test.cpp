@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "geometry/draw_model.h"
 #include "geometry/model_writer.h"
+#include "geometry/perspective.h"
 #include "platform/gl_state_cache.h"
 #include "tests/support/gl_test_context.h"
 #include "textures/texture_server.h"
@@ -294,6 +296,85 @@ TEST_F(DrawModelTest, FacesOutsideTheirArraysAreSkipped)
     ExpectPixel(8, 56, 255, 255, 255, "second face");
     ExpectPixel(56, 8, 0, 0, 0, "first face");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// A cube of side 2 with one flat normal per side, built as the converter
+// builds objects: four vertices and two faces per side.
+Model LitCube()
+{
+    Model m;
+    AddMaterial(m, "grey", 200, 200, 200);
+    MeshObject& o = AddObject(m, "cube", false, 0);
+    const Vec3 sides[6][2] = {{Vec3(1, 0, 0), Vec3(0, 1, 0)},  {Vec3(-1, 0, 0), Vec3(0, 1, 0)},
+                              {Vec3(0, 1, 0), Vec3(0, 0, 1)},  {Vec3(0, -1, 0), Vec3(0, 0, 1)},
+                              {Vec3(0, 0, 1), Vec3(1, 0, 0)},  {Vec3(0, 0, -1), Vec3(1, 0, 0)}};
+    for (const auto& side : sides) {
+        const Vec3 n = side[0];
+        const Vec3 a = side[1];
+        const Vec3 b = n.Cross(a);
+        const int32_t first = o.vertexCount;
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& c : corners) {
+            Vec3 along = a;
+            Vec3 across = b;
+            AddVertex(o, n.Add(along.Scale(c[0])).Add(across.Scale(c[1])), n);
+        }
+        AddFace(o, first, first + 1, first + 2, 0, 0, 0, 0);
+        AddFace(o, first, first + 2, first + 3, 0, 0, 0, 0);
+    }
+    return m;
+}
+
+TEST(DrawModelSceneTest, LitCubeThroughThePerspectiveHelper)
+{
+    GLTestContext gl(160, 120);
+    ASSERT_TRUE(gl.Ok());
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetPerspectiveFar(45.0f);
+    glLoadIdentity();
+    GLStateCache::Enable(GL_DEPTH_TEST);
+    GLStateCache::Enable(GL_LIGHTING);
+    GLStateCache::Enable(GL_LIGHT0);
+    GLStateCache::Enable(GL_COLOR_MATERIAL);
+    const GLfloat towardsViewer[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, towardsViewer);
+    glTranslatef(0, 0, -8);
+    glRotatef(35, 1, 0, 0);
+    glRotatef(40, 0, 1, 0);
+    Model cube = LitCube();
+    DrawModel(cube, nullptr, GL_TRIANGLES, 1, 1, 1, false);
+    GLStateCache::Disable(GL_LIGHTING);
+    GLStateCache::Disable(GL_DEPTH_TEST);
+
+    std::vector<uint8_t> rgb = gl.ReadPixels();
+    auto at = [&](int x, int y) { return rgb[(size_t(y) * 160 + size_t(x)) * 3]; };
+    // The cube stands in the middle; the corners of the view stay clear.
+    EXPECT_GT(at(80, 60), 20);
+    EXPECT_EQ(at(2, 2), 0);
+    EXPECT_EQ(at(157, 117), 0);
+    // Three sides show, each lit differently by its own normal.
+    const int top = at(80, 85);
+    const int left = at(68, 50);
+    const int right = at(92, 50);
+    EXPECT_GT(top, 0);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+    EXPECT_GT(std::abs(top - left) + std::abs(left - right) + std::abs(top - right), 30)
+        << top << " " << left << " " << right;
+
+    if (const char* dir = getenv("QUORVEX_FRAME_DIR")) {
+        std::string path = std::string(dir) + "/lit_cube.ppm";
+        if (FILE* f = fopen(path.c_str(), "wb")) {
+            fprintf(f, "P6 160 120 255\n");
+            for (int y = 119; y >= 0; --y) fwrite(&rgb[size_t(y) * 160 * 3], 1, 160 * 3, f);
+            fclose(f);
+        }
+    }
 }
 
 }  // namespace

@@ -341,7 +341,7 @@ const Case kFormatCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Format, ModelLoaderTable, ::testing::ValuesIn(kFormatCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 const Case kMalformedCases[] = {
     {"NegativeLengthEndsTheLoad",
@@ -533,7 +533,7 @@ const Case kMalformedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Malformed, ModelLoaderTable, ::testing::ValuesIn(kMalformedCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 // Every prefix of a good file loads without reading past its end: the kept
 // part is a clean prefix of the full model.

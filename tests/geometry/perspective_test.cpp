@@ -106,8 +106,8 @@ TEST_P(PerspectiveTest, ZeroHeightViewportKeepsThePreviousProjection)
 INSTANTIATE_TEST_SUITE_P(Helpers, PerspectiveTest,
                          ::testing::Values(Helper{"far", SetPerspectiveFar, 2.0, 1000.0},
                                            Helper{"near", SetPerspectiveNear, 0.5, 600.0}),
-                         [](const ::testing::TestParamInfo<Helper>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Helper>& row) {
+                             return std::string(row.param.name);
                          });
 
 }  // namespace

@@ -188,11 +188,24 @@ protected:
                "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"}]}";
     }
 
-    void WriteGlb(const std::string& path, const char* texture)
+    void WriteGlb(const std::string& path, const char* texture, const std::string& picture = std::string())
     {
         size_t size = 0;
         std::string bin;
         std::string json = Gltf("", &size, &bin, texture);
+        if (!picture.empty()) {
+            // The picture travels in the binary chunk, behind the geometry.
+            const std::string view = ",{\"buffer\":0,\"byteOffset\":" + std::to_string(bin.size()) +
+                                     ",\"byteLength\":" + std::to_string(picture.size()) + "}]";
+            json.replace(json.find("}],\"accessors\""), 2, "}" + view);
+            json.replace(json.find("{\"uri\":\"" + std::string(texture) + "\"}"),
+                         std::string("{\"uri\":\"\"}").size() + std::string(texture).size(),
+                         "{\"bufferView\":3,\"mimeType\":\"image/png\"}");
+            bin += picture;
+            const std::string length = "\"byteLength\":" + std::to_string(size) + "}";
+            json.replace(json.find(length), length.size(),
+                         "\"byteLength\":" + std::to_string(bin.size()) + "}");
+        }
         while (json.size() % 4) json += ' ';
         while (bin.size() % 4) bin += '\0';
         std::string glb;
@@ -318,6 +331,21 @@ TEST_F(ModelTool, GlbWithATextureConvertsToATexturedObject)
     const TexCoord& second = o.texCoords.at(size_t(o.faces[0].texCoord[1]));
     EXPECT_FLOAT_EQ(second.u, 1.0f);
     EXPECT_FLOAT_EQ(second.v, 0.75f);
+}
+
+TEST_F(ModelTool, EmbeddedPictureIsWrittenBesideTheModel)
+{
+    const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + "not really a picture";
+    WriteGlb(dir + "/packed.glb", "embedded", picture);
+    ToolRun r = Tool("convert packed.glb out.bin");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(dir + "/out-0.png"), picture);
+    EXPECT_NE(r.err.find("loadtexture \"out-0.png\""), std::string::npos) << r.err;
+    ModelLoadReport report;
+    Model m = LoadBack("out.bin", &report);
+    ASSERT_EQ(m.objects.size(), 1u);
+    EXPECT_TRUE(m.objects[0].textured);
+    EXPECT_STREQ(m.materials.at(m.objects[0].material).name, "out-0.png");
 }
 
 TEST_F(ModelTool, InfoJsonIsOneObjectWithWhatTheLoaderRead)
