@@ -10,6 +10,7 @@
 
 #include "data/rarpack/pack_reader.h"
 #include "tests/support/rar_builder.h"
+#include "tests/support/skip_or_fail.h"
 
 namespace packtest {
 
@@ -96,7 +97,7 @@ inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
     do {                                                                                              \
         Bytes probe_;                                                                                 \
         if (!packtest::LoadFile(packtest::FixturesDir() + "/MANIFEST.md", &probe_))                   \
-            GTEST_SKIP() << "RAR fixtures not found in " << packtest::FixturesDir();                  \
+            SKIP_OR_FAIL_IN_CI("RAR fixtures not found in " + packtest::FixturesDir());                 \
     } while (0)
 
 #endif

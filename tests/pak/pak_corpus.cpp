@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,7 +237,7 @@ bool ReadFile(const std::string& path, Bytes* data)
 
 namespace {
 
-std::string ModuleDir() { return std::string(QUORVEX_BINARY_DIR) + "/node-unrar"; }
+std::string ModuleDir() { return std::string(QUORVEX_SOURCE_DIR) + "/.tools/node-unrar"; }
 
 bool HaveCommand(const char* name)
 {
@@ -250,25 +249,16 @@ bool HaveCommand(const char* name)
 
 bool UnrarAvailable(std::string* why)
 {
-    if (!HaveCommand("npm") || !HaveCommand("node")) {
-        *why = "npm or node is not installed here; the independent extractor node-unrar-js cannot run";
+    if (!HaveCommand("node")) {
+        *why = "node is not installed here; the independent extractor node-unrar-js cannot run (scripts/install-deps)";
         return false;
     }
-    const std::string dir = ModuleDir();
-    const std::string marker = dir + "/node_modules/node-unrar-js/package.json";
-    // Tests may run side by side: one installs, the others wait on the lock.
-    mkdir(dir.c_str(), 0755);
-    int lock = open((dir + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
-    if (lock >= 0) flock(lock, LOCK_EX);
-    bool ok = access(marker.c_str(), R_OK) == 0;
-    if (!ok) {
-        std::string cmd = "npm install --no-audit --no-fund --prefix '" + dir + "' node-unrar-js@2.0.2 > '" + dir +
-                          ".log' 2>&1";
-        ok = system(cmd.c_str()) == 0 && access(marker.c_str(), R_OK) == 0;
-        if (!ok) *why = "npm could not install node-unrar-js@2.0.2 (see " + dir + ".log)";
+    const std::string marker = ModuleDir() + "/node_modules/node-unrar-js/package.json";
+    if (access(marker.c_str(), R_OK) != 0) {
+        *why = "node-unrar-js is not installed in " + ModuleDir() + " (scripts/install-deps installs it)";
+        return false;
     }
-    if (lock >= 0) close(lock);
-    return ok;
+    return true;
 }
 
 bool RunUnrar(const std::vector<UnrarJob>& jobs, std::string* log)

@@ -9,6 +9,7 @@
 #include "data/rarpack/pack_reader.h"
 #include "data/rarpack/rar_writer.h"
 #include "pak_corpus.h"
+#include "tests/support/skip_or_fail.h"
 
 using namespace paktest;
 
@@ -67,7 +68,7 @@ class FixtureRecompression : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (access(FixtureDir().c_str(), R_OK) != 0) GTEST_SKIP() << "no fixture folder " << FixtureDir();
+        if (access(FixtureDir().c_str(), R_OK) != 0) SKIP_OR_FAIL_IN_CI("no fixture folder " + FixtureDir());
         ASSERT_TRUE(LoadFixtureMembers(&members_));
     }
     std::vector<PackInput> members_;
@@ -87,7 +88,7 @@ TEST_F(FixtureRecompression, MembersComeBackThroughTheReader)
 TEST_F(FixtureRecompression, MembersComeBackThroughNodeUnrar)
 {
     std::string why;
-    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const std::string dir = ScratchDir("fixtures");
     std::vector<UnrarJob> jobs;
     for (int level : {1, 3, 5}) {

@@ -7,6 +7,7 @@
 
 #include "data/rarpack/rar_writer.h"
 #include "pak_corpus.h"
+#include "tests/support/skip_or_fail.h"
 
 using namespace paktest;
 
@@ -86,7 +87,7 @@ TEST(RandomPacks, ExtractThroughTheReader)
 TEST(RandomPacks, ExtractThroughNodeUnrar)
 {
     std::string why;
-    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const auto packs = MakeRandomPacks(kPacks);
     const std::string dir = ScratchDir("random");
     std::vector<UnrarJob> jobs;

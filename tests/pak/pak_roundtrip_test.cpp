@@ -6,6 +6,7 @@
 
 #include "data/rarpack/rar_writer.h"
 #include "pak_corpus.h"
+#include "tests/support/skip_or_fail.h"
 
 using namespace paktest;
 
@@ -78,7 +79,7 @@ TEST_P(PackMatrix, EveryLevelExtractsThroughTheReader)
 TEST_P(PackMatrix, EveryLevelExtractsThroughNodeUnrar)
 {
     std::string why;
-    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const Setting s = Current();
     const auto members = MatrixCorpus();
     const std::string dir = ScratchDir("matrix_" + ParamName({GetParam(), 0}));
@@ -136,7 +137,7 @@ TEST(PackLarge, ThreeMegabytesAndTwoHundredFilesThroughTheReader)
 TEST(PackLarge, ThreeMegabytesAndTwoHundredFilesThroughNodeUnrar)
 {
     std::string why;
-    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const auto members = BigCorpus();
     const std::string dir = ScratchDir("large");
     std::vector<UnrarJob> jobs;

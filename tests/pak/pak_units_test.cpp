@@ -10,6 +10,7 @@
 #include "data/rarpack/rar_writer.h"
 #include "data/rarpack/reader_model.h"
 #include "pak_corpus.h"
+#include "tests/support/skip_or_fail.h"
 
 using namespace paktest;
 
@@ -183,7 +184,7 @@ TEST(SolidChain, TableChangesAroundTheBufferBoundary)
 TEST(SolidChain, TableChangesAroundTheBufferBoundaryThroughNodeUnrar)
 {
     std::string why;
-    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const std::string dir = ScratchDir("boundary");
     std::vector<UnrarJob> jobs;
     for (size_t n = 8060; n <= 8160; ++n) {
@@ -256,7 +257,7 @@ TEST(SolidChain, EmptyMembersAnywhere)
 TEST(SolidChain, EmptyMembersAnywhereThroughNodeUnrar)
 {
     std::string why;
-    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const auto chains = EmptyMemberChains();
     const std::string dir = ScratchDir("empty_members");
     std::vector<UnrarJob> jobs;
@@ -307,7 +308,7 @@ TEST(SolidChain, SegmentsOpenWithAnInMemberTableChange)
         }
     }
     std::string why;
-    if (!UnrarAvailable(&why)) GTEST_SKIP() << why;
+    if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const std::string dir = ScratchDir("segments");
     std::vector<UnrarJob> jobs;
     for (size_t segment : {1u, 500u, 5000u}) {
