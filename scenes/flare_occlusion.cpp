@@ -9,11 +9,11 @@ void FlareOcclusion::Begin(Method m, const Vec3* positions, int32_t count, const
                            const GLdouble projection[16], const GLint viewport[4])
 {
     method = m;
-    spots.resize(static_cast<size_t>(std::max(count, 0)));
+    spotCount = std::min(std::max(count, 0), static_cast<int32_t>(kMaxFlares));
     const GLint left = viewport[0], bottom = viewport[1];
     const GLint right = viewport[0] + viewport[2], top = viewport[1] + viewport[3];
     GLint x0 = right, y0 = top, x1 = left - 1, y1 = bottom - 1;
-    for (size_t i = 0; i < spots.size(); ++i) {
+    for (int32_t i = 0; i < spotCount; ++i) {
         Spot& s = spots[i];
         s.position = positions[i];
         const Vec3& p = s.position;
@@ -47,27 +47,33 @@ void FlareOcclusion::Begin(Method m, const Vec3* positions, int32_t count, const
         boxY = std::max(y0, bottom);
         boxWidth = std::min(x1, right - 1) - boxX + 1;
         boxHeight = std::min(y1, top - 1) - boxY + 1;
-        ReadDepths();
+        ReadDepths(static_cast<size_t>(viewport[2]) * viewport[3]);
     }
 }
 
-void FlareOcclusion::ReadDepths()
+void FlareOcclusion::ReadDepths(size_t viewportPixels)
 {
     GLint bits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &bits);
     depthBits = bits > 0 && bits <= 32 ? bits : 16;
-    depths.resize(static_cast<size_t>(boxWidth) * boxHeight);
+    const size_t box = static_cast<size_t>(boxWidth) * boxHeight;
+    if (depths.size() < std::max(box, viewportPixels)) depths.resize(std::max(box, viewportPixels));
+    // Rows packed tight, whatever alignment the caller keeps.
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // As unsigned integers the buffer's own values come back exactly, in
     // the top bits.
     glReadPixels(boxX, boxY, boxWidth, boxHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths.data());
-    for (GLuint& d : depths) d = depthBits < 32 ? d >> (32 - depthBits) : d;
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    if (depthBits < 32)
+        for (size_t i = 0; i < box; ++i) depths[i] >>= 32 - depthBits;
 }
 
 bool FlareOcclusion::Visible(int32_t i)
 {
-    if (i < 0 || static_cast<size_t>(i) >= spots.size()) return false;
-    const Spot& s = spots[static_cast<size_t>(i)];
+    if (i < 0 || i >= spotCount) return false;
+    const Spot& s = spots[i];
     if (!s.onScreen) return false;
     if (method == kMarkerReadBack) return MarkerVisible(s);
     return DepthVisible(s);

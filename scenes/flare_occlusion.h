@@ -1,6 +1,7 @@
 #ifndef QUORVEX_SCENES_FLARE_OCCLUSION_H
 #define QUORVEX_SCENES_FLARE_OCCLUSION_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,7 @@
 class FlareOcclusion {
 public:
     enum Method { kDepthRead, kMarkerReadBack };
+    enum { kMaxFlares = 64 };   // flares past this are hidden
 
     void Begin(Method method, const Vec3* positions, int32_t count, const GLdouble modelview[16],
                const GLdouble projection[16], const GLint viewport[4]);
@@ -41,12 +43,14 @@ private:
 
     bool MarkerVisible(const Spot& spot);
     bool DepthVisible(const Spot& spot);
-    void ReadDepths();
+    void ReadDepths(size_t viewportPixels);
 
     Method method = kDepthRead;
-    std::vector<Spot> spots;
+    Spot spots[kMaxFlares] = {};
+    int32_t spotCount = 0;
     // kDepthRead: the depth buffer's own integers over the box holding
-    // every on-screen marker square.
+    // every on-screen marker square. Sized for the whole viewport once, so
+    // frames do not allocate.
     std::vector<GLuint> depths;
     GLint boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
     int depthBits = 16;

@@ -181,7 +181,7 @@ const float kCameraKeyTable[HelixScene::kCameraKeys][3] = {
 const double kFlareStep = 0.10471975511965977;   // 6 degrees
 const float kFlareRadius = 20;
 const float kFlareHalfSize = 5;
-const float kFadePerMs = 0.004f;   // a quarter of a second from 0 to 1
+const double kFadePerMs = 0.004;   // a quarter of a second from 0 to 1
 
 void DrawBillboard(const Vec3& centre, const Vec3& c0, const Vec3& c1, const Vec3& c2, const Vec3& c3)
 {

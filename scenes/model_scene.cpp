@@ -1,27 +1,27 @@
 #include "scenes/model_scene.h"
 
-#include "data/file_system.h"
+#include "geometry/model_file.h"
 
 void ModelScene::LoadAndReset(FileSystem* files, const char* modelFile)
 {
-    if (files && files->reader.Open(modelFile)) LoadModel(model, files->reader);
+    LoadModelFile(model, files, modelFile);
     fov = 45;
     linesAlpha = 0;
     drawMode = kSolid;
 }
 
-int32_t ModelScene::SetFloat(const char* name, float value)
+int32_t ModelScene::SetFloat(const char* parameter, float value)
 {
-    if (SameName(name, "fov"))
+    if (SameName(parameter, "fov"))
         fov = value;
-    else if (SameName(name, "linesAlpha"))
+    else if (SameName(parameter, "linesAlpha"))
         linesAlpha = value;
     return 0;
 }
 
-int32_t ModelScene::SetString(const char* name, const char* value)
+int32_t ModelScene::SetString(const char* parameter, const char* value)
 {
-    if (!SameName(name, "type")) return 0;
+    if (!SameName(parameter, "type")) return 0;
     if (SameName(value, "wireframe"))
         drawMode = kWireframe;
     else if (SameName(value, "solid"))
@@ -29,8 +29,7 @@ int32_t ModelScene::SetString(const char* name, const char* value)
     return 0;
 }
 
-int32_t ModelScene::SetupFloat(const char* name, float value) { return SetFloat(name, value); }
-int32_t ModelScene::CommandFloat(const char* name, float value) { return SetFloat(name, value); }
-int32_t ModelScene::SetupString(const char* name, const char* value) { return SetString(name, value); }
-int32_t ModelScene::CommandString(const char* name, const char* value) { return SetString(name, value); }
-void ModelScene::Release() { ReleaseNothing(); }
+int32_t ModelScene::SetupFloat(const char* parameter, float value) { return SetFloat(parameter, value); }
+int32_t ModelScene::CommandFloat(const char* parameter, float value) { return SetFloat(parameter, value); }
+int32_t ModelScene::SetupString(const char* parameter, const char* value) { return SetString(parameter, value); }
+int32_t ModelScene::CommandString(const char* parameter, const char* value) { return SetString(parameter, value); }

@@ -17,7 +17,6 @@ public:
     int32_t SetupString(const char* name, const char* value) override;
     int32_t CommandFloat(const char* name, float value) override;
     int32_t CommandString(const char* name, const char* value) override;
-    void Release() override;
 
     Model model;
     float fov = 45;
@@ -30,8 +29,8 @@ protected:
     void LoadAndReset(FileSystem* files, const char* modelFile);
 
 private:
-    int32_t SetFloat(const char* name, float value);
-    int32_t SetString(const char* name, const char* value);
+    int32_t SetFloat(const char* parameter, float value);
+    int32_t SetString(const char* parameter, const char* value);
 };
 
 // Path keys are z up; GL is y up: (x, y, z) becomes (x, z, -y).

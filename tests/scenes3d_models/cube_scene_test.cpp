@@ -71,8 +71,8 @@ protected:
     }
     double ExpectedArea(float radius, float distance, float fov) const
     {
-        double pixels = radius / (distance * std::tan(fov * 3.14159265358979 / 360)) * (H() / 2.0);
-        return 3 * std::sqrt(3.0) / 4 * pixels * pixels;
+        double across = radius / (distance * std::tan(fov * 3.14159265358979 / 360)) * (H() / 2.0);
+        return 3 * std::sqrt(3.0) / 4 * across * across;
     }
     CubeScene scene;
 };

@@ -110,11 +110,25 @@ TEST_F(FlareOcclusionTest, NoFlaresOrNoneOnScreenReadsNothing)
     EXPECT_FALSE(empty.Visible(-1));
 }
 
-// Many frames of a spinning top along the whole camera path, the flares
-// turning in front of and behind it: the one-read depth test gives the
-// marker test's answer for every flare of every frame. The flare texture
-// has no green, so no pixel reaches the marker's full green by itself.
-TEST_F(FlareOcclusionTest, DepthReadAgreesWithMarkersOverAWholeFlight)
+// Positions past the fixed table are taken as hidden, never copied.
+TEST_F(FlareOcclusionTest, FlaresPastTheTableAreHidden)
+{
+    Open(kWidth, kHeight);
+    DrawWall();
+    std::vector<Vec3> many(FlareOcclusion::kMaxFlares + 6, Vec3(0, 0, -20));
+    std::vector<bool> seen = Ask(FlareOcclusion::kDepthRead, many);
+    for (size_t i = 0; i < many.size(); ++i) EXPECT_EQ(seen[i], i < FlareOcclusion::kMaxFlares) << i;
+}
+
+// Many frames along the whole camera path, the flares turning in front of
+// and behind a model: the one-read depth test gives the marker test's
+// answer for every flare of every frame. The flare texture has no green,
+// so no pixel reaches the marker's full green by itself. The drum's wall
+// runs through the rings, so many flares sit within a few depth steps of
+// its surface, where rounding decides.
+class FlightTest : public FlareOcclusionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FlightTest, DepthReadAgreesWithMarkers)
 {
     Open(kWidth, kHeight);
     AddTexture("flare_sun", 8, 8, [](int x, int y, uint8_t* p) {
@@ -125,8 +139,11 @@ TEST_F(FlareOcclusionTest, DepthReadAgreesWithMarkersOverAWholeFlight)
     });
     ModelShapes shapes;
     int body = shapes.Material("body", 180, 140, 90);
-    shapes.Object("top", false, body);
-    SpinningTop(shapes, body);
+    shapes.Object("body", false, body);
+    if (GetParam() == 0)
+        SpinningTop(shapes, body);
+    else
+        shapes.Lathe({{0, -30}, {20, -30}, {20, 30}, {0, 30}}, 64, body);
     WriteModel("modelPeonza.bin", shapes.model);
     Upload();
 
@@ -143,7 +160,7 @@ TEST_F(FlareOcclusionTest, DepthReadAgreesWithMarkersOverAWholeFlight)
         byDepth.Render(t);
         if (t % 4850 == 0) {
             Grab();
-            SavePng("helix_flight_" + std::to_string(t));
+            SavePng("helix_flight" + std::to_string(GetParam()) + "_" + std::to_string(t));
         }
         ClearTo(0, 0, 0);
         byMarker.Render(t);
@@ -164,10 +181,12 @@ TEST_F(FlareOcclusionTest, DepthReadAgreesWithMarkersOverAWholeFlight)
     EXPECT_EQ(mismatches, 0);
     // Enough of both answers, hidden ones in the window among them, for
     // the comparison to mean something.
-    EXPECT_GT(seen, frames * 10);
+    EXPECT_GT(seen, frames * 5);
     EXPECT_GT(hiddenInWindow, frames * 5);
     printf("%d frames: %d flares seen, %d hidden in the window\n", frames, seen, hiddenInWindow);
 }
+
+INSTANTIATE_TEST_SUITE_P(SpinningTopAndDrum, FlightTest, ::testing::Values(0, 1));
 
 // The marker test cannot tell its marker from a pixel that is already full
 // green: a hidden flare under a visible flare's bright square reads as

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/scene.h"
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "scenes/cube_scene.h"
 #include "scenes/helix_scene.h"
