@@ -71,33 +71,12 @@ const Pixel kTeal = [](int r, int g, int) { return g > r + 25; };
 const Pixel kAmber = [](int r, int g, int b) { return r > 150 && g > 90 && r > b + 70; };
 const Pixel kRed = [](int r, int g, int b) { return r > g + 60 && r > b + 20; };
 
-class SampleDemoSections : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!FileExists(kDemo + "/data.pak")) return;
-        folder = new std::string(MakeTempFolder());
-        // 8 frames a second keeps the run short; every listed time is on that clock.
-        PlayerResult r = RunPlayer(kDemo, {"--capture", *folder, "--fps", "8", "--frames", kTimes});
-        status = r.status;
-        err = new std::string(r.err);
-    }
-    static void TearDownTestSuite()
-    {
-        if (folder) std::system(("rm -rf '" + *folder + "'").c_str());
-        delete folder;
-        delete err;
-        folder = err = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!folder) GTEST_SKIP() << "the sample demo is not built (QUORVEX_BUILD_DEMO=OFF)";
-        ASSERT_EQ(status, 0) << *err;
-    }
-    RgbImage Frame(int ms)
+struct Frames {
+    std::string folder;
+    RgbImage At(int ms) const
     {
         RgbImage image;
-        EXPECT_TRUE(ReadPng(*folder + "/frame-" + std::to_string(ms) + ".png", &image)) << ms;
+        EXPECT_TRUE(ReadPng(folder + "/frame-" + std::to_string(ms) + ".png", &image)) << ms;
         if (image.width != 800 || image.height != 600) {
             ADD_FAILURE() << "frame " << ms << " is " << image.width << " x " << image.height;
             image.width = 800;
@@ -106,99 +85,98 @@ protected:
         }
         return image;
     }
-
-    static constexpr const char* kTimes = "18000,24500,34000,42000,50000,64000,80000,110000,126000,133500";
-    static std::string* folder;
-    static std::string* err;
-    static int status;
 };
 
-std::string* SampleDemoSections::folder = nullptr;
-std::string* SampleDemoSections::err = nullptr;
-int SampleDemoSections::status = -1;
+// One part of the demo and what a frame of it must show.
+struct Part {
+    const char* name;
+    std::function<void(const Frames&)> check;
+};
 
-TEST_F(SampleDemoSections, ThemeATrailsThePlasmaSquareOverTheWindow)
-{
-    // FxRenderTexture stretches the square over the whole window: no corner
-    // is left dark.
-    RgbImage f = Frame(18000);
-    for (Box corner : {Box{0, 0, 200, 150}, Box{600, 0, 800, 150}, Box{0, 450, 200, 600}, Box{600, 450, 800, 600}})
-        EXPECT_GT(Fraction(f, kLit, corner), 0.7);
-}
+const Part kParts[] = {
+    {"theme A: the plasma square trailed over the window", [](const Frames& f) {
+         // FxRenderTexture stretches the square over the whole window: no
+         // corner is left dark.
+         RgbImage image = f.At(18000);
+         for (Box corner : {Box{0, 0, 200, 150}, Box{600, 0, 800, 150}, Box{0, 450, 200, 600},
+                            Box{600, 450, 800, 600}})
+             EXPECT_GT(Fraction(image, kLit, corner), 0.7);
+     }},
+    {"theme A': chrome rings casting their grey shadow", [](const Frames& f) {
+         RgbImage image = f.At(24500);
+         double shadow = Fraction(image, kShadowGrey);
+         std::printf("rings: shadow grey %.4f, lit %.3f\n", shadow, Fraction(image, kLit));
+         EXPECT_GT(shadow, 0.01);
+         EXPECT_GT(Fraction(image, kLit, Box{250, 150, 550, 450}), 0.3) << "lit rings in the middle";
+     }},
+    {"drive: the tunnel fills the window with blue light", [](const Frames& f) {
+         RgbImage image = f.At(34000);
+         std::printf("tunnel: lit %.3f, blue %.1f red %.1f\n", Fraction(image, kLit), Mean(image, 2),
+                     Mean(image, 0));
+         EXPECT_GT(Fraction(image, kLit), 0.3);
+         EXPECT_GT(Mean(image, 2), Mean(image, 0) + 20);
+     }},
+    {"drive': the spiky ball opens in the tunnel", [](const Frames& f) {
+         const Box middle{250, 150, 550, 450};
+         double before = Fraction(f.At(34000), kNearWhite, middle);
+         double after = Fraction(f.At(42000), kNearWhite, middle);
+         std::printf("ball: near white in the middle %.4f before, %.4f with the cones\n", before, after);
+         EXPECT_GT(after, 0.03);
+         EXPECT_GT(after, 3 * before);
+     }},
+    {"breakdown: greetings over the plasma", [](const Frames& f) {
+         // Lines of outlined letters over the plasma that the theme showed soft.
+         RgbImage greets = f.At(50000);
+         const Box middle{100, 0, 700, 600};
+         double text = Edges(greets, middle), none = Edges(f.At(18000), middle);
+         std::printf("greets: sharp steps %.4f, in the plasma square %.4f\n", text, none);
+         EXPECT_GT(text, 0.002);
+         EXPECT_GT(text, 5 * none);
+         EXPECT_GT(Mean(greets, 2), Mean(greets, 1)) << "the first lines are blue and violet";
+     }},
+    {"landscape': the grid rolls in the lower right corner", [](const Frames& f) {
+         const Box lowerRight{400, 300, 800, 600};
+         double grid = Fraction(f.At(64000), kTeal, lowerRight);
+         double none = Fraction(f.At(50000), kTeal, lowerRight);
+         std::printf("landscape: teal %.4f lower right, %.4f before it\n", grid, none);
+         EXPECT_GT(grid, 0.01);
+         EXPECT_GT(grid, 5 * none);
+     }},
+    {"theme B: the city's lit windows and coloured blocks", [](const Frames& f) {
+         RgbImage image = f.At(80000);
+         std::printf("city: lit %.3f, amber %.4f\n", Fraction(image, kLit), Fraction(image, kAmber));
+         EXPECT_GT(Fraction(image, kLit), 0.2);
+         EXPECT_GT(Fraction(image, kAmber), 0.0005);
+     }},
+    {"helix': the spinning top and its flares on a dark sky", [](const Frames& f) {
+         RgbImage image = f.At(110000);
+         double flares = Fraction(image, kNearWhite), dark = Fraction(image, kDark), red = Fraction(image, kRed);
+         std::printf("top: near white %.4f, dark %.3f, red %.4f\n", flares, dark, red);
+         EXPECT_GT(flares, 0.0005);
+         EXPECT_GT(dark, 0.3);
+         EXPECT_GT(red, 0.01) << "the sunset chrome of the top";
+     }},
+    {"outro and ending: the title, then black", [](const Frames& f) {
+         RgbImage title = f.At(126000), end = f.At(133500);
+         EXPECT_GT(Brightness(title), 40);
+         EXPECT_LT(Brightness(end), 0.25 * Brightness(title));
+     }},
+};
 
-TEST_F(SampleDemoSections, RingsCastTheirGreyShadow)
+TEST(SampleDemoSections, EveryPartShowsItsSceneTypes)
 {
-    RgbImage f = Frame(24500);
-    double shadow = Fraction(f, kShadowGrey);
-    std::printf("rings: shadow grey %.4f, lit %.3f\n", shadow, Fraction(f, kLit));
-    EXPECT_GT(shadow, 0.01);
-    EXPECT_GT(Fraction(f, kLit, Box{250, 150, 550, 450}), 0.3) << "lit chrome rings in the middle";
-}
-
-TEST_F(SampleDemoSections, TunnelFillsTheWindowWithBlueLight)
-{
-    RgbImage f = Frame(34000);
-    std::printf("tunnel: lit %.3f, blue %.1f red %.1f\n", Fraction(f, kLit), Mean(f, 2), Mean(f, 0));
-    EXPECT_GT(Fraction(f, kLit), 0.3);
-    EXPECT_GT(Mean(f, 2), Mean(f, 0) + 20);
-}
-
-TEST_F(SampleDemoSections, SpikyBallOpensInTheTunnel)
-{
-    RgbImage tunnel = Frame(34000), ball = Frame(42000);
-    const Box middle{250, 150, 550, 450};
-    double before = Fraction(tunnel, kNearWhite, middle), after = Fraction(ball, kNearWhite, middle);
-    std::printf("ball: near white in the middle %.4f before, %.4f with the cones\n", before, after);
-    EXPECT_GT(after, 0.03);
-    EXPECT_GT(after, 3 * before);
-}
-
-TEST_F(SampleDemoSections, GreetingsScrollOverThePlasma)
-{
-    // Lines of outlined letters over the plasma that the theme showed soft.
-    RgbImage greets = Frame(50000), plasmaSquare = Frame(18000);
-    const Box middle{100, 0, 700, 600};
-    double text = Edges(greets, middle), none = Edges(plasmaSquare, middle);
-    std::printf("greets: sharp steps %.4f, in the plasma square %.4f\n", text, none);
-    EXPECT_GT(text, 0.002);
-    EXPECT_GT(text, 5 * none);
-    // The letters' colours: the first lines are blue and violet.
-    EXPECT_GT(Mean(greets, 2), Mean(greets, 1));
-}
-
-TEST_F(SampleDemoSections, LandscapeRollsInTheLowerRightCorner)
-{
-    RgbImage land = Frame(64000), before = Frame(50000);
-    const Box lowerRight{400, 300, 800, 600};
-    double grid = Fraction(land, kTeal, lowerRight), none = Fraction(before, kTeal, lowerRight);
-    std::printf("landscape: teal %.4f lower right, %.4f before it\n", grid, none);
-    EXPECT_GT(grid, 0.01);
-    EXPECT_GT(grid, 5 * none);
-}
-
-TEST_F(SampleDemoSections, CityFlightShowsLitWindowsAndColouredBlocks)
-{
-    RgbImage f = Frame(80000);
-    std::printf("city: lit %.3f, amber %.4f\n", Fraction(f, kLit), Fraction(f, kAmber));
-    EXPECT_GT(Fraction(f, kLit), 0.2);
-    EXPECT_GT(Fraction(f, kAmber), 0.0005);
-}
-
-TEST_F(SampleDemoSections, SpinningTopWithItsFlaresOnADarkSky)
-{
-    RgbImage f = Frame(110000);
-    double flares = Fraction(f, kNearWhite), dark = Fraction(f, kDark), red = Fraction(f, kRed);
-    std::printf("top: near white %.4f, dark %.3f, red %.4f\n", flares, dark, red);
-    EXPECT_GT(flares, 0.0005);
-    EXPECT_GT(dark, 0.3);
-    EXPECT_GT(red, 0.01) << "the sunset chrome of the top";
-}
-
-TEST_F(SampleDemoSections, OutroShowsTheTitleAndTheEndFadesToBlack)
-{
-    RgbImage title = Frame(126000), end = Frame(133500);
-    EXPECT_GT(Brightness(title), 40);
-    EXPECT_LT(Brightness(end), 0.25 * Brightness(title));
+    if (!FileExists(kDemo + "/data.pak")) GTEST_SKIP() << "the sample demo is not built (QUORVEX_BUILD_DEMO=OFF)";
+    Frames frames{MakeTempFolder()};
+    // One capture for all parts; 8 frames a second keeps it short, and every
+    // listed time is on that clock.
+    PlayerResult r = RunPlayer(kDemo, {"--capture", frames.folder, "--fps", "8", "--frames",
+                                       "18000,24500,34000,42000,50000,64000,80000,110000,126000,133500"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const Part& part : kParts) {
+        SCOPED_TRACE(part.name);
+        part.check(frames);
+    }
+    std::system(("rm -rf '" + frames.folder + "'").c_str());
 }
 
 }  // namespace
