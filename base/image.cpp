@@ -7,6 +7,7 @@ namespace {
 Image* Allocate(int32_t width, int32_t height, int32_t bitsPerPixel, bool clear)
 {
     if (width < 0 || height < 0 || bitsPerPixel < 0) return nullptr;
+    if (!ImageSizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) return nullptr;
     size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) *
                    static_cast<size_t>((bitsPerPixel + 1) / 8);
     if (bytes == 0) bytes = 1;
@@ -24,6 +25,11 @@ Image* Allocate(int32_t width, int32_t height, int32_t bitsPerPixel, bool clear)
 }
 
 }  // namespace
+
+bool ImageSizeAllowed(uint64_t width, uint64_t height)
+{
+    return width <= kMaxImagePixels && height <= kMaxImagePixels && width * height <= kMaxImagePixels;
+}
 
 Image* NewImage(int32_t width, int32_t height, int32_t bitsPerPixel)
 {

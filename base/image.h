@@ -12,8 +12,16 @@ struct Image {
     unsigned char* pixels;
 };
 
+// The most pixels a picture may have: more than any texture the GL here
+// accepts (16384 x 16384). Every reader refuses larger pictures before it
+// allocates anything for them, so a small file that declares huge sizes
+// costs nothing.
+constexpr uint64_t kMaxImagePixels = 16384ull * 16384ull;
+bool ImageSizeAllowed(uint64_t width, uint64_t height);
+
 // A zero-filled image of width x height x ((bitsPerPixel + 1) / 8) bytes;
-// null when the sizes are negative or the block cannot be had.
+// null when the sizes are negative, above kMaxImagePixels, or the block
+// cannot be had.
 Image* NewImage(int32_t width, int32_t height, int32_t bitsPerPixel);
 void FreeImage(Image* image);
 

@@ -103,6 +103,35 @@ const Bytes& LargeLzArchive(Bytes* expectedOut = nullptr)
     return archive;
 }
 
+// The same member encrypted: the LZ decode and the cipher together.
+const Bytes& LargeLzEncryptedArchive()
+{
+    static Bytes archive;
+    if (archive.empty()) {
+        Rar20Writer w;
+        w.LzTables();
+        std::mt19937 rng(3);
+        Bytes out;
+        while (out.size() < (4u << 20)) {
+            if (out.size() < 64 || rng() % 4 == 0) {
+                const unsigned char c = static_cast<unsigned char>('a' + rng() % 26);
+                w.Literal(c);
+                out.push_back(c);
+            } else {
+                const uint32_t d = 1 + rng() % std::min<uint32_t>(static_cast<uint32_t>(out.size()), 65536);
+                const uint32_t len = 3 + rng() % 40;
+                w.Match(len, d);
+                const uint32_t copied = len + (d >= 0x2000);
+                for (uint32_t i = 0; i < copied; ++i) out.push_back(out[out.size() - d]);
+            }
+        }
+        rartest::FileEntry f = rartest::Compressed("big.bin", w.Finish(), out, 0x0004);
+        f.packed = rartest::Encrypt(f.packed, "bench password");
+        archive = ArchiveBuilder().File(f).End().bytes;
+    }
+    return archive;
+}
+
 const Bytes& AudioArchive()
 {
     static Bytes archive;
@@ -133,6 +162,10 @@ static void BM_EncryptedSmall(benchmark::State& s)
 {
     FixtureCase(s, "encrypted-compressed.rar", "SECRET.TXT", "password");
 }
+static void BM_LzLargeWrittenEncrypted(benchmark::State& s)
+{
+    RunExtraction(s, LargeLzEncryptedArchive(), "big.bin", "bench password");
+}
 static void BM_AudioTwoChannels(benchmark::State& s) { RunExtraction(s, AudioArchive(), "sound.raw", nullptr); }
 
 static void BM_Stored(benchmark::State& s)
@@ -159,6 +192,7 @@ BENCHMARK(BM_LzExecutable);
 BENCHMARK(BM_LzJpeg);
 BENCHMARK(BM_LzWave);
 BENCHMARK(BM_LzLargeWritten);
+BENCHMARK(BM_LzLargeWrittenEncrypted);
 BENCHMARK(BM_Stored);
 BENCHMARK(BM_StoredEncrypted);
 BENCHMARK(BM_EncryptedSmall);

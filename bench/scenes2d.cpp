@@ -129,7 +129,10 @@ void BM_FxRenderTexture(benchmark::State& state)
     helper.captureMode = FxRenderTexture::kHelper;
     helper.textureSize = 512;
     fx.CommandString("type", state.range(0) ? "motionblur" : "cut");
+    const uint32_t leftOutBefore = fx.currentFrameDrawsLeftOut;
     RenderLoop(state, fx, &helper);
+    // Frames whose self-draw of the current frame was left out (all, here).
+    state.counters["self_draw_left_out"] = static_cast<double>(fx.currentFrameDrawsLeftOut - leftOutBefore);
 }
 
 }  // namespace

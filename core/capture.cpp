@@ -6,16 +6,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/engine.h"
+#include "core/png_queue.h"
 #include "platform/gl.h"
-#include "textures/png_writer.h"
 
 namespace {
 
 // The stepped clock: microseconds since the demo clock's start.
 int64_t g_captureTicks = 0;
 int64_t SteppedCounter() { return g_captureTicks; }
+
+constexpr uint32_t kUnreadFramesPerFinish = 8;
 
 }  // namespace
 
@@ -31,7 +34,11 @@ FrameCapture::FrameCapture(const CaptureOptions& opts)
     Timer::SetCounter(SteppedCounter, 1000000);
 }
 
-FrameCapture::~FrameCapture() { Timer::UseSystemCounter(); }
+FrameCapture::~FrameCapture()
+{
+    queue.reset();
+    Timer::UseSystemCounter();
+}
 
 int32_t FrameCapture::NextTime(int32_t t) const
 {
@@ -76,6 +83,9 @@ void FrameCapture::Begin(Engine* e)
         noFolder = true;
         return;
     }
+    // Two frames waiting per worker at most: about 3 MB each at 800 x 600.
+    const int workers = PngQueue::DefaultWorkers();
+    queue = std::make_unique<PngQueue>(workers, static_cast<size_t>(workers) * 2);
     std::string wav = options.dir + "/audio.wav";
     audio = engine->Music().BeginCapture(wav.c_str());
     if (!audio) {
@@ -92,38 +102,51 @@ bool FrameCapture::Finished() const
     return !options.frames.empty() && current > options.frames.back();
 }
 
-bool FrameCapture::WriteFrame(const char* path)
+void FrameCapture::WriteFrame(const char* path)
 {
     GLWindow* window = engine->Window();
     int w = window->Width();
     int h = window->Height();
+    std::vector<unsigned char> pixels = queue->TakeBuffer();
     pixels.resize(static_cast<size_t>(w) * h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return WritePng(path, pixels.data(), w, h);
+    queue->Push(path, std::move(pixels), w, h);
+}
+
+void FrameCapture::ReportFailures()
+{
+    if (!queue) return;
+    for (const std::string& path : queue->TakeFailures()) {
+        fprintf(stderr, "\ncapture: cannot write %s\n", path.c_str());
+        failed = true;
+    }
+    written = queue->Written();
 }
 
 void FrameCapture::FrameDrawn(int32_t now)
 {
+    if (!queue) return;
     char path[4096];
     if (options.frames.empty()) {
         snprintf(path, sizeof path, "%s/frame-%06d.png", options.dir.c_str(), index);
     } else {
-        if (nextListed >= options.frames.size() || options.frames[nextListed] != now) return;
+        if (nextListed >= options.frames.size() || options.frames[nextListed] != now) {
+            // Frames that are not read back still have to be drawn now and
+            // then, or the driver keeps queueing steps nobody waits for.
+            if (++unread % kUnreadFramesPerFinish == 0) glFinish();
+            return;
+        }
         ++nextListed;
         snprintf(path, sizeof path, "%s/frame-%d.png", options.dir.c_str(), now);
     }
-    if (WriteFrame(path)) {
-        ++written;
-    } else {
-        fprintf(stderr, "\ncapture: cannot write %s\n", path);
-        failed = true;
-    }
+    WriteFrame(path);
 }
 
 void FrameCapture::NextFrame()
 {
+    ReportFailures();
     current = NextTime(current);
     ++index;
     g_captureTicks = static_cast<int64_t>(current - start) * 1000;
@@ -141,6 +164,8 @@ void FrameCapture::Progress(bool last)
 
 void FrameCapture::End()
 {
+    if (queue) queue->Finish();
+    ReportFailures();
     if (total > 0) Progress(true);
     if (audio && !engine->Music().EndCapture()) {
         fprintf(stderr, "capture: cannot finish %s/audio.wav\n", options.dir.c_str());

@@ -2,10 +2,12 @@
 #define QUORVEX_CORE_CAPTURE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Engine;
+class PngQueue;
 
 struct CaptureOptions {
     std::string dir;
@@ -39,7 +41,8 @@ public:
     int32_t NextTime(int32_t t) const;
 
 private:
-    bool WriteFrame(const char* path);
+    void WriteFrame(const char* path);
+    void ReportFailures();
     void Progress(bool last);
     int32_t EndTime() const;
 
@@ -54,7 +57,8 @@ private:
     bool failed;
     bool noFolder;     // nothing can be written: end at once
     bool audio;
-    std::vector<unsigned char> pixels;
+    uint32_t unread = 0;  // frames drawn and not read back
+    std::unique_ptr<PngQueue> queue;  // compresses and writes off the frame loop
 };
 
 #endif

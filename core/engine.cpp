@@ -7,6 +7,7 @@
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "platform/message_box.h"
+#include "platform/stream_source.h"
 
 Engine::Engine()
     : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), drawn(), drawList(),
@@ -53,6 +54,11 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
     music->Load(musicFiles->reader.Data(),
                 script->musicIsModule ? kMusicModule : kMusicStream,
                 musicFiles->reader.Size());
+    if (music->RefusedSampleRate() != 0) {
+        fprintf(stderr, "quorvex: music %s: a sample rate of %d Hz is outside %d to %d Hz; playing on without sound\n",
+                script->musicFile, music->RefusedSampleRate(), StreamSource::kMinSampleRate,
+                StreamSource::kMaxSampleRate);
+    }
     musicReady = true;
 }
 

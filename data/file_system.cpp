@@ -52,7 +52,7 @@ const EmbeddedResource* FindResource(int number)
 }  // namespace
 
 FileReader::FileReader()
-    : data(nullptr), cursor(nullptr), mode(0), password(nullptr), prefix{}, pack(nullptr),
+    : data(nullptr), cursor(nullptr), mode(0), password(nullptr), prefix{}, pack(nullptr), chain(nullptr),
       position(0), size(0)
 {
 }
@@ -71,7 +71,7 @@ bool FileReader::Open(const char* name)
     } else if (mode == 2) {
         if (!pack || !pack->data) return false;
         Close();
-        if (!PackExtract(&data, &size, name, pack, password)) {
+        if (!PackExtract(&data, &size, name, pack, password, chain)) {
             data = nullptr;
             size = 0;
             return false;
@@ -147,13 +147,14 @@ const unsigned char* FileReader::Data() const { return data; }
 uint32_t FileReader::Size() const { return data ? size : 0; }
 
 FileSystem::FileSystem()
-    : mode(kModeNone), packImage(nullptr), packSize(-1), password(nullptr), pack{nullptr, 0, 0}
+    : mode(kModeNone), packImage(nullptr), packSize(-1), password(nullptr), pack{nullptr, 0, 0}, chain(nullptr)
 {
 }
 
 FileSystem::~FileSystem()
 {
     reader.Close();
+    DestroyPackChain(chain);
     free(packImage);
     FreePassword(password);
 }
@@ -161,6 +162,9 @@ FileSystem::~FileSystem()
 bool FileSystem::Open(int32_t openMode, const char* source, const char* pass)
 {
     if (packImage) Close();
+    DestroyPackChain(chain);
+    chain = nullptr;
+    reader.chain = nullptr;
     if (openMode == kModeDirectory) {
         reader.mode = 0;
         reader.pack = nullptr;
@@ -210,14 +214,19 @@ bool FileSystem::Open(int32_t openMode, const char* source, const char* pass)
     FreePassword(password);
     password = pass ? strdup(pass) : nullptr;
     mode = kModePack;
+    chain = CreatePackChain();
     reader.mode = 2;
     reader.pack = &pack;
     reader.password = password;
+    reader.chain = chain;
     return true;
 }
 
 void FileSystem::Close()
 {
+    DestroyPackChain(chain);
+    chain = nullptr;
+    reader.chain = nullptr;
     free(packImage);
     packImage = nullptr;
     FreePassword(password);

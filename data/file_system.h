@@ -36,6 +36,7 @@ private:
     const char* password;    // borrowed from the FileSystem
     char prefix[256];
     PackMemory* pack;        // borrowed from the FileSystem
+    PackChain* chain;        // borrowed from the FileSystem
     int32_t position;
     uint32_t size;
 };
@@ -66,6 +67,8 @@ private:
     int32_t packSize;
     char* password;
     PackMemory pack;
+    // Decoder state kept between the reader's extractions from the pack.
+    PackChain* chain;
 };
 
 #endif

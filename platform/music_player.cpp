@@ -23,6 +23,7 @@ MusicPlayer::MusicPlayer()
       streamHandle(0),
       positionBytes(0),
       nextHandle(1),
+      refusedRate(0),
       offline(false),
       deviceBufferFrames(AudioOutput::kBufferFrames),
       deliveredFrames(0),
@@ -106,6 +107,7 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
     channelFlags = 0;
     lengthSeconds = 0;
     positionBytes = 0;
+    refusedRate = 0;
 
     if (newMode == kMusicModule) {
         module.reset(ModuleSource::Create(data, size));
@@ -118,7 +120,7 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
         return moduleHandle;
     }
 
-    stream.reset(StreamSource::Create(data, size));
+    stream.reset(StreamSource::Create(data, size, &refusedRate));
     if (stream == nullptr) return 0;
     streamHandle = NextHandle();
     sampleRate = static_cast<uint32_t>(stream->SampleRate());

@@ -35,6 +35,9 @@ public:
     void InitAudio();
     // A nonzero handle, or 0 when the data is not music of that kind.
     uint32_t Load(const void* data, MusicMode mode, uint32_t size);
+    // The sample rate of a stream the last Load refused for it (outside
+    // StreamSource's range), 0 when it refused none.
+    int RefusedSampleRate() const { return refusedRate; }
     void Play();
     // Moves a stream to `ms`; a module always plays from its beginning.
     void SetPosition(uint32_t ms);
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<ModuleSource> module;
     std::unique_ptr<StreamSource> stream;
     uint32_t nextHandle;
+    int refusedRate;
     bool offline;
     int deviceBufferFrames;
 

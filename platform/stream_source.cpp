@@ -53,7 +53,8 @@ StreamSource::StreamSource()
       eightBit(false),
       lost(false) {}
 
-StreamSource* StreamSource::Create(const void* data, uint32_t size) {
+StreamSource* StreamSource::Create(const void* data, uint32_t size, int* refusedRate) {
+    if (refusedRate != nullptr) *refusedRate = 0;
     if (data == nullptr || size == 0) return nullptr;
     StreamSource* s = new StreamSource();
     s->memory.data = static_cast<const unsigned char*>(data);
@@ -65,6 +66,11 @@ StreamSource* StreamSource::Create(const void* data, uint32_t size) {
     std::memset(&info, 0, sizeof info);
     s->file = sf_open_virtual(&io, SFM_READ, &info, &s->memory);
     if (s->file == nullptr || info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
+        delete s;
+        return nullptr;
+    }
+    if (info.samplerate < kMinSampleRate || info.samplerate > kMaxSampleRate) {
+        if (refusedRate != nullptr) *refusedRate = info.samplerate;
         delete s;
         return nullptr;
     }

@@ -16,8 +16,15 @@ class Resampler;
 // 44100 Hz (windowed sinc); other channel counts become stereo.
 class StreamSource : public MusicSource {
 public:
-    // Null when libsndfile does not read the bytes.
-    static StreamSource* Create(const void* data, uint32_t size);
+    // Sample rates a stream may have: outside them a header is damaged or
+    // hostile (resampling from a rate of a billion builds a filter table of
+    // gigabytes).
+    static const int kMinSampleRate = 1000;
+    static const int kMaxSampleRate = 768000;
+
+    // Null when libsndfile does not read the bytes, or when their sample rate
+    // is outside the range above (then *refusedRate receives it, if given).
+    static StreamSource* Create(const void* data, uint32_t size, int* refusedRate = nullptr);
     ~StreamSource() override;
     StreamSource(const StreamSource&) = delete;
     StreamSource& operator=(const StreamSource&) = delete;

@@ -88,6 +88,35 @@ int32_t FxRenderTexture::RenderCut()
     return 1;
 }
 
+// The square just copied, drawn back over itself texel for pixel, blends
+// each pixel with itself: nothing changes as long as the square lands on
+// the copied pixels exactly (the helper's viewport, all of it copied), the
+// texels reach the blend as copied (plain modulation by white, no fog, no
+// texture matrix or generated coordinates) and no destination alpha takes
+// the blend's own alpha.
+bool FxRenderTexture::CurrentFrameDrawChangesNothing() const
+{
+    if (drawEveryQuad || (textureSize & 1) || width < textureSize || height < textureSize) return false;
+    GLint viewport[4], alphaBits = 0, envMode = 0, matrixMode = 0;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != textureSize || viewport[3] != textureSize)
+        return false;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    if (alphaBits != 0 || envMode != GL_MODULATE) return false;
+    if (glIsEnabled(GL_FOG) || glIsEnabled(GL_TEXTURE_GEN_S) || glIsEnabled(GL_TEXTURE_GEN_T) ||
+        glIsEnabled(GL_COLOR_LOGIC_OP))
+        return false;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    if (matrixMode != GL_MODELVIEW) return false;
+    GLfloat texture[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, texture);
+    for (int i = 0; i < 16; ++i) {
+        if (texture[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+    }
+    return true;
+}
+
 int32_t FxRenderTexture::RenderMotionBlur()
 {
     int32_t h = textureSize / 2;
@@ -102,7 +131,11 @@ int32_t FxRenderTexture::RenderMotionBlur()
     GLStateCache::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, motionbluralpha);
-    DrawSquareQuad(h);
+    if (CurrentFrameDrawChangesNothing()) {
+        ++currentFrameDrawsLeftOut;
+    } else {
+        DrawSquareQuad(h);
+    }
 
     // The previous output over the current frame, turned and scaled about
     // the square's centre; the result is this frame's output.

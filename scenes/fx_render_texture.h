@@ -27,8 +27,13 @@ public:
     float motionbluralpha;    // weight of the previous output
     float motionblurscale;
     float motionblurrotate;   // degrees per frame
+    // Motion blur leaves out drawing the current frame over itself when that
+    // cannot change a pixel; these let a test draw it anyway and see it left out.
+    bool drawEveryQuad = false;
+    uint32_t currentFrameDrawsLeftOut = 0;
 
 private:
+    bool CurrentFrameDrawChangesNothing() const;
     int32_t SetFloat(const char* name, float value);
     void CopySquare();
     void DrawWindowQuad();

@@ -11,7 +11,9 @@ namespace {
 
 struct ErrorManager {
     jpeg_error_mgr base;
+    void (*standardMessage)(j_common_ptr, int);
     jmp_buf escape;
+    bool dataEnded;  // the scan's data ran out (end of file or a marker)
 };
 
 // The library's fatal errors may not return into it: leave the decode.
@@ -21,10 +23,30 @@ void FatalError(j_common_ptr cinfo)
     longjmp(err->escape, 1);
 }
 
+// The two warnings that say the entropy-coded data has run out; the library
+// then goes on making blocks from nothing.
+void NoteMessage(j_common_ptr cinfo, int level)
+{
+    ErrorManager* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level < 0 && (err->base.msg_code == JWRN_JPEG_EOF || err->base.msg_code == JWRN_HIT_MARKER)) {
+        err->dataEnded = true;
+    }
+    err->standardMessage(cinfo, level);
+}
+
 struct MemorySource {
     jpeg_source_mgr base;
     JOCTET endOfImage[2];
 };
+
+// The library's own working memory (progressive and multi-scan files keep
+// every coefficient of the picture): at most what the largest picture's
+// pixels take.
+const long kLibraryMemory = static_cast<long>(kMaxImagePixels * 3);
+
+// Every block of a Huffman-coded scan that carries DC values takes at least
+// one bit; a file of several scans needs such a scan over all its blocks.
+const uint64_t kMostBlocksPerByte = 8;
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
@@ -75,12 +97,32 @@ struct Decode {
     Image* image;
 };
 
-bool Run(Decode* d)
+uint64_t BlockCount(j_decompress_ptr cinfo)
+{
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        const jpeg_component_info& c = cinfo->comp_info[i];
+        blocks += static_cast<uint64_t>(c.width_in_blocks) * c.height_in_blocks;
+    }
+    return blocks;
+}
+
+bool Run(Decode* d, uint32_t size, bool greyAsRgb)
 {
     j_decompress_ptr cinfo = &d->cinfo;
     jpeg_read_header(cinfo, TRUE);
     int bits = cinfo->num_components == 1 ? 8 : cinfo->num_components == 3 ? 24 : 0;
     if (bits == 0) return false;
+    if (!ImageSizeAllowed(cinfo->image_width, cinfo->image_height)) return false;
+    // Arithmetic coding (which the release 6b library never decoded) can
+    // state a huge picture in a few bytes; Huffman coding cannot.
+    if (cinfo->arith_code) return false;
+    if (jpeg_has_multiple_scans(cinfo) && BlockCount(cinfo) > kMostBlocksPerByte * size) return false;
+    cinfo->mem->max_memory_to_use = kLibraryMemory;
+    if (bits == 8 && greyAsRgb) {
+        cinfo->out_color_space = JCS_RGB;
+        bits = 24;
+    }
 
     jpeg_start_decompress(cinfo);
     const size_t rowBytes = static_cast<size_t>(cinfo->output_width) * cinfo->output_components;
@@ -88,13 +130,23 @@ bool Run(Decode* d)
         cinfo->output_height != cinfo->image_height) {
         return false;
     }
-    d->image = NewImageUncleared(static_cast<int32_t>(cinfo->image_width),
-                                 static_cast<int32_t>(cinfo->image_height), bits);
+    // Cleared: rows the data does not reach stay black.
+    d->image = NewImage(static_cast<int32_t>(cinfo->image_width),
+                        static_cast<int32_t>(cinfo->image_height), bits);
     if (!d->image) return false;
+
+    // A file of one scan is decoded row by row from here on: once its data
+    // runs out, the rows after it would be made from nothing, so decoding
+    // stops there. (Files of several scans have read all their data already.)
+    const bool endedBeforeRows = d->err.dataEnded;
 
     // Rows go straight into the picture, a few at a time.
     JSAMPROW rows[16];
     while (cinfo->output_scanline < cinfo->output_height) {
+        if (d->err.dataEnded && !endedBeforeRows) {
+            jpeg_abort_decompress(cinfo);
+            return true;
+        }
         JDIMENSION first = cinfo->output_scanline;
         JDIMENSION count = cinfo->output_height - first;
         if (count > 16) count = 16;
@@ -105,15 +157,16 @@ bool Run(Decode* d)
     return true;
 }
 
-}  // namespace
-
-Image* ReadJpeg(const unsigned char* data, uint32_t size)
+Image* Decompress(const unsigned char* data, uint32_t size, bool greyAsRgb)
 {
     if (!data) return nullptr;
     Decode* d = new Decode();
     d->image = nullptr;
     d->cinfo.err = jpeg_std_error(&d->err.base);
     d->err.base.error_exit = FatalError;
+    d->err.standardMessage = d->err.base.emit_message;
+    d->err.base.emit_message = NoteMessage;
+    d->err.dataEnded = false;
     if (setjmp(d->err.escape)) {
         jpeg_destroy_decompress(&d->cinfo);
         FreeImage(d->image);
@@ -122,7 +175,7 @@ Image* ReadJpeg(const unsigned char* data, uint32_t size)
     }
     jpeg_create_decompress(&d->cinfo);
     UseMemorySource(&d->cinfo, data, size);
-    bool ok = Run(d);
+    bool ok = Run(d, size, greyAsRgb);
     jpeg_destroy_decompress(&d->cinfo);
     Image* image = d->image;
     delete d;
@@ -132,3 +185,9 @@ Image* ReadJpeg(const unsigned char* data, uint32_t size)
     }
     return image;
 }
+
+}  // namespace
+
+Image* ReadJpeg(const unsigned char* data, uint32_t size) { return Decompress(data, size, false); }
+
+Image* ReadJpegAsRgb(const unsigned char* data, uint32_t size) { return Decompress(data, size, true); }

@@ -27,21 +27,6 @@ bool IsPng(const unsigned char* data, uint32_t size)
     return size >= 4 && data[0] == 0x89 && data[1] == 0x50 && data[2] == 0x4E && data[3] == 0x47;
 }
 
-// Grey pictures become RGB with equal channels: the texture upload and the
-// scenes that read pixels know only three or four bytes per pixel.
-Image* GreyToRgb(Image* grey)
-{
-    Image* rgb = NewImage(grey->width, grey->height, 24);
-    if (rgb) {
-        const size_t count = static_cast<size_t>(grey->width) * grey->height;
-        const unsigned char* in = grey->pixels;
-        unsigned char* out = rgb->pixels;
-        for (size_t i = 0; i < count; ++i, out += 3) out[0] = out[1] = out[2] = in[i];
-    }
-    FreeImage(grey);
-    return rgb;
-}
-
 }  // namespace
 
 Image* LoadImageFromMemory(const unsigned char* data, uint32_t size)
@@ -49,7 +34,10 @@ Image* LoadImageFromMemory(const unsigned char* data, uint32_t size)
     if (!data) return nullptr;
     Image* image = nullptr;
     if (IsJfif(data, size)) {
-        image = ReadJpeg(data, size);
+        // Grey pictures come as RGB with equal channels: the texture upload
+        // and the scenes that read pixels know only three or four bytes per
+        // pixel.
+        image = ReadJpegAsRgb(data, size);
     } else if (IsPlainTga(data, size)) {
         image = ReadTga(data, size);
     } else if (IsPng(data, size)) {
@@ -60,7 +48,6 @@ Image* LoadImageFromMemory(const unsigned char* data, uint32_t size)
     if (!image) return nullptr;
     // The readers make their pictures with NewImage (or its uncleared twin)
     // already, so RGB and RGBA ones are handed on without a copy.
-    if (image->bitsPerPixel == 8) return GreyToRgb(image);
     if (image->bitsPerPixel != 24 && image->bitsPerPixel != 32) {
         FreeImage(image);
         return nullptr;

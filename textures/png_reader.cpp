@@ -61,8 +61,7 @@ bool Run(Decode* d)
     int channels = png_get_channels(d->png, d->info);
     size_t rowBytes = png_get_rowbytes(d->png, d->info);
     if (png_get_bit_depth(d->png, d->info) != 8 || (channels != 3 && channels != 4) ||
-        rowBytes != static_cast<size_t>(width) * channels || width > INT32_MAX ||
-        height > INT32_MAX) {
+        rowBytes != static_cast<size_t>(width) * channels || !ImageSizeAllowed(width, height)) {
         return false;
     }
     d->image = NewImage(static_cast<int32_t>(width), static_cast<int32_t>(height), channels * 8);

@@ -109,7 +109,8 @@ Image* ReadTga(const unsigned char* data, uint32_t size)
     uint32_t width = data[12] | (data[13] << 8);
     uint32_t height = data[14] | (data[15] << 8);
     uint32_t bits = data[16];
-    if (width == 0 || height == 0 || (bits != 24 && bits != 32)) return InvalidInformation();
+    if (width == 0 || height == 0 || (bits != 24 && bits != 32) || !ImageSizeAllowed(width, height))
+        return InvalidInformation();
     uint32_t bytesPerPixel = bits / 8;
     uint64_t pixelCount = static_cast<uint64_t>(width) * height;
 

@@ -18,6 +18,9 @@ constexpr uint32_t kLengthReserve = 5;  // ... one code-length symbol
 constexpr uint32_t kFlushMargin = 270;  // a step writes at most 260 bytes
 constexpr uint32_t kMaxStepInput = 7;   // bytes one LZ step can read
 constexpr uint32_t kMaxStepOutput = 260;
+// Bytes the decoder may read past the end of a member's packed data before
+// it gives up (the bit reader's look-ahead; a sound stream never uses them).
+constexpr uint32_t kInputSlack = 4;
 
 constexpr uint32_t kMainCodes = 298;
 constexpr uint32_t kDistanceCodes = 48;
@@ -54,7 +57,9 @@ constexpr FixedTables kFixed = MakeFixedTables();
 static_assert(kFixed.lengthBase[27] == 224, "length bases");
 static_assert(kFixed.shortBase[7] == 192, "short distance bases");
 
-struct DecoderState {
+}  // namespace
+
+struct Decompress20State {
     // Input: 8192 bytes plus slack so that the look-ahead at any position
     // the refill rules allow stays inside the buffer (the step loops read
     // eight bytes up to 8 bytes past a position of at most 8162).
@@ -62,6 +67,13 @@ struct DecoderState {
     uint32_t inPos;
     uint32_t inBit;
     uint32_t inFill;
+    // Where the buffer lies in the member's packed data, and how much of
+    // that data has been read; once it has all been read the bytes behind
+    // it in the buffer are zeros and reading far past it ends the member.
+    uint64_t streamBase;
+    uint64_t streamRead;
+    bool inputDone;
+    bool ranDry;
 
     uint32_t writePos;
     uint32_t flushedPos;
@@ -91,7 +103,14 @@ struct DecoderState {
     AudioChannel audioChannels[4];
 };
 
-DecoderState g_dec;
+namespace {
+
+using DecoderState = Decompress20State;
+
+DecoderState g_ownState;
+// The state the calls work on: the reader's own, or the one an open pack
+// keeps for its solid chain.
+DecoderState* g_dec = &g_ownState;
 
 inline uint32_t Peek16(const unsigned char* in, uint32_t pos, uint32_t bit)
 {
@@ -110,8 +129,8 @@ inline void Skip(uint32_t& pos, uint32_t& bit, uint32_t n)
 }
 
 // Helpers over the state's own position (outside the hot loop).
-uint32_t PeekBits() { return Peek16(g_dec.input, g_dec.inPos, g_dec.inBit); }
-void SkipBits(uint32_t n) { Skip(g_dec.inPos, g_dec.inBit, n); }
+uint32_t PeekBits() { return Peek16(g_dec->input, g_dec->inPos, g_dec->inBit); }
+void SkipBits(uint32_t n) { Skip(g_dec->inPos, g_dec->inBit, n); }
 uint32_t ReadBits(uint32_t n)
 {
     if (n == 0) return 0;
@@ -129,25 +148,52 @@ uint32_t DecodeSymbol(const HuffmanTable& table)
 
 bool IsRequestedMember() { return g_pack.found && g_pack.result; }
 
+// Notes what a read brought; after the last one, clears the buffer behind
+// the data so that the look-ahead never sees stale bytes.
+void NoteRead(uint32_t asked, uint32_t got)
+{
+    DecoderState& d = *g_dec;
+    d.streamRead += got;
+    if (got < asked || g_pack.packedLeft == 0) d.inputDone = true;
+    if (!d.inputDone) return;
+    const uint64_t end = d.streamRead > d.streamBase ? d.streamRead - d.streamBase : 0;
+    if (end < sizeof d.input) memset(d.input + end, 0, sizeof d.input - end);
+}
+
+// Bytes of packed data left ahead of the input position, slack included;
+// negative once the decoder has read past that.
+int64_t InputLeft()
+{
+    const DecoderState& d = *g_dec;
+    return static_cast<int64_t>(d.streamRead + kInputSlack) - static_cast<int64_t>(d.streamBase + d.inPos);
+}
+
 void RefillInput(bool first)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     if (first) {
+        d.streamBase = 0;
+        d.streamRead = 0;
+        d.inputDone = false;
+        d.ranDry = false;
         d.inFill = ReadPackedData(d.input, kInputSize);
         d.inPos = 0;
+        NoteRead(kInputSize, d.inFill);
         return;
     }
     // Positions are above kInputSize - kInputKeep here, so the kept tail
     // still holds the bytes the position points at.
     memmove(d.input, d.input + kInputSize - kInputKeep, kInputKeep);
     d.inPos &= kInputKeep - 1;
-    uint32_t n = ReadPackedData(d.input + kInputKeep, kInputSize - kInputKeep);
+    d.streamBase += kInputSize - kInputKeep;
+    uint32_t n = d.inputDone ? 0 : ReadPackedData(d.input + kInputKeep, kInputSize - kInputKeep);
     d.inFill = n ? n + kInputKeep : d.inPos;
+    NoteRead(kInputSize - kInputKeep, n);
 }
 
 void ResetDecoder()
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     d.inPos = 0;
     d.inBit = 0;
     if (!g_pack.decodedInCall) {
@@ -178,7 +224,7 @@ void ResetDecoder()
 
 void ReadCodeLengths()
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     if (d.inPos > kInputSize - kTableReserve) RefillInput(false);
 
     const uint32_t v = PeekBits();
@@ -233,14 +279,14 @@ void ReadCodeLengths()
 
 void FlushWindow()
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     if (!IsRequestedMember()) return;
     const unsigned char* window = g_pack.window;
     const uint32_t from = d.flushedPos & kWindowMask;
     const uint32_t to = d.writePos & kWindowMask;
     const uint32_t n = (to - from) & kWindowMask;
     const uint64_t total = static_cast<uint64_t>(*g_pack.byteCount) + n;
-    if (total > g_pack.file.unpSize) {
+    if (total > g_pack.file.unpSize || total > g_pack.resultCapacity) {
         PACK_LOG("Fatal! Buffer overrun during decompression!");
         d.toProduce = -1;
         return;
@@ -258,7 +304,7 @@ void FlushWindow()
 
 void ReadTrailingTables()
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     if (d.inFill < d.inPos + 5) return;
     if (d.audio) {
         if (DecodeSymbol(d.audioTable[d.channel]) == 256) ReadCodeLengths();
@@ -328,7 +374,7 @@ struct BitReader {
 // One to `steps` audio steps, or fewer when the data or a table ends them.
 void AudioSteps(unsigned char* window, uint32_t steps)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     BitReader br(d);
     uint32_t wr = d.writePos;
     int32_t left = d.toProduce;
@@ -358,7 +404,7 @@ void AudioSteps(unsigned char* window, uint32_t steps)
 // otherwise force them back to memory after every byte.
 void LzSteps(unsigned char* window, uint32_t steps)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     BitReader br(d);
     uint32_t wr = d.writePos;
     int32_t left = d.toProduce;
@@ -480,20 +526,30 @@ void LzSteps(unsigned char* window, uint32_t steps)
 // table read ends such a run.
 void DecodeLoop(unsigned char* window)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     while (d.toProduce >= 0) {
         if (d.writePos >= kWindowSize) {
             d.writePos &= kWindowMask;
             d.unwrittenTail = false;
         }
         if (d.inPos > kInputSize - kStepReserve) RefillInput(false);
+        // Data that ends long before the member does: whatever follows
+        // would be decoded from nothing.
+        uint32_t input = (kInputSize - kStepReserve - d.inPos) / kMaxStepInput;
+        if (d.inputDone) {
+            const int64_t left = InputLeft();
+            if (left < 0) {
+                d.ranDry = true;
+                break;
+            }
+            input = std::min(input, static_cast<uint32_t>(left / kMaxStepInput));
+        }
         if (((d.flushedPos - d.writePos) & kWindowMask) < kFlushMargin && d.flushedPos != d.writePos) {
             FlushWindow();
             d.flushedPos = d.writePos;
         }
 
         const uint32_t wr = d.writePos;
-        const uint32_t input = (kInputSize - kStepReserve - d.inPos) / kMaxStepInput;
         const uint32_t room = d.flushedPos == wr ? kWindowSize : (d.flushedPos - wr) & kWindowMask;
         const uint32_t output = (room - kFlushMargin) / kMaxStepOutput;
         const uint32_t end = (kWindowSize - 1 - wr) / kMaxStepOutput;
@@ -508,16 +564,31 @@ void DecodeLoop(unsigned char* window)
 
 }  // namespace
 
-void Decompress20(unsigned char* window)
+bool Decompress20(unsigned char* window)
 {
-    DecoderState& d = g_dec;
+    DecoderState& d = *g_dec;
     ResetDecoder();
     g_pack.decodedInCall = true;
     RefillInput(true);
     if (!(g_pack.file.flags & kFileSolid)) ReadCodeLengths();
     d.toProduce = static_cast<int32_t>(g_pack.file.unpSize) - 1;
     DecodeLoop(window);
-    ReadTrailingTables();
+    if (!d.ranDry) ReadTrailingTables();
     FlushWindow();
     d.flushedPos = d.writePos;
+    return !d.ranDry;
+}
+
+Decompress20State* CreateDecompress20State() { return new Decompress20State(); }
+
+void DestroyDecompress20State(Decompress20State* state) { delete state; }
+
+void UseDecompress20State(Decompress20State* state) { g_dec = state ? state : &g_ownState; }
+
+uint64_t Decompress20MostOutput(uint32_t packedBytes)
+{
+    // Every step takes at least one bit and writes at most kMaxStepOutput
+    // bytes; the decoder stops within one step of running past the slack.
+    const uint64_t bits = (static_cast<uint64_t>(packedBytes) + kInputSlack + kMaxStepInput) * 8;
+    return (bits + 1) * kMaxStepOutput;
 }

@@ -17,6 +17,7 @@ struct LogState {
     char directory[256] = {};
     PackLogSink sink = nullptr;
     void* sinkContext = nullptr;
+    uint64_t messages = 0;
 };
 
 LogState g_log;
@@ -102,6 +103,8 @@ void LogLine(const char* message, const char* sourceFile, unsigned sourceLine)
 
 bool LogEnabled() { return g_log.enabled; }
 
+uint64_t LogMessageCount() { return g_log.messages; }
+
 void SetPackLogSink(PackLogSink sink, void* context)
 {
     g_log.sink = sink;
@@ -110,6 +113,7 @@ void SetPackLogSink(PackLogSink sink, void* context)
 
 void LogFormat(const char* sourceFile, unsigned sourceLine, const char* format, ...)
 {
+    ++g_log.messages;
     if (!g_log.enabled && !g_log.sink) return;
     char message[768];
     va_list args;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "base/little_endian.h"
 #include "data/rarpack/crc32.h"
@@ -12,9 +14,30 @@
 
 PackState g_pack;
 
+struct PackChain {
+    // The image the state belongs to.
+    const unsigned char* data = nullptr;
+    uint32_t size = 0;
+    // Whether the walk can carry on at `resumeOffset` with the decoder state
+    // and window as the last call left them.
+    bool valid = false;
+    uint32_t resumeOffset = 0;
+    bool decodedInCall = false;
+    unsigned char* window = nullptr;
+    Decompress20State* decoder = nullptr;
+    // Names of the members passed, as compared: a request for one of them
+    // starts again, since a walk from the start would stop there.
+    std::unordered_set<std::string> passed;
+    char password[kPasswordBuffer] = {};
+    bool keyReady = false;
+    RarCipherKey key = {};
+    PackChainCounts counts = {};
+};
+
 namespace {
 
 bool g_firstCall = true;
+uint32_t g_memberLimit = kDefaultPackMemberLimit;
 
 constexpr unsigned char kOldMarker[4] = {0x52, 0x45, 0x7E, 0x5E};
 constexpr uint32_t kMainHeaderSize = 13;
@@ -25,10 +48,26 @@ constexpr int kNameWork = 512;
 // that the last one never lands past the end of the result block.
 unsigned char g_scratch[8192];
 
+void Wipe(void* memory, size_t size)
+{
+    volatile unsigned char* p = static_cast<unsigned char*>(memory);
+    for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
 void WipePassword()
 {
-    volatile char* p = g_pack.password;
-    for (int i = 0; i < kPasswordBuffer; ++i) p[i] = 0;
+    Wipe(g_pack.password, sizeof g_pack.password);
+    Wipe(&g_pack.passwordKey, sizeof g_pack.passwordKey);
+    g_pack.keyReady = false;
+}
+
+void ForgetChain(PackChain* chain)
+{
+    chain->valid = false;
+    chain->passed.clear();
+    Wipe(chain->password, sizeof chain->password);
+    Wipe(&chain->key, sizeof chain->key);
+    chain->keyReady = false;
 }
 
 uint32_t ReadMainHeader()
@@ -144,6 +183,13 @@ void CopyName(char* work, const char* name)
     work[n] = 0;
 }
 
+std::string ComparedName(const char* name)
+{
+    char work[kNameWork];
+    CopyName(work, name);
+    return work;
+}
+
 void CopyStored()
 {
     const uint32_t size = g_pack.file.unpSize;
@@ -165,6 +211,23 @@ void CopyStored()
     *g_pack.byteCount = done;
 }
 
+// A member's claimed size is taken at its word only as far as its packed
+// data can reach, and that data only as far as the archive holds it: a block
+// for more would never be filled.
+uint32_t ResultCapacity(const FileHeader& h)
+{
+    const uint64_t start = static_cast<uint64_t>(g_pack.blockStart) + h.headSize;
+    const uint64_t held = start < g_pack.archive->size ? g_pack.archive->size - start : 0;
+    const uint32_t packed = static_cast<uint32_t>(h.packSize < held ? h.packSize : held);
+    uint64_t most = packed;
+    if (packed == 0) {
+        most = 0;
+    } else if (h.method != kMethodStored) {
+        most = Decompress20MostOutput(packed);
+    }
+    return h.unpSize < most ? h.unpSize : static_cast<uint32_t>(most);
+}
+
 bool DecodeMember(bool requested)
 {
     const FileHeader& h = g_pack.file;
@@ -173,7 +236,13 @@ bool DecodeMember(bool requested)
         return false;
     }
     g_pack.encryption = (g_pack.password[0] && (h.flags & kFileEncrypted)) ? h.unpVer : 0;
-    if (g_pack.encryption) SetKeyFromPassword(&g_pack.cipher, g_pack.password);
+    if (g_pack.encryption) {
+        if (!g_pack.keyReady) {
+            SetKeyFromPassword(&g_pack.passwordKey, g_pack.password);
+            g_pack.keyReady = true;
+        }
+        g_pack.cipher = g_pack.passwordKey;
+    }
     g_pack.packedLeft = h.packSize;
     // Packed data starts behind the whole stored header, which may hold more
     // than the 32 bytes and the name the walk has read.
@@ -182,25 +251,29 @@ bool DecodeMember(bool requested)
     // A member without packed data has nothing to feed the decoder, and a
     // stored member before the requested one in a solid archive does not take
     // part in the decoder's state.
+    bool whole = true;
     if (h.packSize > 0) {
         if (h.method != kMethodStored) {
-            Decompress20(g_pack.window);
+            if (g_pack.chain) ++g_pack.chain->counts.membersDecoded;
+            whole = Decompress20(g_pack.window);
         } else if (requested) {
             CopyStored();
         }
     }
     if (!requested) return true;
-    if (*g_pack.byteCount != h.unpSize || Crc32(g_pack.result, h.unpSize) != h.fileCrc) {
+    // A count short of the unpacked size also means a result block that may
+    // be smaller than it: the CRC is only taken over a complete member.
+    if (!whole || *g_pack.byteCount != h.unpSize || Crc32(g_pack.result, h.unpSize) != h.fileCrc) {
         PACK_LOG("CRC32 error - file couldn't be decompressed correctly!");
         return false;
     }
     return true;
 }
 
-bool WalkToMember()
+bool WalkToMember(bool carryOn)
 {
     PackMemory* a = g_pack.archive;
-    a->offset = a->offset + g_pack.main.headSize - kMainHeaderSize;
+    a->offset = carryOn ? g_pack.chain->resumeOffset : a->offset + g_pack.main.headSize - kMainHeaderSize;
     for (;;) {
         if (NextFileBlock() <= 0) return false;
         if (g_pack.lastBlockType == kBlockSub) {
@@ -211,8 +284,11 @@ bool WalkToMember()
         if (g_pack.found) {
             const uint32_t size = g_pack.file.unpSize;
             // Sizes past the signed 32-bit range are beyond what the decoder
-            // and the callers count in.
-            g_pack.result = size <= INT32_MAX ? static_cast<unsigned char*>(malloc(size ? size : 1)) : nullptr;
+            // and the callers count in; the member limit is the caller's say.
+            const uint32_t capacity = ResultCapacity(g_pack.file);
+            const bool allowed = size <= INT32_MAX && size <= g_memberLimit;
+            g_pack.result = allowed ? static_cast<unsigned char*>(malloc(capacity ? capacity : 1)) : nullptr;
+            g_pack.resultCapacity = allowed ? capacity : 0;
             *g_pack.byteCount = 0;
             if (!g_pack.result) {
                 PACK_LOG("can't allocate memory for the file decompression");
@@ -223,8 +299,67 @@ bool WalkToMember()
             if (!DecodeMember(g_pack.found)) return false;
         }
         a->offset = g_pack.nextBlock;
+        if (g_pack.chain) g_pack.chain->passed.insert(ComparedName(g_pack.memberName));
         if (g_pack.found) return true;
     }
+}
+
+// A walk may carry on from where the chain stopped when it would otherwise
+// have gone through the same members the same way (same image, same
+// password, a solid pack, the member not among those passed) and without a
+// word in the log on the way there.
+bool CanCarryOn(const PackChain* chain)
+{
+    const PackMemory* a = g_pack.archive;
+    return chain->valid && chain->data == a->data && chain->size == a->size &&
+           (g_pack.main.flags & kMainSolid) && strcmp(chain->password, g_pack.password) == 0 &&
+           chain->passed.count(ComparedName(g_pack.requested)) == 0;
+}
+
+bool WalkWithChain(PackChain* chain)
+{
+    const uint64_t messagesBefore = LogMessageCount();
+    const bool carryOn = CanCarryOn(chain);
+    if (!carryOn) {
+        ForgetChain(chain);
+        chain->data = g_pack.archive->data;
+        chain->size = g_pack.archive->size;
+        memcpy(chain->password, g_pack.password, sizeof chain->password);
+        chain->decodedInCall = false;
+        ++chain->counts.starts;
+    } else {
+        ++chain->counts.carriedOn;
+    }
+    if (!chain->window) chain->window = static_cast<unsigned char*>(malloc(kWindowSize));
+    if (!chain->decoder) chain->decoder = CreateDecompress20State();
+    if (!chain->window || !chain->decoder) {
+        PACK_LOG("Can't allocate memory for decompression!");
+        ForgetChain(chain);
+        return false;
+    }
+    if (chain->keyReady) {
+        g_pack.passwordKey = chain->key;
+        g_pack.keyReady = true;
+    }
+    g_pack.decodedInCall = chain->decodedInCall;
+    g_pack.window = chain->window;
+    UseDecompress20State(chain->decoder);
+    const bool ok = WalkToMember(carryOn);
+    UseDecompress20State(nullptr);
+    g_pack.window = nullptr;
+
+    chain->valid = ok && (g_pack.main.flags & kMainSolid) && LogMessageCount() == messagesBefore;
+    if (!chain->valid) {
+        ForgetChain(chain);
+        return ok;
+    }
+    chain->resumeOffset = g_pack.archive->offset;
+    chain->decodedInCall = g_pack.decodedInCall;
+    if (g_pack.keyReady && !chain->keyReady) {
+        chain->key = g_pack.passwordKey;
+        chain->keyReady = true;
+    }
+    return ok;
 }
 
 bool FindAndExtract()
@@ -233,15 +368,17 @@ bool FindAndExtract()
     if (g_pack.archive) g_pack.archive->offset = 0;
     if (!g_pack.archive || !CheckSignature()) {
         PACK_LOG("Not a RAR file");
+        if (g_pack.chain) ForgetChain(g_pack.chain);
         return false;
     }
+    if (g_pack.chain) return WalkWithChain(g_pack.chain);
     g_pack.decodedInCall = false;
     g_pack.window = static_cast<unsigned char*>(malloc(kWindowSize));
     if (!g_pack.window) {
         PACK_LOG("Can't allocate memory for decompression!");
         return false;
     }
-    const bool ok = WalkToMember();
+    const bool ok = WalkToMember(false);
     free(g_pack.window);
     g_pack.window = nullptr;
     return ok;
@@ -271,7 +408,7 @@ uint32_t ReadPackedData(unsigned char* buffer, uint32_t count)
         return got;
     }
     const uint32_t whole = got & ~static_cast<uint32_t>(kRarCipherBlock - 1);
-    for (uint32_t i = 0; i < whole; i += kRarCipherBlock) DecryptBlock16(&g_pack.cipher, buffer + i);
+    DecryptBlocks(&g_pack.cipher, buffer, whole / kRarCipherBlock);
     if (whole < got) {
         // Packed data that ends inside a block (a damaged member): decrypt a
         // padded copy rather than touch bytes past the read.
@@ -283,6 +420,10 @@ uint32_t ReadPackedData(unsigned char* buffer, uint32_t count)
     return got;
 }
 
+void SetPackMemberLimit(uint32_t bytes) { g_memberLimit = bytes; }
+
+uint32_t PackMemberLimit() { return g_memberLimit; }
+
 bool SameMemberName(const char* a, const char* b)
 {
     char wa[kNameWork], wb[kNameWork];
@@ -291,8 +432,24 @@ bool SameMemberName(const char* a, const char* b)
     return strcmp(wa, wb) == 0;
 }
 
+PackChain* CreatePackChain() { return new PackChain(); }
+
+void DestroyPackChain(PackChain* chain)
+{
+    if (!chain) return;
+    ForgetChain(chain);
+    free(chain->window);
+    DestroyDecompress20State(chain->decoder);
+    delete chain;
+}
+
+PackChainCounts GetPackChainCounts(const PackChain* chain)
+{
+    return chain ? chain->counts : PackChainCounts{0, 0, 0};
+}
+
 int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMemory* archive,
-                const char* password)
+                const char* password, PackChain* chain)
 {
     if (!output || !size) return 0;
     if (g_firstCall) {
@@ -305,6 +462,7 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMe
     memcpy(g_pack.requested, request, n);
     g_pack.requested[n] = 0;
     g_pack.archive = archive;
+    g_pack.chain = chain;
     g_pack.byteCount = size;
     *size = 0;
     WipePassword();
@@ -313,6 +471,7 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMe
         memcpy(g_pack.password, password, p);
     }
     g_pack.result = nullptr;
+    g_pack.resultCapacity = 0;
 
     char archiveText[64];
     if (archive && archive->data) {
@@ -326,6 +485,7 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMe
     const bool ok = FindAndExtract();
     WipePassword();
     g_pack.encryption = 0;
+    g_pack.chain = nullptr;
 
     if (ok) {
         PACK_LOG("Extracted %u Bytes.", *size);

@@ -53,11 +53,17 @@ struct PackState {
     uint32_t nextBlock;
     bool found;
     unsigned char* result;
+    uint32_t resultCapacity;  // bytes of the result block (at most the unpacked size)
     unsigned char* window;
     bool decodedInCall;  // a member has been decoded into this call's window
     uint32_t packedLeft;
     int encryption;  // 0, or the unpack version of the encrypted member
     RarCipherKey cipher;
+    // The key made from the password, once per call or per open pack; every
+    // encrypted member starts from a copy of it.
+    RarCipherKey passwordKey;
+    bool keyReady;
+    PackChain* chain;  // the open pack's, or null
 };
 
 extern PackState g_pack;

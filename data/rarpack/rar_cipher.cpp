@@ -88,7 +88,97 @@ inline void Rounds(const RarCipherKey* state, unsigned char* block)
     StoreWord(block + 12, b ^ key[3]);
 }
 
+// Decryption of kLanes blocks at once. The key each block starts from
+// depends only on the cipher text before it, so the keys are known up front
+// and the blocks' rounds, a chain of dependent table look-ups each, can run
+// side by side instead of one after the other.
+constexpr int kLanes = 4;
+
+inline void MixWords(uint32_t* key, const uint32_t* crc, const unsigned char* block)
+{
+    for (int i = 0; i < 16; i += 4) {
+        key[0] ^= crc[block[i]];
+        key[1] ^= crc[block[i + 1]];
+        key[2] ^= crc[block[i + 2]];
+        key[3] ^= crc[block[i + 3]];
+    }
+}
+
+// The substitution spread over four word tables, one per byte position, so
+// that substituting a word takes four loads and three exclusive ors.
+struct WideSubstitution {
+    uint32_t row[4][256];
+};
+
+void Widen(const unsigned char* s, WideSubstitution* w)
+{
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t v = s[i];
+        w->row[0][i] = v;
+        w->row[1][i] = v << 8;
+        w->row[2][i] = v << 16;
+        w->row[3][i] = v << 24;
+    }
+}
+
+inline uint32_t SubstituteWide(const WideSubstitution& w, uint32_t t)
+{
+    return w.row[0][t & 0xFF] ^ w.row[1][(t >> 8) & 0xFF] ^ w.row[2][(t >> 16) & 0xFF] ^ w.row[3][t >> 24];
+}
+
+inline void RoundWide(const WideSubstitution& w, uint32_t k, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d)
+{
+    const uint32_t ta = a ^ SubstituteWide(w, (c + Rotl(d, 11)) ^ k);
+    const uint32_t tb = b ^ SubstituteWide(w, (d ^ Rotl(c, 17)) + k);
+    a = c;
+    b = d;
+    c = ta;
+    d = tb;
+}
+
+void DecryptLanes(RarCipherKey* state, const WideSubstitution& s, const uint32_t* crc, unsigned char* blocks)
+{
+    uint32_t key[kLanes][4];
+    uint32_t a[kLanes], b[kLanes], c[kLanes], d[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        const uint32_t* from = l == 0 ? state->key : key[l - 1];
+        for (int w = 0; w < 4; ++w) key[l][w] = from[w];
+        if (l > 0) MixWords(key[l], crc, blocks + 16 * (l - 1));
+        unsigned char* block = blocks + 16 * l;
+        a[l] = LoadWord(block) ^ key[l][0];
+        b[l] = LoadWord(block + 4) ^ key[l][1];
+        c[l] = LoadWord(block + 8) ^ key[l][2];
+        d[l] = LoadWord(block + 12) ^ key[l][3];
+    }
+    for (int w = 0; w < 4; ++w) state->key[w] = key[kLanes - 1][w];
+    MixWords(state->key, crc, blocks + 16 * (kLanes - 1));
+    for (int i = 0; i < 32; i += 4) {
+        for (int r = 3; r >= 0; --r) {
+            for (int l = 0; l < kLanes; ++l) RoundWide(s, key[l][r], a[l], b[l], c[l], d[l]);
+        }
+    }
+    for (int l = 0; l < kLanes; ++l) {
+        unsigned char* block = blocks + 16 * l;
+        StoreWord(block, c[l] ^ key[l][0]);
+        StoreWord(block + 4, d[l] ^ key[l][1]);
+        StoreWord(block + 8, a[l] ^ key[l][2]);
+        StoreWord(block + 12, b[l] ^ key[l][3]);
+    }
+}
+
 }  // namespace
+
+void DecryptBlocks(RarCipherKey* state, unsigned char* data, size_t blocks)
+{
+    const uint32_t* crc = Crc32Table();
+    size_t i = 0;
+    if (blocks >= kLanes) {
+        WideSubstitution wide;
+        Widen(state->substitution, &wide);
+        for (; i + kLanes <= blocks; i += kLanes) DecryptLanes(state, wide, crc, data + i * kRarCipherBlock);
+    }
+    for (; i < blocks; ++i) DecryptBlock16(state, data + i * kRarCipherBlock);
+}
 
 void MixKeys(RarCipherKey* state, const unsigned char* block)
 {

@@ -1,6 +1,7 @@
 #ifndef QUORVEX_DATA_RARPACK_RAR_CIPHER_H
 #define QUORVEX_DATA_RARPACK_RAR_CIPHER_H
 
+#include <cstddef>
 #include <cstdint>
 
 // The RAR 2.0 block cipher: 16-byte blocks read as four little-endian words,
@@ -21,6 +22,8 @@ struct RarCipherKey {
 void SetKeyFromPassword(RarCipherKey* state, const char* password);
 void EncryptBlock16(RarCipherKey* state, unsigned char* block);
 void DecryptBlock16(RarCipherKey* state, unsigned char* block);
+// The same as DecryptBlock16 on each of `blocks` consecutive blocks, faster.
+void DecryptBlocks(RarCipherKey* state, unsigned char* data, size_t blocks);
 void MixKeys(RarCipherKey* state, const unsigned char* block);
 
 #endif

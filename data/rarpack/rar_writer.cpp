@@ -120,134 +120,186 @@ double AudioSampleBitsPerByte(const uint8_t* data, size_t size, const AudioState
     return best;
 }
 
-std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<uint8_t>*>& members, int level,
-                                           AudioChoice audioChoice, int blockSize, size_t segmentSymbols,
-                                           std::vector<MemberPlan>* keep, const PackProgress& progress,
-                                           uint64_t doneBefore, uint64_t total)
-{
-    // Members are planned, cut into blocks and written a segment at a time,
-    // so that memory stays bounded in a long solid chain.
+// How a chain is compressed: the level, the audio choice, the cipher's block
+// size the packed data is padded to, the segment length, and the progress
+// report with the bytes done before this chain and in all.
+struct CompressOptions {
+    int level = 3;
+    AudioChoice audio = AudioChoice::kAuto;
+    int blockSize = 1;
+    size_t segmentSymbols = PackOptions().segmentSymbols;
+    const PackProgress* progress = nullptr;
+    uint64_t doneBefore = 0;
+    uint64_t total = 0;
+};
+
+// A chain being compressed: its members end to end, and what the members
+// planned so far leave for the next one.
+struct Chain {
     std::vector<uint8_t> all;
     std::vector<size_t> offsets{0};
-    for (const auto* m : members) {
-        all.insert(all.end(), m->begin(), m->end());
-        offsets.push_back(all.size());
-    }
-    const size_t n = members.size();
-    MatchFinder finder(all.data(), all.size());
     LzHistory history;
     AudioState audio;
-    audio.Reset();
-    std::vector<MemberPlan> plans(n);
-    std::vector<std::vector<uint8_t>> out(n);
-    StreamWriter writer;
-    TableSet inForceStore;  // tables in force after the members planned so far
+    std::vector<MemberPlan> plans;
+    TableSet inForce;  // tables in force after the members planned so far
     bool haveInForce = false;
-    size_t segBegin = 0;
-    while (segBegin < n) {
-        // Each member's mode (LZ, or audio with its channel count) and symbols.
-        size_t segEnd = segBegin;
-        size_t symbols = 0;
-        for (; segEnd < n && (segEnd == segBegin || symbols < segmentSymbols); ++segEnd) {
-            const size_t k = segEnd;
-            const size_t start = offsets[k], end = offsets[k + 1];
-            MemberPlan& chosen = plans[k];
-            if (start == end) continue;
-            PlanContext ctx{haveInForce ? &inForceStore : nullptr, k + 1 < n, level};
-            bool have = false;
-            if (audioChoice != AudioChoice::kOn) {
-                chosen = PlanLz(all.data(), start, end, level, &finder, history, audio, ctx);
+
+    bool Empty(size_t k) const { return offsets[k] == offsets[k + 1]; }
+};
+
+// Member k's mode (LZ, or audio with its channel count) and symbols.
+void PlanMember(Chain* c, size_t k, MatchFinder* finder, const CompressOptions& o)
+{
+    const size_t n = c->plans.size();
+    const size_t start = c->offsets[k], end = c->offsets[k + 1];
+    MemberPlan& chosen = c->plans[k];
+    PlanContext ctx{c->haveInForce ? &c->inForce : nullptr, k + 1 < n, o.level};
+    bool have = false;
+    if (o.audio != AudioChoice::kOn) {
+        chosen = PlanLz(c->all.data(), start, end, o.level, finder, c->history, c->audio, ctx);
+        have = true;
+    }
+    bool tryAudio = o.audio == AudioChoice::kOn;
+    if (o.audio == AudioChoice::kAuto) {
+        // Audio mode only where it could win: data that LZ already packs far
+        // better than sound prediction would (text, code) is spared the four
+        // trial runs.
+        double lzBitsPerByte = static_cast<double>(chosen.bits) / static_cast<double>(end - start);
+        tryAudio = AudioSampleBitsPerByte(c->all.data() + start, end - start, c->audio) < lzBitsPerByte * 1.15 + 0.25;
+    }
+    if (tryAudio) {
+        for (int ch = 1; ch <= 4; ++ch) {
+            MemberPlan a = PlanAudio(c->all.data(), start, end, ch, c->history, c->audio, ctx);
+            if (!have || a.bits < chosen.bits) {
+                chosen = std::move(a);
                 have = true;
             }
-            bool tryAudio = audioChoice == AudioChoice::kOn;
-            if (audioChoice == AudioChoice::kAuto) {
-                // Audio mode only where it could win: data that LZ already
-                // packs far better than sound prediction would (text, code)
-                // is spared the four trial runs.
-                double lzBitsPerByte = static_cast<double>(chosen.bits) / static_cast<double>(end - start);
-                tryAudio =
-                    AudioSampleBitsPerByte(all.data() + start, end - start, audio) < lzBitsPerByte * 1.15 + 0.25;
-            }
-            if (tryAudio) {
-                for (int c = 1; c <= 4; ++c) {
-                    MemberPlan a = PlanAudio(all.data(), start, end, c, history, audio, ctx);
-                    if (!have || a.bits < chosen.bits) {
-                        chosen = std::move(a);
-                        have = true;
-                    }
-                }
-            }
-            history = chosen.historyAfter;
-            audio = chosen.audioAfter;
-            inForceStore = chosen.blocks.back().tables;
-            haveInForce = true;
-            symbols += chosen.audio ? chosen.audioOps.size() : chosen.lzOps.size();
-            if (progress) progress(doneBefore + end, total);
         }
+    }
+    c->history = chosen.historyAfter;
+    c->audio = chosen.audioAfter;
+    c->inForce = chosen.blocks.back().tables;
+    c->haveInForce = true;
+}
 
-        // Members in a row that share a mode share code tables too: their
-        // symbols are cut into blocks as one stream, so a table change comes
-        // only where it pays, at a member's end or inside a member.
-        std::vector<MemberPlan> runs;
-        std::vector<size_t> runOf(n, 0);
-        std::vector<std::vector<BlockPlan>> memberBlocks(segEnd - segBegin);
-        const TableSet* before = writer.Current();
-        std::vector<std::pair<size_t, size_t>> opRange(segEnd - segBegin, {0, 0});
-        size_t k = segBegin;
-        while (k < segEnd) {
-            if (offsets[k] == offsets[k + 1]) {
-                ++k;
-                continue;
-            }
-            MemberPlan run;
-            run.audio = plans[k].audio;
-            run.channels = plans[k].channels;
-            std::vector<size_t> inRun;
-            for (; k < segEnd; ++k) {
-                if (offsets[k] == offsets[k + 1]) continue;
-                if (plans[k].audio != run.audio || (run.audio && plans[k].channels != run.channels)) break;
-                size_t begin = run.audio ? run.audioOps.size() : run.lzOps.size();
-                if (run.audio)
-                    run.audioOps.insert(run.audioOps.end(), plans[k].audioOps.begin(), plans[k].audioOps.end());
-                else
-                    run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
-                std::vector<LzOp>().swap(plans[k].lzOps);
-                std::vector<AudioOp>().swap(plans[k].audioOps);
-                opRange[k - segBegin] = {begin, run.audio ? run.audioOps.size() : run.lzOps.size()};
-                runOf[k] = runs.size();
-                inRun.push_back(k);
-            }
-            if (!runs.empty()) before = &runs.back().blocks.back().tables;
-            PlanContext ctx{before, k < n, level};
+// Plans the members from segBegin on until the segment holds enough
+// symbols; returns the end of the segment.
+size_t PlanSegment(Chain* c, size_t segBegin, MatchFinder* finder, const CompressOptions& o)
+{
+    const size_t n = c->plans.size();
+    size_t segEnd = segBegin;
+    size_t symbols = 0;
+    for (; segEnd < n && (segEnd == segBegin || symbols < o.segmentSymbols); ++segEnd) {
+        if (c->Empty(segEnd)) continue;
+        PlanMember(c, segEnd, finder, o);
+        const MemberPlan& chosen = c->plans[segEnd];
+        symbols += chosen.audio ? chosen.audioOps.size() : chosen.lzOps.size();
+        if (o.progress && *o.progress) (*o.progress)(o.doneBefore + c->offsets[segEnd + 1], o.total);
+    }
+    return segEnd;
+}
+
+// A segment's members grouped into runs of one mode, each run's symbols cut
+// into blocks as one stream, and those blocks shared out to the members.
+struct SegmentGroups {
+    std::vector<MemberPlan> runs;
+    std::vector<size_t> runOf;                       // by member, from segBegin
+    std::vector<std::vector<BlockPlan>> memberBlocks;  // by member, from segBegin
+};
+
+// Members in a row that share a mode share code tables too, so a table
+// change comes only where it pays, at a member's end or inside a member.
+SegmentGroups GroupSegment(Chain* c, size_t segBegin, size_t segEnd, const TableSet* before, int level)
+{
+    const size_t n = c->plans.size();
+    SegmentGroups g;
+    g.runOf.assign(segEnd - segBegin, 0);
+    g.memberBlocks.resize(segEnd - segBegin);
+    std::vector<std::pair<size_t, size_t>> opRange(segEnd - segBegin, {0, 0});
+    std::vector<MemberPlan>& plans = c->plans;
+    size_t k = segBegin;
+    while (k < segEnd) {
+        if (c->Empty(k)) {
+            ++k;
+            continue;
+        }
+        MemberPlan run;
+        run.audio = plans[k].audio;
+        run.channels = plans[k].channels;
+        std::vector<size_t> inRun;
+        for (; k < segEnd; ++k) {
+            if (c->Empty(k)) continue;
+            if (plans[k].audio != run.audio || (run.audio && plans[k].channels != run.channels)) break;
+            size_t begin = run.audio ? run.audioOps.size() : run.lzOps.size();
             if (run.audio)
-                PlanAudioBlocks(&run, ctx);
+                run.audioOps.insert(run.audioOps.end(), plans[k].audioOps.begin(), plans[k].audioOps.end());
             else
-                PlanLzBlocks(&run, ctx);
-            for (size_t m : inRun) {
-                for (const BlockPlan& b : run.blocks) {
-                    size_t lo = std::max(b.begin, opRange[m - segBegin].first);
-                    size_t hi = std::min(b.end, opRange[m - segBegin].second);
-                    if (lo < hi) memberBlocks[m - segBegin].push_back(BlockPlan{lo, hi, b.tables});
-                }
-            }
-            runs.push_back(std::move(run));
+                run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
+            std::vector<LzOp>().swap(plans[k].lzOps);
+            std::vector<AudioOp>().swap(plans[k].audioOps);
+            opRange[k - segBegin] = {begin, run.audio ? run.audioOps.size() : run.lzOps.size()};
+            g.runOf[k - segBegin] = g.runs.size();
+            inRun.push_back(k);
         }
+        if (!g.runs.empty()) before = &g.runs.back().blocks.back().tables;
+        PlanContext ctx{before, k < n, level};
+        if (run.audio)
+            PlanAudioBlocks(&run, ctx);
+        else
+            PlanLzBlocks(&run, ctx);
+        for (size_t m : inRun) {
+            for (const BlockPlan& b : run.blocks) {
+                size_t lo = std::max(b.begin, opRange[m - segBegin].first);
+                size_t hi = std::min(b.end, opRange[m - segBegin].second);
+                if (lo < hi) g.memberBlocks[m - segBegin].push_back(BlockPlan{lo, hi, b.tables});
+            }
+        }
+        g.runs.push_back(std::move(run));
+    }
+    return g;
+}
 
-        for (size_t m = segBegin; m < segEnd; ++m) {
-            writer.BeginMember(m == 0);
-            if (!memberBlocks[m - segBegin].empty()) writer.WriteBlocks(runs[runOf[m]], memberBlocks[m - segBegin]);
-            // Behind each member go the tables the next member with data
-            // starts with. The first member of the next segment, not cut into
-            // blocks yet, changes tables at its own start instead.
-            const TableSet* next = nullptr;
-            for (size_t j = m + 1; j < segEnd && !next; ++j) {
-                if (!memberBlocks[j - segBegin].empty()) next = &memberBlocks[j - segBegin].front().tables;
-            }
-            out[m] = writer.EndMember(next, blockSize);
+void WriteSegment(const SegmentGroups& g, size_t segBegin, size_t segEnd, int blockSize, StreamWriter* writer,
+                  std::vector<std::vector<uint8_t>>* out)
+{
+    for (size_t m = segBegin; m < segEnd; ++m) {
+        const std::vector<BlockPlan>& blocks = g.memberBlocks[m - segBegin];
+        writer->BeginMember(m == 0);
+        if (!blocks.empty()) writer->WriteBlocks(g.runs[g.runOf[m - segBegin]], blocks);
+        // Behind each member go the tables the next member with data starts
+        // with. The first member of the next segment, not cut into blocks
+        // yet, changes tables at its own start instead.
+        const TableSet* next = nullptr;
+        for (size_t j = m + 1; j < segEnd && !next; ++j) {
+            if (!g.memberBlocks[j - segBegin].empty()) next = &g.memberBlocks[j - segBegin].front().tables;
         }
+        (*out)[m] = writer->EndMember(next, blockSize);
+    }
+}
+
+// Members are planned, grouped into blocks and written a segment at a time,
+// so that memory stays bounded in a long solid chain.
+std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<uint8_t>*>& members,
+                                           const CompressOptions& o, std::vector<MemberPlan>* keep)
+{
+    Chain c;
+    for (const auto* m : members) {
+        c.all.insert(c.all.end(), m->begin(), m->end());
+        c.offsets.push_back(c.all.size());
+    }
+    const size_t n = members.size();
+    MatchFinder finder(c.all.data(), c.all.size());
+    c.audio.Reset();
+    c.plans.resize(n);
+    std::vector<std::vector<uint8_t>> out(n);
+    StreamWriter writer;
+    for (size_t segBegin = 0; segBegin < n;) {
+        const size_t segEnd = PlanSegment(&c, segBegin, &finder, o);
+        const SegmentGroups groups = GroupSegment(&c, segBegin, segEnd, writer.Current(), o.level);
+        WriteSegment(groups, segBegin, segEnd, o.blockSize, &writer, &out);
         segBegin = segEnd;
     }
-    if (keep) *keep = std::move(plans);
+    if (keep) *keep = std::move(c.plans);
     return out;
 }
 
@@ -290,7 +342,11 @@ std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vec
                                                std::vector<bool>* audioUsed)
 {
     std::vector<MemberPlan> plans;
-    auto out = Compress(members, level, audio, blockSize, PackOptions().segmentSymbols, &plans, nullptr, 0, 0);
+    CompressOptions o;
+    o.level = level;
+    o.audio = audio;
+    o.blockSize = blockSize;
+    auto out = Compress(members, o, &plans);
     if (audioUsed) {
         audioUsed->clear();
         for (size_t k = 0; k < plans.size(); ++k) audioUsed->push_back(plans[k].audio && !members[k]->empty());
@@ -298,10 +354,14 @@ std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vec
     return out;
 }
 
-bool WritePack(const std::vector<PackInput>& members, const PackOptions& options, std::vector<uint8_t>* archive,
-               std::vector<PackMemberReport>* report, std::string* error, const PackProgress& progress)
+namespace {
+
+// Whether the format and the reader can take the members and the password;
+// *total receives the bytes of all members.
+bool CheckInputs(const std::vector<PackInput>& members, const PackOptions& options, uint64_t* total,
+                 std::string* error)
 {
-    uint64_t total = 0;
+    *total = 0;
     for (const auto& m : members) {
         if (m.name.empty() || m.name.size() > kMaxName) {
             *error = "member name must have 1 to " + std::to_string(kMaxName) + " bytes: " + m.name;
@@ -311,7 +371,7 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
             *error = "member too large for the format: " + m.name;
             return false;
         }
-        total += m.data.size();
+        *total += m.data.size();
     }
     if (options.encrypt && options.password.empty()) {
         *error = "empty password";
@@ -323,12 +383,12 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
         *error = "the password may have at most " + std::to_string(kRarMaxPassword) + " characters";
         return false;
     }
-    const int level = options.level < 0 ? 0 : options.level > 5 ? 5 : options.level;
-    const bool solid = options.solid && level > 0;
-    const int blockSize = options.encrypt ? kRarCipherBlock : 1;
+    return true;
+}
 
-    std::vector<uint8_t>& out = *archive;
-    out.insert(out.end(), kRarMarker, kRarMarker + 7);
+void WriteMainHeader(std::vector<uint8_t>* out, bool solid)
+{
+    out->insert(out->end(), kRarMarker, kRarMarker + 7);
     std::vector<uint8_t> mainHeader;
     Put16(&mainHeader, 0);
     mainHeader.push_back(kBlockMain);
@@ -339,64 +399,105 @@ bool WritePack(const std::vector<PackInput>& members, const PackOptions& options
     uint32_t crc = Crc32(mainHeader.data() + 2, mainHeader.size() - 2) & 0xFFFF;
     mainHeader[0] = static_cast<uint8_t>(crc);
     mainHeader[1] = static_cast<uint8_t>(crc >> 8);
-    out.insert(out.end(), mainHeader.begin(), mainHeader.end());
+    out->insert(out->end(), mainHeader.begin(), mainHeader.end());
+}
 
-    std::vector<std::vector<uint8_t>> packed(members.size());
-    std::vector<uint8_t> methods(members.size(), kMethodStored);
+// Every member's packed data, method and plan: one chain when solid, else
+// each member on its own, stored where compressing does not pay.
+struct PackedMembers {
+    std::vector<std::vector<uint8_t>> data;
+    std::vector<uint8_t> methods;
     std::vector<MemberPlan> plans;
+};
+
+PackedMembers PackMembers(const std::vector<PackInput>& members, bool solid, const CompressOptions& base)
+{
+    PackedMembers p;
+    p.data.resize(members.size());
+    p.methods.assign(members.size(), kMethodStored);
+    const uint8_t compressed = static_cast<uint8_t>(kMethodStored + base.level);
     if (solid) {
         std::vector<const std::vector<uint8_t>*> list;
         for (const auto& m : members) list.push_back(&m.data);
-        packed = Compress(list, level, options.audio, blockSize, options.segmentSymbols, &plans, progress, 0, total);
-        for (auto& m : methods) m = static_cast<uint8_t>(kMethodStored + level);
-    } else {
-        plans.resize(members.size());
-        uint64_t done = 0;
-        for (size_t i = 0; i < members.size(); ++i) {
-            const auto& data = members[i].data;
-            const size_t storedSize = (data.size() + blockSize - 1) / blockSize * blockSize;
-            if (level > 0 && !data.empty()) {
-                std::vector<MemberPlan> one;
-                auto p = Compress({&data}, level, options.audio, blockSize, options.segmentSymbols, &one, progress, done, total);
-                if (p[0].size() < storedSize) {
-                    packed[i] = std::move(p[0]);
-                    methods[i] = static_cast<uint8_t>(kMethodStored + level);
-                    plans[i] = std::move(one[0]);
-                }
-            }
-            if (methods[i] == kMethodStored) packed[i] = data;
-            done += data.size();
-            if (progress) progress(done, total);
-        }
+        p.data = Compress(list, base, &p.plans);
+        for (auto& m : p.methods) m = compressed;
+        return p;
     }
+    p.plans.resize(members.size());
+    CompressOptions o = base;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const auto& data = members[i].data;
+        const size_t storedSize = (data.size() + o.blockSize - 1) / o.blockSize * o.blockSize;
+        if (o.level > 0 && !data.empty()) {
+            std::vector<MemberPlan> one;
+            auto packed = Compress({&data}, o, &one);
+            if (packed[0].size() < storedSize) {
+                p.data[i] = std::move(packed[0]);
+                p.methods[i] = compressed;
+                p.plans[i] = std::move(one[0]);
+            }
+        }
+        if (p.methods[i] == kMethodStored) p.data[i] = data;
+        o.doneBefore += data.size();
+        if (o.progress && *o.progress) (*o.progress)(o.doneBefore, o.total);
+    }
+    return p;
+}
 
-    uint64_t archiveSize = out.size();
-    for (size_t i = 0; i < members.size(); ++i) archiveSize += 32 + members[i].name.size() + packed[i].size() + 15;
+// The members' headers and packed data behind the main header.
+bool WriteMembers(const std::vector<PackInput>& members, PackedMembers* packed, const PackOptions& options,
+                  bool solid, std::vector<uint8_t>* out, std::vector<PackMemberReport>* report, std::string* error)
+{
+    uint64_t archiveSize = out->size();
+    for (size_t i = 0; i < members.size(); ++i)
+        archiveSize += 32 + members[i].name.size() + packed->data[i].size() + 15;
     if (archiveSize > 0xFFFFFFFFu) {
         *error = "the pack would pass 4 GB, more than the reader can hold";
         return false;
     }
     for (size_t i = 0; i < members.size(); ++i) {
-        if (options.encrypt) Encrypt(&packed[i], options.password);
-        if (packed[i].size() > 0xFFFFFFFFu) {
+        std::vector<uint8_t>& data = packed->data[i];
+        if (options.encrypt) Encrypt(&data, options.password);
+        if (data.size() > 0xFFFFFFFFu) {
             *error = "packed member too large: " + members[i].name;
             return false;
         }
         uint16_t flags = kLongBlock | kFileDictionary1M;
         if (options.encrypt) flags |= kFileEncrypted;
         if (solid && i > 0) flags |= kFileSolid;
-        WriteFileHeader(&out, members[i], flags, static_cast<uint32_t>(packed[i].size()), methods[i]);
-        out.insert(out.end(), packed[i].begin(), packed[i].end());
+        WriteFileHeader(out, members[i], flags, static_cast<uint32_t>(data.size()), packed->methods[i]);
+        out->insert(out->end(), data.begin(), data.end());
         if (report) {
             PackMemberReport r;
             r.name = members[i].name;
             r.unpacked = members[i].data.size();
-            r.packed = packed[i].size();
-            r.method = methods[i];
-            r.audio = methods[i] != kMethodStored && plans[i].audio && !members[i].data.empty();
-            r.channels = r.audio ? plans[i].channels : 0;
+            r.packed = data.size();
+            r.method = packed->methods[i];
+            r.audio = packed->methods[i] != kMethodStored && packed->plans[i].audio && !members[i].data.empty();
+            r.channels = r.audio ? packed->plans[i].channels : 0;
             report->push_back(r);
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool WritePack(const std::vector<PackInput>& members, const PackOptions& options, std::vector<uint8_t>* archive,
+               std::vector<PackMemberReport>* report, std::string* error, const PackProgress& progress)
+{
+    uint64_t total = 0;
+    if (!CheckInputs(members, options, &total, error)) return false;
+    CompressOptions o;
+    o.level = options.level < 0 ? 0 : options.level > 5 ? 5 : options.level;
+    o.audio = options.audio;
+    o.blockSize = options.encrypt ? kRarCipherBlock : 1;
+    o.segmentSymbols = options.segmentSymbols;
+    o.progress = &progress;
+    o.total = total;
+    const bool solid = options.solid && o.level > 0;
+
+    WriteMainHeader(archive, solid);
+    PackedMembers packed = PackMembers(members, solid, o);
+    return WriteMembers(members, &packed, options, solid, archive, report, error);
 }

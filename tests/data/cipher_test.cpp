@@ -133,3 +133,30 @@ TEST(RarCipher, OneCharacterPasswordUsesCharacterAndTerminator)
     SetKeyFromPassword(&none, "");
     EXPECT_FALSE(SameState(one, none));
 }
+
+TEST(RarCipher, ManyBlocksAtOnceEqualOneAtATime)
+{
+    // Counts around the four blocks decrypted side by side, and passwords
+    // short and long.
+    for (const char* pw : {"p", "password", "a much longer password than sixteen bytes"}) {
+        for (size_t blocks : {0u, 1u, 3u, 4u, 5u, 8u, 9u, 63u, 512u}) {
+            RarCipherKey enc;
+            SetKeyFromPassword(&enc, pw);
+            auto data = Pattern(16 * blocks, static_cast<unsigned>(blocks) + 5);
+            for (size_t i = 0; i < data.size(); i += 16) EncryptBlock16(&enc, &data[i]);
+
+            auto single = data;
+            RarCipherKey one;
+            SetKeyFromPassword(&one, pw);
+            for (size_t i = 0; i < single.size(); i += 16) DecryptBlock16(&one, &single[i]);
+
+            auto batch = data;
+            RarCipherKey many;
+            SetKeyFromPassword(&many, pw);
+            DecryptBlocks(&many, batch.data(), blocks);
+            EXPECT_EQ(single, batch) << pw << " " << blocks;
+            EXPECT_TRUE(SameState(one, many)) << pw << " " << blocks;
+            EXPECT_TRUE(SameState(enc, many)) << pw << " " << blocks;
+        }
+    }
+}

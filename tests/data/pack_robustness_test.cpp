@@ -3,9 +3,12 @@
 // and undefined-behaviour sanitizers as well).
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <random>
 
 #include "tests/data/pack_test_util.h"
+#include "tests/support/peak_memory.h"
 
 using packtest::Bytes;
 using packtest::Extract;
@@ -87,9 +90,9 @@ TEST(PackRobustness, SolidMemberWithNothingBeforeItStartsClean)
 
 TEST(PackRobustness, HugeClaimedSizesFailWithoutReadingPastTheData)
 {
-    // A tiny stream claiming 16 MB: the decoder runs over stale input to
-    // the end, writes only inside its window and the result block, and the
-    // CRC rejects it.
+    // A tiny stream claiming 16 MB: the decoder stops where the data ends,
+    // writes only inside its window and the result block, and the CRC
+    // rejects it.
     Rar20Writer w;
     w.LzTables();
     w.Literal('x');
@@ -102,4 +105,152 @@ TEST(PackRobustness, HugeClaimedSizesFailWithoutReadingPastTheData)
     auto g = Extract(ArchiveBuilder().File(f).bytes, "big");
     EXPECT_EQ(g.ok, 0);
     EXPECT_TRUE(g.Logged("can't allocate memory for the file decompression"));
+}
+
+namespace {
+
+// The densest stream the method allows: a main table of two one-bit codes
+// (repeat the last match, and the longest new match) and a one-bit distance
+// code, then one 258-byte match of distance 1 and `repeats` one-bit repeats.
+// Output: 258 * (1 + repeats) zero bytes.
+Bytes DenseZeroStream(uint32_t repeats)
+{
+    Rar20Writer w;
+    w.Raw(0, 2);  // LZ tables, nothing remembered
+    // Code-length codes: 0 -> "0", 1 -> "10", 18 (a run of zeros) -> "11".
+    for (int i = 0; i < 19; ++i) w.Raw(i == 0 ? 1 : (i == 1 || i == 18) ? 2 : 0, 4);
+    auto zeros = [&w](uint32_t n) {
+        while (n > 0) {
+            const uint32_t run = n < 138 ? n : 138;
+            w.Raw(3, 2);
+            w.Raw(run - 11, 7);
+            n -= run;
+        }
+    };
+    zeros(256);
+    w.Raw(2, 2);  // 256: length 1
+    zeros(40);
+    w.Raw(2, 2);  // 297: length 1
+    w.Raw(2, 2);  // distance 0: length 1
+    zeros(47 + 28);
+    w.Raw(1, 1);   // 297: length 224 + 3 + 31
+    w.Raw(31, 5);
+    w.Raw(0, 1);   // distance 1
+    for (uint32_t i = 0; i < repeats; ++i) w.Raw(0, 1);
+    return w.Finish();
+}
+
+}  // namespace
+
+TEST(PackRobustness, DensestStreamIsExtractedWhole)
+{
+    // The reader sizes its result block by what the packed data can yield;
+    // that bound must never cut a sound member short.
+    const uint32_t repeats = 16 * 1024;
+    const Bytes expected(258u * (1 + repeats), 0);
+    auto e = Extract(ArchiveBuilder().File(Compressed("dense", DenseZeroStream(repeats), expected)).bytes, "dense");
+    ASSERT_EQ(e.ok, 1);
+    EXPECT_EQ(e.data, expected);
+}
+
+TEST(PackRobustness, DataThatEndsEarlyFailsAtItsEnd)
+{
+    // Cut short, the dense stream would go on repeating its match from the
+    // zeros behind the data and pass the CRC of a member of zeros: the
+    // decoder must stop where the data does.
+    const uint32_t repeats = 16 * 1024;
+    const Bytes expected(258u * (1 + repeats), 0);
+    Bytes stream = DenseZeroStream(repeats);
+    stream.resize(stream.size() / 2);
+    auto e = Extract(ArchiveBuilder().File(Compressed("dense", stream, expected)).bytes, "dense");
+    EXPECT_EQ(e.ok, 0);
+    EXPECT_TRUE(e.Logged("CRC32 error - file couldn't be decompressed correctly!"));
+    EXPECT_FALSE(e.Logged("Fatal! Buffer overrun during decompression!"));
+}
+
+TEST(PackRobustness, HugeClaimsCostNoMoreThanTheirData)
+{
+    // A few packed bytes claiming hundreds of MB: the decoder stops within a
+    // few bytes of their end, and the result block is no bigger than they
+    // can decode to.
+    const long before = PeakMegabytes();
+    struct Claim {
+        uint32_t unpSize;
+        const char* line;
+    } claims[] = {
+        {300u << 20, "CRC32 error - file couldn't be decompressed correctly!"},
+        {kDefaultPackMemberLimit, "CRC32 error - file couldn't be decompressed correctly!"},
+        {kDefaultPackMemberLimit + 1, "can't allocate memory for the file decompression"},
+        {0x7FFFFFFFu, "can't allocate memory for the file decompression"},
+    };
+    for (const Claim& c : claims) {
+        SCOPED_TRACE(c.unpSize);
+        for (bool solid : {false, true}) {
+            Bytes stream = DenseZeroStream(100);
+            rartest::FileEntry f = Compressed("big", stream, Bytes(258 * 101, 0));
+            f.unpSize = c.unpSize;
+            ArchiveBuilder archive(solid ? 0x0008 : 0);
+            if (solid) {
+                // Decoded into the window only, on the way to the next member.
+                archive.File(f);
+                f.name = "after";
+                f.flags |= 0x0010;
+            }
+            auto e = Extract(archive.File(f).bytes, solid ? "after" : "big");
+            EXPECT_EQ(e.ok, 0);
+            EXPECT_TRUE(e.Logged(c.line));
+            EXPECT_FALSE(e.Logged("Fatal! Buffer overrun during decompression!"));
+        }
+    }
+    EXPECT_LT(PeakMegabytes() - before, 64);
+}
+
+TEST(PackRobustness, MemberLimitIsConfigurable)
+{
+    const Bytes data(5000, 'q');
+    const Bytes archive = ArchiveBuilder().File(rartest::Stored("q.txt", data)).bytes;
+    ASSERT_EQ(PackMemberLimit(), kDefaultPackMemberLimit);
+    SetPackMemberLimit(4999);
+    auto refused = Extract(archive, "q.txt");
+    SetPackMemberLimit(5000);
+    auto taken = Extract(archive, "q.txt");
+    SetPackMemberLimit(kDefaultPackMemberLimit);
+    EXPECT_EQ(refused.ok, 0);
+    EXPECT_TRUE(refused.Logged("can't allocate memory for the file decompression"));
+    ASSERT_EQ(taken.ok, 1);
+    EXPECT_EQ(taken.data, data);
+}
+
+namespace {
+
+// Bytes held in blocks of their own (large allocations) at the moment each
+// diagnostic line is written: the result block is still held then.
+size_t g_mostMapped = 0;
+
+void NoteMapped(const char*, void*)
+{
+    const size_t mapped = mallinfo2().hblkhd;
+    if (mapped > g_mostMapped) g_mostMapped = mapped;
+}
+
+}  // namespace
+
+TEST(PackRobustness, PackedSizePastTheArchiveEndDoesNotSizeTheResult)
+{
+    // A header claiming 8 MB of packed data and 400 MB unpacked in an
+    // archive of a few dozen bytes: only the bytes the archive holds count.
+    rartest::FileEntry f = Compressed("big", DenseZeroStream(100), Bytes(258 * 101, 0));
+    f.unpSize = 400u << 20;
+    f.packSize = 8u << 20;
+    const Bytes archive = ArchiveBuilder().File(f).bytes;
+    PackMemory pack{archive.data(), static_cast<uint32_t>(archive.size()), 0};
+    unsigned char* out = nullptr;
+    uint32_t size = 0;
+    g_mostMapped = 0;
+    SetPackLogSink(NoteMapped, nullptr);
+    const int ok = PackExtract(&out, &size, "big", &pack, nullptr);
+    SetPackLogSink(nullptr, nullptr);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_LT(g_mostMapped, 32u << 20);
 }

@@ -307,6 +307,38 @@ TEST_F(MusicPlayerTest, UnreadableMusicLeavesEverythingSilentAndHarmless) {
     }
 }
 
+TEST_F(MusicPlayerTest, SampleRatesOutsideTheRangeAreRefused) {
+    // A header claiming a rate of a billion made the resampler build a
+    // filter table of gigabytes; such streams stay silent instead.
+    struct Rate {
+        int rate;
+        bool plays;
+    } rates[] = {
+        {1, false},     {999, false},    {1000, true},          {8000, true},
+        {96000, true},  {768000, true},  {768001, false},       {1442849314, false},
+    };
+    for (const Rate& r : rates) {
+        SCOPED_TRACE(r.rate);
+        std::vector<unsigned char> wav = MakeWav(r.rate, 1, 16, 400, Sine(50.0, 1000));
+        const uint32_t handle = player.Load(wav.data(), kMusicStream, static_cast<uint32_t>(wav.size()));
+        if (r.plays) {
+            EXPECT_NE(handle, 0u);
+            EXPECT_EQ(player.RefusedSampleRate(), 0);
+            EXPECT_EQ(player.sampleRate, static_cast<uint32_t>(r.rate));
+            continue;
+        }
+        EXPECT_EQ(handle, 0u);
+        EXPECT_EQ(player.streamHandle, 0u);
+        EXPECT_EQ(player.RefusedSampleRate(), r.rate);
+        player.Play();
+        EXPECT_EQ(Rms(Capture(player, 500), 0, 500), 0.0);
+    }
+    // The next load starts with a clean record.
+    std::vector<unsigned char> good = MakeWav(44100, 2, 16, 100);
+    ASSERT_NE(player.Load(good.data(), kMusicStream, static_cast<uint32_t>(good.size())), 0u);
+    EXPECT_EQ(player.RefusedSampleRate(), 0);
+}
+
 TEST_F(MusicPlayerTest, SecondLoadReplacesTheFirst) {
     std::vector<unsigned char> mod = MakeMod(16);
     std::vector<unsigned char> wav = MakeWav(44100, 2, 16, 44100);

@@ -272,3 +272,63 @@ TEST_F(FxRenderTextureTest, InstancesShareTheNamedTextures)
 }
 
 }  // namespace
+
+// Leaving out the draw of the current frame over itself changes no pixel:
+// the same frames through the full sequence and through the short one,
+// compared exactly, with blends, turns and scales that mix every channel.
+TEST_F(FxRenderTextureTest, MotionBlurWithoutTheSelfDrawIsPixelForPixelTheSame)
+{
+    struct Step {
+        float alpha, scale, rotate;
+    };
+    const Step steps[] = {{0.5f, 1, 0},      {0.3f, 0.93f, 7},  {0.77f, 1.05f, -3}, {1.0f, 1, 0},
+                          {0.0f, 1, 0},      {0.61f, 0.5f, 45}, {0.5f, 1, 180},     {0.12f, 1.2f, 1}};
+    std::vector<std::vector<uint8_t>> frames[2];
+    uint32_t leftOut[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        Start();
+        fx.SetupString("type", "motionblur");
+        fx.drawEveryQuad = run == 0;
+        // Both runs start from a black trail, whatever the texture held: at
+        // alpha 0 the output is the current frame alone.
+        fx.CommandFloat("motionbluralpha", 0);
+        BlurFrame(kBlack, kBlack);
+        fx.currentFrameDrawsLeftOut = 0;
+        int k = 0;
+        for (const Step& s : steps) {
+            fx.CommandFloat("motionbluralpha", s.alpha);
+            fx.CommandFloat("motionblurscale", s.scale);
+            fx.CommandFloat("motionblurrotate", s.rotate);
+            Prepare(helper, "helper");
+            helper.captureMode = FxRenderTexture::kHelper;
+            helper.textureSize = 512;
+            helper.Render(0);
+            // Bands of odd colours that move from frame to frame.
+            for (int band = 0; band < 9; ++band) {
+                const int x0 = (band * 97 + k * 31) % 800;
+                Paint(x0, band * 60, std::min(800, x0 + 140), band * 60 + 75,
+                      Rgb{(band * 71 + k * 13) % 256, (band * 29 + 200) % 256, (k * 53 + band * 5) % 256});
+            }
+            fx.Render(0);
+            Grab();
+            frames[run].push_back(pixels);
+            ++k;
+        }
+        leftOut[run] = fx.currentFrameDrawsLeftOut;
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    EXPECT_EQ(leftOut[0], 0u);
+    // The short sequence must actually have been taken for this to prove it.
+    EXPECT_EQ(leftOut[1], sizeof steps / sizeof steps[0]);
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+        int differ = 0, most = 0, first = -1;
+        for (size_t p = 0; p < frames[0][i].size(); ++p) {
+            const int d = std::abs(frames[0][i][p] - frames[1][i][p]);
+            if (d && first < 0) first = static_cast<int>(p);
+            differ += d != 0;
+            most = std::max(most, d);
+        }
+        EXPECT_EQ(differ, 0) << "frame " << i << ": largest difference " << most << ", first at byte " << first;
+    }
+}

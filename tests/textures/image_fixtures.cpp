@@ -86,6 +86,7 @@ Bytes EncodeJpeg(const JpegRecipe& recipe)
     jpeg_set_quality(&cinfo, recipe.quality, TRUE);
     cinfo.write_JFIF_header = recipe.jfif ? TRUE : FALSE;
     if (recipe.progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = recipe.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     if (recipe.exif) {
         static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};

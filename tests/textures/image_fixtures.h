@@ -34,6 +34,7 @@ struct JpegRecipe {
     bool jfif = true;
     bool exif = false;        // an APP1 "Exif" segment right after SOI
     bool progressive = false;
+    bool arithmetic = false;  // arithmetic instead of Huffman coding
     int quality = 95;
 };
 Bytes EncodeJpeg(const JpegRecipe& recipe);

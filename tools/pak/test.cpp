@@ -32,14 +32,17 @@ int CommandTest(int argc, char** argv)
 
     int failed = 0;
     ShowReaderDiagnostics(options.verbose);
+    // Members in pack order: a solid chain is decoded once.
+    PackChain* chain = CreatePackChain();
     for (const std::string& name : members) {
         unsigned char* data = nullptr;
         uint32_t size = 0;
-        const int ok = PackExtract(&data, &size, name.c_str(), &pack.memory, options.Password());
+        const int ok = PackExtract(&data, &size, name.c_str(), &pack.memory, options.Password(), chain);
         printf("%-6s %s (%u bytes)\n", ok ? "OK" : "FAILED", PrintableName(name.c_str()).c_str(), size);
         free(data);
         if (!ok) ++failed;
     }
+    DestroyPackChain(chain);
     ShowReaderDiagnostics(false);
     printf("%d of %zu members failed\n", failed, members.size());
     return failed ? 1 : 0;

@@ -1,0 +1,123 @@
+// Captured frames written by the worker queue: the right pixels in the right
+// files, failures named, buffers handed back for the next frames.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/png_queue.h"
+#include "textures/png_reader.h"
+
+namespace {
+
+std::vector<unsigned char> ReadAll(const std::string& path)
+{
+    std::vector<unsigned char> data;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return data;
+    unsigned char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    fclose(f);
+    return data;
+}
+
+// Rows bottom first, as GL reads them back; each frame different.
+std::vector<unsigned char> Frame(int w, int h, int seed)
+{
+    std::vector<unsigned char> p(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<unsigned char>(i * 7 + seed * 31 + (i / 97));
+    return p;
+}
+
+std::string TempDir()
+{
+    char name[] = "/tmp/png_queue_XXXXXX";
+    const char* dir = mkdtemp(name);
+    return dir ? dir : "";
+}
+
+}  // namespace
+
+TEST(PngQueue, WritesEveryFrameWithItsPixelsWhateverTheWorkers)
+{
+    for (int workers : {1, 3}) {
+        const std::string dir = TempDir();
+        ASSERT_FALSE(dir.empty());
+        const int w = 37, h = 11, frames = 12;
+        {
+            PngQueue queue(workers, 2);
+            for (int i = 0; i < frames; ++i) {
+                std::vector<unsigned char> p = queue.TakeBuffer();
+                p = Frame(w, h, i);
+                queue.Push(dir + "/f" + std::to_string(i) + ".png", std::move(p), w, h);
+            }
+            queue.Finish();
+            EXPECT_EQ(queue.Written(), frames);
+            EXPECT_TRUE(queue.TakeFailures().empty());
+        }
+        for (int i = 0; i < frames; ++i) {
+            const std::string path = dir + "/f" + std::to_string(i) + ".png";
+            const std::vector<unsigned char> file = ReadAll(path);
+            Image* image = ReadPng(file.data(), static_cast<uint32_t>(file.size()));
+            ASSERT_NE(image, nullptr) << path;
+            ASSERT_EQ(image->width, w);
+            ASSERT_EQ(image->height, h);
+            ASSERT_EQ(image->bitsPerPixel, 24);
+            const std::vector<unsigned char> want = Frame(w, h, i);
+            // The file's top row is the last row read back.
+            for (int y = 0; y < h; ++y) {
+                EXPECT_EQ(memcmp(image->pixels + static_cast<size_t>(y) * w * 3,
+                                 want.data() + static_cast<size_t>(h - 1 - y) * w * 3, static_cast<size_t>(w) * 3),
+                          0)
+                    << path << " row " << y;
+            }
+            FreeImage(image);
+            unlink(path.c_str());
+        }
+        rmdir(dir.c_str());
+    }
+}
+
+TEST(PngQueue, NamesTheFramesItCouldNotWrite)
+{
+    const std::string dir = TempDir();
+    PngQueue queue(2, 3);
+    queue.Push(dir + "/good.png", Frame(8, 8, 1), 8, 8);
+    queue.Push(dir + "/no/such/folder/bad.png", Frame(8, 8, 2), 8, 8);
+    queue.Push(dir + "/good2.png", Frame(8, 8, 3), 8, 8);
+    queue.Finish();
+    EXPECT_EQ(queue.Written(), 2);
+    const std::vector<std::string> failed = queue.TakeFailures();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], dir + "/no/such/folder/bad.png");
+    EXPECT_TRUE(queue.TakeFailures().empty());  // each failure reported once
+    unlink((dir + "/good.png").c_str());
+    unlink((dir + "/good2.png").c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(PngQueue, FinishedFramesHandTheirBuffersBack)
+{
+    const std::string dir = TempDir();
+    PngQueue queue(1, 2);
+    std::set<const unsigned char*> blocks;
+    for (int i = 0; i < 10; ++i) {
+        std::vector<unsigned char> p = queue.TakeBuffer();
+        p.resize(64 * 64 * 3, static_cast<unsigned char>(i));
+        blocks.insert(p.data());
+        queue.Push(dir + "/b.png", std::move(p), 64, 64);
+        queue.Finish();
+    }
+    // One frame at a time in hand: the same block goes round.
+    EXPECT_EQ(blocks.size(), 1u);
+    unlink((dir + "/b.png").c_str());
+    rmdir(dir.c_str());
+}
