@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
+#include "diagnostics/profile_writer.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -74,11 +75,25 @@ int main(int argc, char** argv)
         return MessageBoxCount() > 0 ? 1 : 0;
     }
 
+    ProfileWriter profile;
+    if (!options.profile.empty()) {
+        if (!profile.Open(options.profile.c_str())) {
+            fprintf(stderr, "quorvex: cannot write %s\n", options.profile.c_str());
+            return 1;
+        }
+        engine.SetProfileWriter(&profile);
+    }
+    if (options.overlay) engine.ShowOverlayFromStart(options.overlayAll);
+
     if (capture) engine.Music().SetOffline(true);
     engine.SetCapture(capture.get());
     engine.Setup(&scriptFiles, kScriptName, &dataFiles, &musicFiles);
     if (!engine.HasWindow()) return 1;
     engine.Run(0);
+    if (!options.profile.empty() && !profile.Close()) {
+        fprintf(stderr, "quorvex: writing %s failed\n", options.profile.c_str());
+        return 1;
+    }
 
     if (capture) {
         int status = capture->ExitStatus();

@@ -18,6 +18,10 @@ const char kPlayerUsage[] =
     "  --frames T1,T2,... write only the frames at these script times (ms) as\n"
     "                     DIR/frame-T.png\n"
     "  --to MS            end the capture at this script time\n"
+    "  --overlay [all]    show the profiling overlay from the first frame (with all,\n"
+    "                     list the hidden scenes too)\n"
+    "  --profile FILE     write one CSV row per frame: demo time, frame interval,\n"
+    "                     scene pass and each drawn scene's render time (us)\n"
     "  --help             show this text\n"
     "\n"
     "Keys: Escape ends the demo, F12 shows the profiling overlay, space switches its\n"
@@ -89,6 +93,16 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
                 return false;
             }
             captureOnly = true;
+            ++i;
+        } else if (!strcmp(a, "--overlay")) {
+            o->overlay = true;
+            if (value && !strcmp(value, "all")) {
+                o->overlayAll = true;
+                ++i;
+            }
+        } else if (!strcmp(a, "--profile")) {
+            if (!value || !*value) { *error = "--profile needs a file name"; return false; }
+            o->profile = value;
             ++i;
         } else {
             *error = std::string("unknown option ") + a;

@@ -12,6 +12,9 @@ struct PlayerOptions {
     bool check = false;
     bool capture = false;
     CaptureOptions captureOptions;
+    bool overlay = false;       // --overlay [all]
+    bool overlayAll = false;
+    std::string profile;        // --profile FILE.csv
 };
 
 // False (with a message in `error`) for options it does not understand.

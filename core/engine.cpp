@@ -9,9 +9,11 @@
 #include "platform/message_box.h"
 
 Engine::Engine()
-    : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), profile(), drawList(),
-      drawCount(0), startTime(0), previousFrameTime(0), capture(nullptr)
+    : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), drawn(), drawList(),
+      drawCount(0), startTime(0), previousFrameTime(0), capture(nullptr),
+      profileWriter(nullptr), overlayFromStart(false), overlayShowAll(false)
 {
+    overlay = std::make_unique<DebugOverlay>();
     textures = std::make_unique<TextureServer>();
     timer = std::make_unique<Timer>();
     window = std::make_unique<GLWindow>();

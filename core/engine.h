@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/frame_profile.h"
+#include "diagnostics/debug_overlay.h"
 #include "platform/gl_window.h"
 #include "platform/music_player.h"
 #include "platform/timer.h"
@@ -14,6 +14,7 @@
 
 class FileSystem;
 class FrameCapture;
+class ProfileWriter;
 class Scene;
 
 // Owns the window, the demo clock, the music, the compiled script and the
@@ -41,14 +42,21 @@ public:
 
     // Capture runs draw into `capture` (which also drives the clock and the
     // audio file); it must outlive Run.
-    void SetCapture(FrameCapture* capture) { this->capture = capture; }
+    void SetCapture(FrameCapture* frameCapture) { capture = frameCapture; }
+
+    // The overlay shown from the first frame (with hidden scenes listed too
+    // when `all`), for runs that capture the profile to frames.
+    void ShowOverlayFromStart(bool all) { overlayFromStart = true; overlayShowAll = all; }
+    // Every frame's measurements go to `writer` (opened by the caller, which
+    // keeps it until Run returns).
+    void SetProfileWriter(ProfileWriter* writer) { profileWriter = writer; }
 
     bool HasWindow() const { return window != nullptr; }
     GLWindow* Window() { return window.get(); }
     Script& CompiledScript() { return *script; }
     MusicPlayer& Music() { return *music; }
     Timer& DemoClock() { return *timer; }
-    const FrameProfile& Profile() const { return profile; }
+    const DebugOverlay& Overlay() const { return *overlay; }
     int32_t StartTime() const { return startTime; }
 
 private:
@@ -60,6 +68,7 @@ private:
 
     void BuildDrawList();
     void DrawScenes(int32_t now);
+    int32_t PassClock();
 
     std::unique_ptr<GLWindow> window;
     std::unique_ptr<Timer> timer;
@@ -71,12 +80,16 @@ private:
     std::unique_ptr<TextureServer> textures;
 
     std::unique_ptr<Timeline> timeline;
-    FrameProfile profile;
+    std::unique_ptr<DebugOverlay> overlay;
+    bool drawn[DebugOverlay::kFrameTimes];   // scenes drawn this frame, by table index
     DrawEntry drawList[kDrawListSize];
     int32_t drawCount;
     int32_t startTime;
     int32_t previousFrameTime;
     FrameCapture* capture;
+    ProfileWriter* profileWriter;
+    bool overlayFromStart;
+    bool overlayShowAll;
 };
 
 // Key debounce shared by all keys: a press acts at most once per 300 ms

@@ -1,9 +1,12 @@
+#include <time.h>
+
 #include <cstring>
 
 #include "core/capture.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
+#include "diagnostics/profile_writer.h"
 #include "platform/keys.h"
 
 namespace {
@@ -31,11 +34,17 @@ void ResetKeyDebounce() { g_debounce = {-1, -300}; }
 
 void Engine::Prepare(int32_t requestedStart)
 {
-    profile.visible = false;
-    profile.showAll = false;
+    // The overlay exists from the Engine's construction (it needs no GL
+    // until its Init), so Overlay() is always safe to call.
     startTime = requestedStart != 0 ? requestedStart : script->start;
     InitScenes();
-    profile.visible = false;
+    overlay->textures = g_textureServer;
+    overlay->Init(0, dataFiles);
+    overlay->visible = false;
+    if (overlayFromStart) {
+        overlay->visible = true;
+        overlay->showAll = overlayShowAll ? 1 : 0;
+    }
     textures->UploadAll();
 
     timeline = std::make_unique<Timeline>(script.get());
@@ -56,6 +65,7 @@ void Engine::Prepare(int32_t requestedStart)
         g_sceneTable.scenes[i]->width = script->windowWidth;
         g_sceneTable.scenes[i]->height = script->windowHeight;
     }
+    if (profileWriter) profileWriter->Begin();
 }
 
 void Engine::BuildDrawList()
@@ -67,13 +77,27 @@ void Engine::BuildDrawList()
             if (scene->visible && scene->layer == layer) drawList[drawCount++] = {scene, i};
         }
     }
-    for (int32_t i = 0; i < g_sceneTable.count; ++i) profile.frameTimes[i] = 0;
+    for (int32_t i = 0; i < g_sceneTable.count; ++i) {
+        overlay->frameTimes[i] = 0;
+        drawn[i] = false;
+    }
+}
+
+// A capture's clock steps once per frame and stands still within it, so
+// there the scenes are timed on the monotonic clock instead.
+int32_t Engine::PassClock()
+{
+    if (!capture) return timer->Elapsed(1000000);
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    int64_t us = static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(us)));
 }
 
 void Engine::DrawScenes(int32_t now)
 {
-    profile.passStart = timer->Elapsed(1000000);
-    int32_t mark = profile.passStart;
+    overlay->passStart = PassClock();
+    int32_t mark = overlay->passStart;
     for (int32_t i = 0; i < drawCount; ++i) {
         Scene* scene = drawList[i].scene;
         if (!scene->visible) continue;
@@ -81,12 +105,18 @@ void Engine::DrawScenes(int32_t now)
         scene->width = window->Width();
         scene->height = window->Height();
         scene->Render(scene->timeOffset + now);
-        int32_t after = timer->Elapsed(1000000);
-        profile.frameTimes[drawList[i].index] = after - mark;
+        int32_t after = PassClock();
+        overlay->frameTimes[drawList[i].index] =
+            static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(mark));
+        drawn[drawList[i].index] = true;
         mark = after;
     }
     previousFrameTime = now;
-    profile.passEnd = timer->Elapsed(1000000);
+    overlay->passEnd = PassClock();
+    if (overlay->visible) {
+        overlay->CommandFloat("fps", window->Fps());
+        overlay->Render(now);
+    }
 }
 
 bool Engine::RunFrame()
@@ -101,12 +131,19 @@ bool Engine::RunFrame()
     }
     int32_t now = timer->Milliseconds();
 
-    if (window->KeyDown(kKeyF12) && DebounceKey(kKeyF12, now)) profile.visible = !profile.visible;
-    if (window->KeyDown(kKeySpace) && DebounceKey(kKeySpace, now)) profile.showAll = !profile.showAll;
+    if (window->KeyDown(kKeyF12) && DebounceKey(kKeyF12, now)) overlay->visible = !overlay->visible;
+    if (window->KeyDown(kKeySpace) && DebounceKey(kKeySpace, now)) overlay->showAll = !overlay->showAll;
 
     BuildDrawList();
     timeline->Advance(now);
+    int32_t frameMs = now - previousFrameTime;
     DrawScenes(now);
+    if (profileWriter) {
+        profileWriter->Frame(now, frameMs,
+                             static_cast<int32_t>(static_cast<uint32_t>(overlay->passEnd) -
+                                                  static_cast<uint32_t>(overlay->passStart)),
+                             overlay->frameTimes, drawn, g_sceneTable.count);
+    }
     if (capture) capture->FrameDrawn(now);
     window->Swap();
     if (capture) capture->NextFrame();

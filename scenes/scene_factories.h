@@ -3,8 +3,11 @@
 
 class Scene;
 
-// Factories of the 2D scene types, for the registry.
+// Factories of the scene types, for the registry.
 Scene* CreateFxRenderTexture();
+Scene* CreateTunnelFlight();
+Scene* CreateTorusRing();
+Scene* CreateCilindros();
 Scene* CreateGreetsQuad();
 Scene* CreateDust();
 Scene* CreateQuad();

@@ -44,4 +44,25 @@ TEST_F(FrameAllocationTest, FramesAllocateNothing)
     EXPECT_EQ(ProbeRenders().size(), 40u * 499);
 }
 
+TEST_F(FrameAllocationTest, FramesWithTheOverlayShownAllocateNothing)
+{
+    SetUpEngine();
+    for (int i = 0; i < 20; ++i) DeclareProbe("p", i % 3, i % 2 == 0);
+    engine->ShowOverlayFromStart(true);
+    engine->Prepare(0);
+    // The GL driver builds its code for the overlay's states over the first
+    // frames; the loop's own work is what is counted.
+    for (int frame = 1; frame < 5; ++frame) {
+        Ticks() = frame * 16;
+        ASSERT_TRUE(engine->RunFrame());
+    }
+    long before = g_allocations.load();
+    for (int frame = 5; frame < 200; ++frame) {
+        Ticks() = frame * 16;
+        ASSERT_TRUE(engine->RunFrame());
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(engine->Overlay().spinnerPos, 199 / 10 % 8);
+}
+
 }  // namespace

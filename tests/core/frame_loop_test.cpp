@@ -129,17 +129,17 @@ TEST_F(FrameLoopTest, HeldF12TogglesTheOverlayEvery300Ms)
     PushKey(SDL_KEYDOWN, SDLK_F12);
     Ticks() = 1000;
     engine->RunFrame();
-    EXPECT_TRUE(engine->Profile().visible);
+    EXPECT_TRUE(engine->Overlay().visible);
     Ticks() = 1299;
     engine->RunFrame();
-    EXPECT_TRUE(engine->Profile().visible);    // held, within 300 ms
+    EXPECT_TRUE(engine->Overlay().visible);    // held, within 300 ms
     Ticks() = 1300;
     engine->RunFrame();
-    EXPECT_FALSE(engine->Profile().visible);   // held on: toggles again
+    EXPECT_FALSE(engine->Overlay().visible);   // held on: toggles again
     PushKey(SDL_KEYDOWN, SDLK_SPACE);
     Ticks() = 1310;
     engine->RunFrame();
-    EXPECT_TRUE(engine->Profile().showAll);     // another key always passes
+    EXPECT_TRUE(engine->Overlay().showAll);     // another key always passes
 }
 
 TEST_F(FrameLoopTest, EscapeEndsTheLoop)

@@ -95,7 +95,8 @@ void Scene2DTest::SavePng(const char* file) const
 {
     std::string dir = std::string(QUORVEX_BINARY_DIR) + "/frames";
     mkdir(dir.c_str(), 0755);
-    dir += "/scenes2d";
+    dir += "/";
+    dir += frameFolder;
     mkdir(dir.c_str(), 0755);
     std::string path = dir + "/" + file + ".png";
 

@@ -45,7 +45,7 @@ protected:
     Rgb At(int x, int y) const;
     // Fraction of the pixels in [x0, x1) x [y0, y1) within tol of want.
     double Coverage(int x0, int y0, int x1, int y1, const Rgb& want, int tol = 3) const;
-    // Saves the grabbed frame as build/frames/scenes2d/<file>.png.
+    // Saves the grabbed frame as build/frames/<frameFolder>/<file>.png.
     void SavePng(const char* file) const;
 
     int W() const { return gl->Width(); }
@@ -54,6 +54,7 @@ protected:
     std::unique_ptr<GLTestContext> gl;
     std::unique_ptr<TextureServer> server;
     std::vector<uint8_t> pixels;
+    const char* frameFolder = "scenes2d";
 };
 
 #endif

@@ -13,6 +13,16 @@ constexpr int kGlyphHeight = 7;
 // does not have (lower case is mapped to upper case first).
 const char* const* GlyphRows(char c);
 
+// The glyph of one character code without folding case: the lower-case
+// letters, the rest of printable ASCII and three marks (codes 7, 16 and 254:
+// a dot, a right-pointing triangle and a square) come from a second table,
+// so text drawn with GlyphRows keeps its look. Null for codes it lacks.
+const char* const* GlyphRowsExact(unsigned char code);
+
+// True for the letters drawn raised a row (g, j, p, q, y): a font with room
+// below the baseline lowers them by one font pixel.
+bool GlyphDescends(unsigned char code);
+
 // Width in pixels of `text` drawn at `scale` with `spacing` font pixels
 // between characters.
 int TextWidth(const std::string& text, int scale, int spacing);

@@ -1,0 +1,193 @@
+#include "scenes/torus_ring.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/perspective.h"
+#include "geometry/vec3.h"
+#include "platform/gl_state_cache.h"
+#include "scenes/ortho2d.h"
+#include "textures/texture_server.h"
+
+// Zero-filled: a script that never sets the beat gets stepStart 0 and no
+// beat period, so ring 0 turns fast from the start and keeps it.
+Scene* CreateTorusRing() { return new TorusRing(); }
+
+namespace {
+
+const double kTwoPi = 6.283185307179586;
+
+// Truncation toward zero, kept inside the 32-bit range; NaN counts as 0.
+int32_t TruncateToInt(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+int32_t TorusRing::Init(int32_t first, FileSystem*)
+{
+    if (first != 0) return 0;
+    ringRadius = 70;
+    tubeRadius = 10;
+    tubeDepth = 10;
+    activeRing = -1;
+    for (int j = 0; j < kRings; ++j) ringAngle[j] = 0;
+    return 0;
+}
+
+void TorusRing::TorusVertex(double theta, double phi) const
+{
+    double r = tubeRadius, d = tubeDepth;
+    double c = ringRadius + r * std::cos(phi);
+    double ct = std::cos(theta), st = std::sin(theta);
+    double cp = std::cos(phi), sp = std::sin(phi);
+    Vec3 along(static_cast<float>(-c * st), static_cast<float>(c * ct), 0.0f);
+    Vec3 around(static_cast<float>(-r * sp * ct), static_cast<float>(-r * sp * st),
+                static_cast<float>(d * cp));
+    Vec3 n = along.Cross(around);
+    glNormal3f(n.x, n.y, n.z);
+    glVertex3f(static_cast<float>(c * ct), static_cast<float>(c * st), static_cast<float>(d * sp));
+}
+
+void TorusRing::DrawTorus(GLenum mode, int majorSteps, int minorSteps) const
+{
+    if (majorSteps < 2 || minorSteps < 2) return;
+    double dTheta = kTwoPi / (majorSteps - 1);
+    double dPhi = kTwoPi / (minorSteps - 1);
+    glBegin(mode);
+    for (int i = 0; i < majorSteps; ++i) {
+        double theta = i * dTheta;
+        double next = i < majorSteps - 1 ? theta + dTheta : 0.0;
+        for (int j = 0; j < minorSteps; ++j) {
+            double phi = j * dPhi;
+            TorusVertex(theta, phi);
+            TorusVertex(next, phi);
+        }
+    }
+    glEnd();
+}
+
+void TorusRing::StepBeat(int32_t time)
+{
+    if (time <= stepStart) return;
+    if (activeRing == -1) activeRing = 0;
+    if (stepPeriod <= 0) return;
+    // All beats of a long frame at once; the same ring and beat time as
+    // stepping them one by one.
+    int64_t beats = (static_cast<int64_t>(time) - stepStart) / stepPeriod;
+    if (beats <= 0) return;
+    activeRing = static_cast<int32_t>((activeRing + beats) % kRings);
+    stepStart = static_cast<int32_t>(stepStart + beats * stepPeriod);
+}
+
+void TorusRing::Turn(int32_t dt)
+{
+    for (int j = 0; j < kRings; ++j) {
+        ringRate[j] = j == activeRing ? 0.06f * (j + 1) : 0.02f;
+        ringAngle[j] = static_cast<float>(ringAngle[j] + (ringRate[j] + 0.01) * dt);
+    }
+}
+
+float TorusRing::RingRadius(int ring) const
+{
+    return 70 + 2 * tubeRadius - 2 * tubeRadius * ring;
+}
+
+int32_t TorusRing::Render(int32_t time)
+{
+    SetPerspectiveFar(45);
+    glLoadIdentity();
+    gluLookAt(60, 60, 200, 0, 0, 0, 0, 1, 0);
+    const GLfloat light[4] = {90, 150, 150, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    GLStateCache::Enable(GL_LIGHT0);
+    glShadeModel(GL_FLAT);
+    glDepthFunc(GL_LESS);
+    GLStateCache::Disable(GL_BLEND);
+
+    StepBeat(time);
+    Turn(frameDelta);
+    if (textures) textures->Bind(textureName);
+
+    // Shadow: unlit, untested copies far behind, so only the background
+    // behind the rings darkens.
+    glColor4f(0.2f, 0.2f, 0.2f, 1);
+    GLStateCache::Disable(GL_TEXTURE_2D);
+    GLStateCache::Disable(GL_NORMALIZE);
+    GLStateCache::Disable(GL_DEPTH_TEST);
+    GLStateCache::Disable(GL_LIGHTING);
+    GLStateCache::Disable(GL_BLEND);
+    for (int j = 0; j < kRings; ++j) {
+        ringRadius = RingRadius(j);
+        glPushMatrix();
+        glTranslatef(0, 0, -100);
+        glRotatef(ringAngle[j], 1, 0, 1);
+        DrawTorus(GL_QUAD_STRIP, kMajorSteps, kMinorSteps);
+        glPopMatrix();
+    }
+    glDepthMask(GL_TRUE);
+
+    GLStateCache::Disable(GL_BLEND);
+    GLStateCache::Enable(GL_TEXTURE_2D);
+    GLStateCache::Enable(GL_NORMALIZE);
+    GLStateCache::Enable(GL_DEPTH_TEST);
+    GLStateCache::Enable(GL_LIGHTING);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    GLStateCache::Enable(GL_TEXTURE_GEN_S);
+    GLStateCache::Enable(GL_TEXTURE_GEN_T);
+    glColor4f(1, 1, 1, 1);
+    for (int j = 0; j < kRings; ++j) {
+        ringRadius = RingRadius(j);
+        glPushMatrix();
+        glRotatef(ringAngle[j], 1, 0, 1);
+        DrawTorus(GL_QUAD_STRIP, kMajorSteps, kMinorSteps);
+        glPopMatrix();
+    }
+
+    // Wireframe just outside the outer half of each tube; depth testing
+    // hides the inner half.
+    glLineWidth(2);
+    GLStateCache::Enable(GL_BLEND);
+    GLStateCache::Disable(GL_TEXTURE_2D);
+    GLStateCache::Disable(GL_TEXTURE_GEN_S);
+    GLStateCache::Disable(GL_TEXTURE_GEN_T);
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    glShadeModel(GL_SMOOTH);
+    for (int j = 0; j < kRings; ++j) {
+        ringRadius = RingRadius(j) + 0.5f;
+        glPushMatrix();
+        glRotatef(ringAngle[j], 1, 0, 1);
+        DrawTorus(GL_LINES, kMajorSteps, kMinorSteps);
+        glPopMatrix();
+    }
+
+    GLStateCache::Disable(GL_NORMALIZE);
+    GLStateCache::Disable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+    return 1;
+}
+
+int32_t TorusRing::SetupFloat(const char* param, float value)
+{
+    if (SameName(param, "speedstart")) stepStart = TruncateToInt(value);
+    else if (SameName(param, "speeddiff")) stepPeriod = TruncateToInt(value);
+    return 0;
+}
+
+int32_t TorusRing::CommandFloat(const char* param, float value)
+{
+    if (SameName(param, "speed1")) ringRate[0] = value;
+    else if (SameName(param, "speed2")) ringRate[1] = value;
+    else if (SameName(param, "speed3")) ringRate[2] = value;
+    return 0;
+}
+
+int32_t TorusRing::SetupString(const char* param, const char* value)
+{
+    return StoreTextureName(textureName, param, value);
+}
