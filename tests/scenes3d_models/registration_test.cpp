@@ -33,6 +33,13 @@ TEST(ModelSceneRegistration, BothTypesTakeTheirPlacesInTheFixedOrder)
     }
     EXPECT_NE(std::find(names.begin(), names.end(), "CubeScene"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "HelixScene"), names.end());
+    // With all twelve types in, their numbers are fixed too.
+    if (g_sceneRegistry.count == 12) {
+        EXPECT_STREQ(g_sceneRegistry.entries[7].typeName, "CubeScene");
+        EXPECT_EQ(g_sceneRegistry.entries[7].factory, &CreateCubeScene);
+        EXPECT_STREQ(g_sceneRegistry.entries[10].typeName, "HelixScene");
+        EXPECT_EQ(g_sceneRegistry.entries[10].factory, &CreateHelixScene);
+    }
 
     ResetSceneTable();
     ASSERT_TRUE(Declare("cubescene", "cubes"));
