@@ -70,7 +70,8 @@ void DebugOverlay::LoadFont(FileSystem* files)
 
     for (int n = 0; n < 256; ++n) {
         double u = (n % 16) / 16.0;
-        double t0 = 1 - (n / 16) / 16.0;
+        const int row = n / 16;
+        double t0 = 1 - row / 16.0;
         double t1 = t0 - 1 / 16.0;
         glNewList(fontListBase + n, GL_COMPILE);
         glBegin(GL_QUADS);

@@ -60,8 +60,8 @@ void SplinePath::Finish()
     if (n < 2) return;
 
     for (int32_t i = 1; i <= n - 2; ++i) {
-        const SplineKey& prev = keys[static_cast<size_t>(i - 1)];
-        const SplineKey& next = keys[static_cast<size_t>(i + 1)];
+        const SplineKey& prev = keys[static_cast<size_t>(i) - 1];
+        const SplineKey& next = keys[static_cast<size_t>(i) + 1];
         SplineKey& key = keys[static_cast<size_t>(i)];
         Vec3 g = next.position.Sub(prev.position);
         int64_t span = int64_t(next.time) - prev.time;
@@ -112,7 +112,7 @@ Vec3 SplinePath::Evaluate(float u) const
 
     for (int32_t i = 0; i <= n - 2; ++i) {
         const SplineKey& k0 = keys[static_cast<size_t>(i)];
-        const SplineKey& k1 = keys[static_cast<size_t>(i + 1)];
+        const SplineKey& k1 = keys[static_cast<size_t>(i) + 1];
         if (!(k0.time <= b && b <= k1.time)) continue;
         // Keys sharing one time: the point has arrived at the later one.
         if (k1.time == k0.time) return k1.position;

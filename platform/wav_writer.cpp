@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "base/little_endian.h"
 
@@ -14,10 +14,17 @@ const uint32_t kFrameBytes = 4;
 // The RIFF sizes are 32-bit; stop growing before they would wrap.
 const uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36 - 3;
 
+// Chunk tags are bytes without a terminator.
+template <size_t N>
+void PutTag(unsigned char* at, const char (&tag)[N])
+{
+    std::copy(tag, tag + N - 1, at);
+}
+
 void MakeHeader(unsigned char* h, uint32_t dataBytes) {
-    std::memcpy(h, "RIFF", 4);
+    PutTag(h, "RIFF");
     Put32(h + 4, 36 + dataBytes);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
+    PutTag(h + 8, "WAVEfmt ");
     Put32(h + 16, 16);
     Put16(h + 20, 1);  // PCM
     Put16(h + 22, 2);
@@ -25,7 +32,7 @@ void MakeHeader(unsigned char* h, uint32_t dataBytes) {
     Put32(h + 28, kRate * kFrameBytes);
     Put16(h + 32, kFrameBytes);
     Put16(h + 34, 16);
-    std::memcpy(h + 36, "data", 4);
+    PutTag(h + 36, "data");
     Put32(h + 40, dataBytes);
 }
 

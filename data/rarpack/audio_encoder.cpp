@@ -28,7 +28,9 @@ uint8_t Step(AudioState* s, int channels, uint8_t delta)
     const int32_t terms[11] = {e,        e - v.d[0], e + v.d[0], e - v.d[1], e + v.d[1], e - v.d[2],
                                e + v.d[2], e - v.d[3], e + v.d[3], e - c,      e + c};
     for (int i = 0; i < 11; ++i) v.dif[i] += static_cast<uint32_t>(std::abs(terms[i]));
-    v.lastDelta = static_cast<int8_t>(static_cast<uint8_t>(b - v.lastByte));
+    // The delta wraps like a signed byte.
+    const int32_t wrapped = static_cast<uint8_t>(b - v.lastByte);
+    v.lastDelta = wrapped >= 128 ? wrapped - 256 : wrapped;
     s->channelDelta = v.lastDelta;
     v.lastByte = b;
     if ((v.count & 31) == 0) {
