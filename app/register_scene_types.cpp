@@ -13,8 +13,10 @@ void RegisterSceneTypes()
     Register("TorusRing", CreateTorusRing);
     Register("LandScape", CreateLandScape);
     Register("Cilindros", CreateCilindros);
+    Register("CubeScene", CreateCubeScene);
     Register("GreetsQuad", CreateGreetsQuad);
     Register("Dust", CreateDust);
+    Register("HelixScene", CreateHelixScene);
     Register("Quad", CreateQuad);
     Register("Fader", CreateFader);
 }

@@ -13,4 +13,8 @@ Scene* CreateDust();
 Scene* CreateQuad();
 Scene* CreateFader();
 
+// The model scenes.
+Scene* CreateCubeScene();
+Scene* CreateHelixScene();
+
 #endif

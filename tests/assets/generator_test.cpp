@@ -14,8 +14,11 @@
 namespace {
 
 TEST(DemoAssets, WritesEveryFileTheDemoNeeds) {
-  const char* expected[] = {"logo.tga", "sunset.tga", "plasma.jpg", "greets.png", "flare.png",
-                            "music.xm", "music.ogg",  "timing.txt"};
+  const char* expected[] = {"logo.tga",      "sunset.tga",    "plasma.jpg",   "greets.png",
+                            "flare.png",     "flare_sun.png", "env_sunset.jpg", "env_ice.jpg",
+                            "tunnel.jpg",    "cone.jpg",      "landgrid.jpg", "landscape_modulator.jpg",
+                            "facade.jpg",    "pavement.jpg",  "modelCubos.bin", "music.xm",     "music.ogg",
+                            "timing.txt"};
   for (const char* name : expected) EXPECT_FALSE(AssetBytes(name).empty()) << name;
   EXPECT_EQ(sizeof expected / sizeof expected[0], GeneratedAssets().size());
 }

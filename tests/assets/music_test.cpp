@@ -80,15 +80,15 @@ Timing ParseTiming() {
   return t;
 }
 
-TEST(GeneratedMusic, ModuleLoadsAndLastsBetweenOneAndOneAndAHalfMinutes) {
+TEST(GeneratedMusic, ModuleLoadsAndLastsBetweenTwoAndThreeMinutes) {
   const std::vector<uint8_t>& xm = AssetBytes("music.xm");
   ASSERT_GT(xm.size(), 60u);
   EXPECT_EQ(0, std::memcmp(xm.data(), "Extended Module: ", 17));
   Module m(xm);
   ASSERT_NE(nullptr, m.mod);
   double duration = openmpt_module_get_duration_seconds(m.mod);
-  EXPECT_GE(duration, 60.0);
-  EXPECT_LE(duration, 90.0);
+  EXPECT_GE(duration, 120.0);
+  EXPECT_LE(duration, 180.0);
   EXPECT_GE(openmpt_module_get_num_instruments(m.mod), 5) << "kick, snare, hat, bass, lead at least";
   // Played once it stops: the rendering is as long as the song, not longer.
   EXPECT_NEAR(duration, RenderedMusic().size() / 2 / 44100.0, 0.5);

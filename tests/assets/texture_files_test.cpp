@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -98,12 +99,18 @@ struct TextureCase {
   const char* name;
   Kind kind;
   int width, height, bitsPerPixel;
+  bool texture;  // loaded as a texture; false: read by a scene as data
 };
 
 const TextureCase kTextures[] = {
-    {"logo.tga", Kind::Tga, 512, 256, 32},  {"sunset.tga", Kind::Tga, 256, 256, 24},
-    {"plasma.jpg", Kind::Jpeg, 512, 512, 24}, {"greets.png", Kind::Png, 512, 1024, 32},
-    {"flare.png", Kind::Png, 64, 64, 32},
+    {"logo.tga", Kind::Tga, 512, 256, 32, true},      {"sunset.tga", Kind::Tga, 256, 256, 24, true},
+    {"plasma.jpg", Kind::Jpeg, 512, 512, 24, true},   {"greets.png", Kind::Png, 512, 1024, 32, true},
+    {"flare.png", Kind::Png, 64, 64, 32, true},       {"flare_sun.png", Kind::Png, 128, 128, 24, true},
+    {"env_sunset.jpg", Kind::Jpeg, 256, 256, 24, true}, {"env_ice.jpg", Kind::Jpeg, 256, 256, 24, true},
+    {"tunnel.jpg", Kind::Jpeg, 256, 2048, 24, true},  {"cone.jpg", Kind::Jpeg, 128, 128, 24, true},
+    {"landgrid.jpg", Kind::Jpeg, 256, 256, 24, true}, {"facade.jpg", Kind::Jpeg, 128, 128, 24, true},
+    {"pavement.jpg", Kind::Jpeg, 256, 256, 24, true},
+    {"landscape_modulator.jpg", Kind::Jpeg, 51, 51, 24, false},
 };
 
 TEST(GeneratedTextures, HeadersAreThoseThePlayerRecognises) {
@@ -140,7 +147,9 @@ TEST(GeneratedTextures, HeadersAreThoseThePlayerRecognises) {
     EXPECT_EQ(t.width, img.width);
     EXPECT_EQ(t.height, img.height);
     EXPECT_EQ(t.bitsPerPixel / 8, img.channels);
-    EXPECT_TRUE(PowerOfTwo(img.width) && PowerOfTwo(img.height)) << "mipmaps may be off";
+    if (t.texture) {
+      EXPECT_TRUE(PowerOfTwo(img.width) && PowerOfTwo(img.height)) << "mipmaps may be off";
+    }
   }
 }
 
@@ -184,6 +193,83 @@ TEST(GeneratedTextures, FlareIsARoundGlowFadingToNothing) {
   }
   // Round: the same opacity at the same distance along an axis and a diagonal.
   EXPECT_NEAR(img.At(32 + 14, 32, 3), img.At(32 + 10, 32 + 10, 3), 12);
+}
+
+double Brightness(const Decoded& img, int x, int y) {
+  return (img.At(x, y, 0) + img.At(x, y, 1) + img.At(x, y, 2)) / 3.0;
+}
+
+TEST(GeneratedTextures, SunFlareIsBrightInTheMiddleAndBlackAtTheRim) {
+  // Drawn additively on a square billboard: any light at the border would
+  // show the square.
+  Decoded img = Decode("flare_sun.png", Kind::Png);
+  ASSERT_EQ(128, img.width);
+  double rim = 0;
+  for (int i = 0; i < 128; ++i)
+    rim = std::max({rim, Brightness(img, i, 0), Brightness(img, i, 127), Brightness(img, 0, i), Brightness(img, 127, i)});
+  EXPECT_LT(rim, 3.0);
+  EXPECT_GT(Brightness(img, 64, 64), 240.0);
+  // Warm halo: more red than blue half way out, off the horizontal streak.
+  EXPECT_GT(img.At(64, 52, 0), img.At(64, 52, 2));
+}
+
+TEST(GeneratedTextures, SphereMapsShowAGridFloorBelowASmoothSky) {
+  // Row 0 is t = 0, reflections pointing down: the floor's grid lines make
+  // the upper rows busy, the sky in the lower rows is smooth.
+  for (const char* name : {"env_sunset.jpg", "env_ice.jpg"}) {
+    SCOPED_TRACE(name);
+    Decoded img = Decode(name, Kind::Jpeg);
+    ASSERT_EQ(256, img.width);
+    auto detail = [&](int y0, int y1) {
+      double sum = 0;
+      int n = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = 64; x < 192; ++x, ++n) sum += std::fabs(Brightness(img, x + 1, y) - Brightness(img, x, y));
+      return sum / n;
+    };
+    EXPECT_GT(detail(30, 100), 3 * detail(160, 230));
+    double brightest = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) brightest = std::max(brightest, Brightness(img, x, y));
+    EXPECT_GT(brightest, 240.0) << "a sun to glint in the chrome";
+  }
+}
+
+TEST(GeneratedTextures, TunnelHasFourWallsDarkEnoughForFourAdditiveCopies) {
+  Decoded img = Decode("tunnel.jpg", Kind::Jpeg);
+  ASSERT_EQ(256, img.width);
+  double total = 0;
+  std::vector<double> column(256, 0.0);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < 256; ++x) {
+      double b = Brightness(img, x, y);
+      column[x] += b / img.height;
+      total += b;
+    }
+  EXPECT_LT(total / (256.0 * img.height), 40.0);
+  for (int wall = 0; wall < 4; ++wall) {
+    SCOPED_TRACE(wall);
+    // A glowing seam at each wall's edge, darker between the strips.
+    EXPECT_GT(column[wall * 64], 2 * column[wall * 64 + 10]);
+  }
+}
+
+TEST(GeneratedTextures, LandscapeModulatorIsAGreyHillFadingToNothingAtTheEdges) {
+  Decoded img = Decode("landscape_modulator.jpg", Kind::Jpeg);
+  ASSERT_EQ(51, img.width);
+  ASSERT_EQ(3, img.channels) << "the landscape takes three bytes a pixel";
+  for (int i = 0; i < 51; ++i) {
+    EXPECT_LT(img.At(i, 0, 0), 12);
+    EXPECT_LT(img.At(i, 50, 0), 12);
+    EXPECT_LT(img.At(0, i, 0), 12);
+    EXPECT_LT(img.At(50, i, 0), 12);
+  }
+  EXPECT_GT(img.At(25, 25, 0), 200);
+  for (int y = 0; y < 51; ++y)
+    for (int x = 0; x < 51; ++x) {
+      EXPECT_NEAR(img.At(x, y, 0), img.At(x, y, 1), 6);
+      EXPECT_NEAR(img.At(x, y, 0), img.At(x, y, 2), 6);
+    }
 }
 
 TEST(GeneratedTextures, LogoIsOpaqueLettersOnTransparency) {

@@ -5,12 +5,16 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "geometry/model_writer.h"
 #include "tools/demo-assets/audio_render.h"
+#include "tools/demo-assets/city.h"
 #include "tools/demo-assets/image_writers.h"
 #include "tools/demo-assets/song.h"
 #include "tools/demo-assets/textures.h"
+#include "tools/demo-assets/textures3d.h"
 
 namespace {
+
 
 bool Add(std::vector<AssetFile>& files, const char* name, std::vector<uint8_t> bytes, std::string& error) {
   if (bytes.empty()) {
@@ -19,6 +23,24 @@ bool Add(std::vector<AssetFile>& files, const char* name, std::vector<uint8_t> b
   }
   files.push_back({name, std::move(bytes)});
   return true;
+}
+
+bool AddJpeg(std::vector<AssetFile>& files, const char* name, const Canvas& c, std::string& error) {
+  return Add(files, name, EncodeJpeg(c.ToRgb(), c.Width(), c.Height(), 90), error);
+}
+
+// The textures of the 3D parts.
+bool Build3dTextures(std::vector<AssetFile>& files, std::string& error) {
+  Canvas flare = PaintSunFlare();
+  return Add(files, "flare_sun.png", EncodePng(flare.ToRgb(), flare.Width(), flare.Height(), 3), error) &&
+         AddJpeg(files, "env_sunset.jpg", PaintSunsetSphereMap(), error) &&
+         AddJpeg(files, "env_ice.jpg", PaintIceSphereMap(), error) &&
+         AddJpeg(files, "tunnel.jpg", PaintTunnel(), error) &&
+         AddJpeg(files, "cone.jpg", PaintCone(), error) &&
+         AddJpeg(files, "landgrid.jpg", PaintLandGrid(), error) &&
+         AddJpeg(files, "landscape_modulator.jpg", PaintLandscapeModulator(), error) &&
+         AddJpeg(files, "facade.jpg", PaintFacade(), error) &&
+         AddJpeg(files, "pavement.jpg", PaintPavement(), error);
 }
 
 }  // namespace
@@ -36,6 +58,10 @@ bool BuildAssets(std::vector<AssetFile>& files, std::string& error) {
       !Add(files, "greets.png", EncodePng(greets.ToRgba(), greets.Width(), greets.Height(), 4), error) ||
       !Add(files, "flare.png", EncodePng(flare.ToRgba(), flare.Width(), flare.Height(), 4), error))
     return false;
+  if (!Build3dTextures(files, error)) return false;
+  std::vector<uint8_t> city;
+  if (!WriteModel(BuildCity(), &city, &error)) return false;
+  files.push_back({"modelCubos.bin", std::move(city)});
 
   SongLayout layout = MakeSongLayout();
   std::vector<uint8_t> xm = WriteXm(ComposeSong(layout));

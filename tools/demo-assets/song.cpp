@@ -37,9 +37,11 @@ const Chord kF{"F1", {"A3", "C4", "F4"}, {"F4", "A4", "C5", "F5"}};
 const Chord kC{"C2", {"G3", "C4", "E4"}, {"G4", "C5", "E5", "G5"}};
 const Chord kG{"G1", {"G3", "B3", "D4"}, {"G4", "B4", "D5", "G5"}};
 const Chord kEm{"E2", {"G3", "B3", "E4"}, {"E4", "G4", "B4", "E5"}};
+const Chord kDm{"D2", {"A3", "D4", "F4"}, {"D4", "F4", "A4", "D5"}};
 
 const Chord* const kProgressionA[4] = {&kAm, &kF, &kC, &kG};
 const Chord* const kProgressionB[4] = {&kF, &kG, &kEm, &kAm};
+const Chord* const kProgressionC[4] = {&kF, &kC, &kDm, &kAm};
 
 // Melodies: "NOTE:rows" tokens, "r:rows" for a rest; 64 rows per phrase.
 const char* const kMelodyA =
@@ -50,27 +52,45 @@ const char* const kMelodyB =
     "C6:4 A5:4 F5:4 A5:4  B5:4 G5:4 D5:4 G5:4  B5:3 G5:3 E5:2 G5:4 B5:4  C6:3 B5:3 A5:8 r:2";
 const char* const kMelodyB2 =
     "A5:3 C6:3 A5:2 F5:4 A5:4  B5:3 D6:3 B5:2 G5:4 B5:4  G5:3 E5:3 B4:2 E5:4 G5:4  A5:14 r:2";
+// The calm theme over F C Dm Am: long notes, then a livelier answer.
+const char* const kMelodyC = "A5:8 C6:8  G5:8 E5:8  F5:8 A5:4 G5:4  E5:14 r:2";
+const char* const kMelodyC2 = "C6:6 A5:2 F5:8  E5:6 G5:2 C6:8  D6:6 C6:2 A5:8  B5:4 C6:4 A5:6 r:2";
+
+enum Hats { kNoHats, kEighthHats, kSixteenthHats, kSoftHats };
+enum Snare { kNoSnare, kBackbeat, kRiser };
 
 struct SectionPlan {
   const char* name;
   const Chord* const* progression;
   int rows;
-  bool kick, snare, hats, drivingBass, longBass, pad, arp, arpFadeIn, fill;
+  bool kick;
+  Snare snare;
+  Hats hats;
+  bool drivingBass, longBass, pad, arp, arpFadeIn, fill;
   const char* melody;
+  int leadVolume;
 };
 
 const SectionPlan kPlan[] = {
-    // name        prog           rows kick   snare  hats   drive  long   pad   arp   fade   fill   melody
-    {"intro",      kProgressionA, 64, false, false, false, false, false, true, true, true,  true,  nullptr},
-    {"build",      kProgressionA, 64, true,  false, true,  true,  false, true, true, false, true,  nullptr},
-    {"theme A",    kProgressionA, 64, true,  true,  true,  true,  false, true, true, false, false, kMelodyA},
-    {"theme A'",   kProgressionA, 64, true,  true,  true,  true,  false, true, true, false, true,  kMelodyA2},
-    {"breakdown",  kProgressionB, 64, false, false, false, false, true,  true, true, false, true,  kMelodyB},
-    {"theme B",    kProgressionB, 64, true,  true,  true,  true,  false, true, true, false, false, kMelodyB},
-    {"theme B'",   kProgressionB, 64, true,  true,  true,  true,  false, true, true, false, true,  kMelodyB2},
-    {"theme A''",  kProgressionA, 64, true,  true,  true,  true,  false, true, true, false, true,  kMelodyA2},
-    {"outro",      kProgressionA, 64, true,  false, true,  true,  false, true, true, false, false, nullptr},
-    {"ending",     nullptr,       32, false, false, false, false, false, false, false, false, false, nullptr},
+    // name         prog           rows kick   snare      hats            drive  long   pad   arp   fade   fill   melody      lead
+    {"intro",       kProgressionA, 64, false, kNoSnare,  kNoHats,        false, false, true, true, true,  true,  nullptr,    0},
+    {"build",       kProgressionA, 64, true,  kNoSnare,  kEighthHats,    true,  false, true, true, false, true,  nullptr,    0},
+    {"theme A",     kProgressionA, 64, true,  kBackbeat, kEighthHats,    true,  false, true, true, false, false, kMelodyA,   48},
+    {"theme A'",    kProgressionA, 64, true,  kBackbeat, kEighthHats,    true,  false, true, true, false, true,  kMelodyA2,  48},
+    {"drive",       kProgressionA, 64, true,  kBackbeat, kSixteenthHats, true,  false, true, true, false, false, nullptr,    0},
+    {"drive'",      kProgressionB, 64, true,  kBackbeat, kSixteenthHats, true,  false, true, true, false, true,  kMelodyB2,  44},
+    {"breakdown",   kProgressionB, 64, false, kNoSnare,  kNoHats,        false, true,  true, true, false, false, kMelodyB,   48},
+    {"landscape",   kProgressionC, 64, false, kNoSnare,  kNoHats,        false, true,  true, true, false, false, kMelodyC,   34},
+    {"landscape'",  kProgressionC, 64, false, kNoSnare,  kSoftHats,      false, true,  true, true, false, false, kMelodyC2,  38},
+    {"rise",        kProgressionA, 64, true,  kRiser,    kEighthHats,    true,  false, true, true, true,  false, nullptr,    0},
+    {"theme B",     kProgressionB, 64, true,  kBackbeat, kEighthHats,    true,  false, true, true, false, false, kMelodyB,   48},
+    {"theme B'",    kProgressionB, 64, true,  kBackbeat, kSixteenthHats, true,  false, true, true, false, true,  kMelodyB2,  48},
+    {"theme A''",   kProgressionA, 64, true,  kBackbeat, kEighthHats,    true,  false, true, true, false, true,  kMelodyA2,  48},
+    {"helix",       kProgressionC, 64, true,  kBackbeat, kSixteenthHats, true,  false, true, true, false, false, kMelodyC2,  48},
+    {"helix'",      kProgressionC, 64, true,  kBackbeat, kSixteenthHats, true,  false, true, true, false, true,  kMelodyC,   48},
+    {"finale",      kProgressionA, 64, true,  kBackbeat, kSixteenthHats, true,  false, true, true, false, true,  kMelodyA,   52},
+    {"outro",       kProgressionA, 64, true,  kNoSnare,  kEighthHats,    true,  false, true, true, false, false, nullptr,    0},
+    {"ending",      nullptr,       32, false, kNoSnare,  kNoHats,        false, false, false, false, false, false, nullptr,  0},
 };
 
 // The whole song as one long grid of rows, cut into patterns at the end.
@@ -102,7 +122,7 @@ class Score {
   std::vector<XmCell> cells_;
 };
 
-void WriteMelody(Score& score, int start, const char* melody) {
+void WriteMelody(Score& score, int start, const char* melody, int volume) {
   std::istringstream in(melody);
   std::string token;
   int row = start;
@@ -115,9 +135,9 @@ void WriteMelody(Score& score, int start, const char* melody) {
       score.KeyOff(row + 3, kEcho);
     } else {
       uint8_t note = Note(name);
-      score.Put(row, kLead, note, kInsLead, Volume(48));
+      score.Put(row, kLead, note, kInsLead, Volume(volume));
       // A dotted-eighth echo, quieter and to the right.
-      score.Put(row + 3, kEcho, note, kInsLead, Volume(18), kEffectPanning, 0xD8);
+      score.Put(row + 3, kEcho, note, kInsLead, Volume(volume * 3 / 8), kEffectPanning, 0xD8);
     }
     row += length;
   }
@@ -132,17 +152,31 @@ void WriteSection(Score& score, const SectionPlan& plan, int start) {
     for (int step = 0; step < kRowsPerBar; ++step) {
       const int row = b + step;
       const bool inFill = plan.fill && lastBar && step >= 8;
-      if (plan.kick && step % 4 == 0 && !(inFill && step >= 12)) score.Put(row, kKick, Note("C4"), kInsKick);
-      if (plan.snare && (step == 4 || step == 12) && !inFill)
+      // The riser's kick drops out for the last beat before the next section.
+      const bool kickGap = plan.snare == kRiser && lastBar && step >= 12;
+      if (plan.kick && step % 4 == 0 && !(inFill && step >= 12) && !kickGap)
+        score.Put(row, kKick, Note("C4"), kInsKick);
+      if (plan.snare == kBackbeat && (step == 4 || step == 12) && !inFill)
         score.Put(row, kSnare, Note("C4"), kInsSnare);
+      if (plan.snare == kRiser) {
+        // Quarters, then eighths, then sixteenths, swelling all the way.
+        const int every = bar < 2 ? 4 : (bar == 2 ? 2 : 1);
+        const int progress = bar * kRowsPerBar + step;
+        if (step % every == 0) score.Put(row, kSnare, Note("C4"), kInsSnare, Volume(14 + progress * 44 / plan.rows));
+      }
       if (inFill) {
         // A roll that speeds up and swells into the next section.
         static const bool kHits[8] = {true, false, true, false, true, true, true, true};
         if (kHits[step - 8]) score.Put(row, kSnare, Note("C4"), kInsSnare, Volume(26 + (step - 8) * 5));
       }
-      if (plan.hats) {
+      if (plan.hats == kEighthHats) {
         if (step % 4 == 2) score.Put(row, kHats, Note("C4"), kInsOpenHat, Volume(30));
         else score.Put(row, kHats, Note("C4"), kInsClosedHat, Volume(step % 2 ? 22 : 36));
+      } else if (plan.hats == kSixteenthHats) {
+        if (step % 4 == 2) score.Put(row, kHats, Note("C4"), kInsOpenHat, Volume(34));
+        else score.Put(row, kHats, Note("C4"), kInsClosedHat, Volume(step % 2 ? 26 : 40));
+      } else if (plan.hats == kSoftHats && step % 4 == 2) {
+        score.Put(row, kHats, Note("C4"), kInsClosedHat, Volume(20));
       }
       if (plan.drivingBass && step % 2 == 0) {
         static const bool kHigh[8] = {false, false, true, false, false, true, false, true};
@@ -166,8 +200,8 @@ void WriteSection(Score& score, const SectionPlan& plan, int start) {
       for (int v = 0; v < 3; ++v) score.Put(b, kPad1 + v, Note(chord.pad[v]), kInsPad, kPan[v]);
     }
   }
-  if (plan.melody) WriteMelody(score, start, plan.melody);
-  if (plan.kick && plan.hats)  // a cymbal-like accent on the first beat
+  if (plan.melody) WriteMelody(score, start, plan.melody, plan.leadVolume);
+  if (plan.kick && plan.hats != kNoHats)  // a cymbal-like accent on the first beat
     score.Put(start, kHats, Note("C4"), kInsOpenHat, Volume(56));
 }
 
@@ -233,7 +267,7 @@ std::string DescribeTiming(const SongLayout& layout) {
   out << line;
   out << "# section  start  end  bars\n";
   for (const SongSection& s : layout.sections) {
-    std::snprintf(line, sizeof line, "section %-10s %6.0f %6.0f %2d\n", ("\"" + s.name + "\"").c_str(),
+    std::snprintf(line, sizeof line, "section %-13s %6.0f %6.0f %2d\n", ("\"" + s.name + "\"").c_str(),
                   s.startRow * layout.RowMs(), (s.startRow + s.rows) * layout.RowMs(),
                   s.rows / (layout.rowsPerBeat * layout.beatsPerBar));
     out << line;
