@@ -28,7 +28,8 @@ bool ReadFirstLine(const std::string& path, std::string* line)
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::getline(in, *line);
-    while (!line->empty() && (line->back() == '\r' || line->back() == '\n')) line->pop_back();
+    while (!line->empty() && (line->back() == '\r' || line->back() == '\n'))
+        line->pop_back();
     return true;
 }
 
@@ -109,24 +110,24 @@ bool DemoSource::ProbePack()
         probe = ProbePackFile(packPath.c_str(), Password(), kScriptName);
     }
     switch (probe) {
-    case kPackReadable:
-    case kPackNoMember:   // told as a missing script, where the script is looked for
-        usePack = true;
-        return false;
-    case kPackMissing:
-        usePack = false;
-        // Without a pack the demo runs from loose files: that is no mistake,
-        // unless a pack was asked for by name.
-        if (packNamed) {
-            fprintf(stderr, "quorvex: pack %s: no such file; reading loose files from %s\n",
-                    packPath.c_str(), FolderName().c_str());
-        }
-        return packNamed;
-    default:
-        usePack = false;
-        fprintf(stderr, "quorvex: %s cannot be read (%s); reading loose files from %s instead\n",
-                PackName().c_str(), PackProbeReason(probe), FolderName().c_str());
-        return true;
+        case kPackReadable:
+        case kPackNoMember:  // told as a missing script, where the script is looked for
+            usePack = true;
+            return false;
+        case kPackMissing:
+            usePack = false;
+            // Without a pack the demo runs from loose files: that is no mistake,
+            // unless a pack was asked for by name.
+            if (packNamed) {
+                fprintf(stderr, "quorvex: pack %s: no such file; reading loose files from %s\n", packPath.c_str(),
+                        FolderName().c_str());
+            }
+            return packNamed;
+        default:
+            usePack = false;
+            fprintf(stderr, "quorvex: %s cannot be read (%s); reading loose files from %s instead\n",
+                    PackName().c_str(), PackProbeReason(probe), FolderName().c_str());
+            return true;
     }
 }
 

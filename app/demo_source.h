@@ -38,10 +38,10 @@ private:
     const char* PackArgument() const;
     const char* Password() const { return password.c_str(); }
 
-    std::string prefix;       // "" or "DIR/"
-    std::string packPath;     // empty for the built-in pack
+    std::string prefix;    // "" or "DIR/"
+    std::string packPath;  // empty for the built-in pack
     bool embedded = false;
-    bool packNamed = false;   // --pack given
+    bool packNamed = false;  // --pack given
     std::string password;
     bool usePack = true;
 };

@@ -20,7 +20,8 @@ namespace {
 std::string Lower(const std::string& s)
 {
     std::string out = s;
-    for (char& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -28,8 +29,10 @@ std::string Lower(const std::string& s)
 size_t EditDistance(const std::string& a, const std::string& b)
 {
     std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
         for (size_t j = 1; j <= b.size(); ++j) {
             size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
@@ -47,14 +50,16 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 std::string JoinNames(const std::vector<std::string>& names)
 {
     std::string out;
-    for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i ? ", " : "") + names[i];
     return out;
 }
 
 std::vector<std::string> Keywords()
 {
     std::vector<std::string> words;
-    for (int i = 0; i < kGrammarRowCount; ++i) words.push_back(kGrammar[i].keyword);
+    for (int i = 0; i < kGrammarRowCount; ++i)
+        words.push_back(kGrammar[i].keyword);
     return words;
 }
 
@@ -70,7 +75,8 @@ std::vector<std::string> RegisteredTypes()
 std::vector<std::string> ParameterNames(const SceneTypeInfo& type)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < kMaxSceneParameters && type.parameters[i].name; ++i) names.push_back(type.parameters[i].name);
+    for (int i = 0; i < kMaxSceneParameters && type.parameters[i].name; ++i)
+        names.push_back(type.parameters[i].name);
     return names;
 }
 
@@ -83,7 +89,7 @@ bool IsNumberToken(const char* token)
 struct TextureUse {
     int32_t line;
     std::string name;
-    std::string what;   // "texture" of Quad
+    std::string what;  // "texture" of Quad
 };
 
 class Linter {
@@ -103,9 +109,9 @@ private:
 
     FileSystem* files;
     std::string where;
-    std::map<std::string, const SceneTypeInfo*> instances;   // lower-case name -> type row
-    std::set<std::string> declaredTypes;                      // lower case
-    std::set<std::string> loaded;                             // lower-case texture names
+    std::map<std::string, const SceneTypeInfo*> instances;  // lower-case name -> type row
+    std::set<std::string> declaredTypes;                    // lower case
+    std::set<std::string> loaded;                           // lower-case texture names
     std::vector<TextureUse> uses;
     int32_t musicLine = 0;
     std::string musicFile;
@@ -122,8 +128,8 @@ void Linter::Line(int32_t number, const char* text)
         std::string word = keyword;
         size_t tab = word.find('\t');
         if (tab != std::string::npos && FindGrammarRow(word.substr(0, tab).c_str())) {
-            Add(number, "a tab does not separate parameters: write a space after " +
-                            Quoted(word.substr(0, tab)) + "; the line is ignored");
+            Add(number, "a tab does not separate parameters: write a space after " + Quoted(word.substr(0, tab)) +
+                            "; the line is ignored");
             return;
         }
         std::string near = NearestName(word, Keywords());
@@ -150,11 +156,11 @@ void Linter::Line(int32_t number, const char* text)
             std::string last = tokens[row->count - 1];
             std::string hint;
             if (IsNumberToken(last.c_str()) && IsNumberToken(extra)) {
-                hint = " (a comma separates parameters: " + last + "," + extra + " is read as " + last +
-                       "; write " + last + extra + ")";
+                hint = " (a comma separates parameters: " + last + "," + extra + " is read as " + last + "; write " +
+                       last + extra + ")";
             }
-            Add(number, "unexpected " + Quoted(extra) + " after the last parameter of " + Quoted(row->keyword) +
-                            hint + "; it is not read");
+            Add(number, "unexpected " + Quoted(extra) + " after the last parameter of " + Quoted(row->keyword) + hint +
+                            "; it is not read");
         }
     }
     for (int i = 0; i < row->count; ++i) {
@@ -173,37 +179,41 @@ void Linter::Line(int32_t number, const char* text)
     char a[kTokenSize], b[kTokenSize];
     bool flag = false;
     switch (row->opcode) {
-    case kOpMusic:
-        if (ParseString(tokens[0].c_str(), a, sizeof a) && ParseBool(tokens[1].c_str(), &flag)) {
-            musicLine = number;
-            musicFile = a;
-            musicIsModule = flag;
-        }
-        break;
-    case kOpLoadTexture:
-        if (ParseString(tokens[1].c_str(), b, sizeof b)) loaded.insert(Lower(b));
-        break;
-    case kOpDeclare:
-        if (ParseString(tokens[0].c_str(), a, sizeof a) && ParseString(tokens[1].c_str(), b, sizeof b)) Declare(number, a, b);
-        break;
-    case kOpSetup:
-        if (ParseString(tokens[1].c_str(), a, sizeof a)) Parameter(number, kOpSetup, tokens[0], a, tokens[2].c_str());
-        break;
-    case kOpCommand:
-        if (ParseString(tokens[2].c_str(), a, sizeof a)) Parameter(number, kOpCommand, tokens[1], a, tokens[3].c_str());
-        break;
-    case kOpSlide:
-        if (ParseString(tokens[2].c_str(), a, sizeof a)) Parameter(number, kOpSlide, tokens[1], a, nullptr);
-        break;
-    default:
-        break;
+        case kOpMusic:
+            if (ParseString(tokens[0].c_str(), a, sizeof a) && ParseBool(tokens[1].c_str(), &flag)) {
+                musicLine = number;
+                musicFile = a;
+                musicIsModule = flag;
+            }
+            break;
+        case kOpLoadTexture:
+            if (ParseString(tokens[1].c_str(), b, sizeof b)) loaded.insert(Lower(b));
+            break;
+        case kOpDeclare:
+            if (ParseString(tokens[0].c_str(), a, sizeof a) && ParseString(tokens[1].c_str(), b, sizeof b))
+                Declare(number, a, b);
+            break;
+        case kOpSetup:
+            if (ParseString(tokens[1].c_str(), a, sizeof a))
+                Parameter(number, kOpSetup, tokens[0], a, tokens[2].c_str());
+            break;
+        case kOpCommand:
+            if (ParseString(tokens[2].c_str(), a, sizeof a))
+                Parameter(number, kOpCommand, tokens[1], a, tokens[3].c_str());
+            break;
+        case kOpSlide:
+            if (ParseString(tokens[2].c_str(), a, sizeof a)) Parameter(number, kOpSlide, tokens[1], a, nullptr);
+            break;
+        default:
+            break;
     }
 }
 
 void Linter::Declare(int32_t line, const std::string& type, const std::string& instance)
 {
     bool registered = false;
-    for (const std::string& t : RegisteredTypes()) registered = registered || SameName(t.c_str(), type.c_str());
+    for (const std::string& t : RegisteredTypes())
+        registered = registered || SameName(t.c_str(), type.c_str());
     if (!registered) {
         std::string near = NearestName(type, RegisteredTypes());
         Add(line, "the scene types are " + JoinNames(RegisteredTypes()) +
@@ -337,7 +347,7 @@ std::vector<ScriptFinding> LintScript(const unsigned char* data, uint32_t size, 
     size_t length = 0;
     int32_t number = 0;
     while (lines.Next(&bytes, &length, &number)) {
-        if (length > 254) continue;   // the compiler reports it
+        if (length > 254) continue;  // the compiler reports it
         char line[256];
         memcpy(line, bytes, length);
         line[length] = 0;

@@ -31,16 +31,27 @@ Scene* CreateSink() { return new Sink(); }
 std::string LongScript(int lines)
 {
     std::string text = "windowsize 800 600\r\nduration 600000\r\n";
-    for (int i = 0; i < 8; ++i) text += "declare \"Sink\" \"s" + std::to_string(i) + "\"\r\n";
+    for (int i = 0; i < 8; ++i)
+        text += "declare \"Sink\" \"s" + std::to_string(i) + "\"\r\n";
     for (int i = 10; i < lines; ++i) {
         std::string t = std::to_string(static_cast<int64_t>(i) * 600000 / lines);
         std::string s = "s" + std::to_string(i % 8);
         switch (i % 5) {
-        case 0: text += "# scene change\r\n"; break;
-        case 1: text += "show " + t + " " + s + " " + std::to_string(i % 200) + "\r\n"; break;
-        case 2: text += "command " + t + " " + s + " \"alpha\" 0.5\r\n"; break;
-        case 3: text += "slide " + t + " " + s + " \"rotateZ\" 0 360 4000\r\n"; break;
-        default: text += "hide " + t + " " + s + "\r\n"; break;
+            case 0:
+                text += "# scene change\r\n";
+                break;
+            case 1:
+                text += "show " + t + " " + s + " " + std::to_string(i % 200) + "\r\n";
+                break;
+            case 2:
+                text += "command " + t + " " + s + " \"alpha\" 0.5\r\n";
+                break;
+            case 3:
+                text += "slide " + t + " " + s + " \"rotateZ\" 0 360 4000\r\n";
+                break;
+            default:
+                text += "hide " + t + " " + s + "\r\n";
+                break;
         }
     }
     return text;

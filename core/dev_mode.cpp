@@ -49,7 +49,8 @@ void DevMode::Watch(const std::string& path)
 const std::vector<std::string>& DevMode::WatchedFiles() const
 {
     watchedNames.clear();
-    for (const auto& w : watched) watchedNames.push_back(w.first);
+    for (const auto& w : watched)
+        watchedNames.push_back(w.first);
     return watchedNames;
 }
 
@@ -111,7 +112,7 @@ void DevMode::Seek(int32_t time)
 {
     const int32_t duration = engine->CompiledScript().duration;
     if (time >= duration) time = duration - 1;
-    if (time < 1) time = 1;   // 0 would mean the script's own start
+    if (time < 1) time = 1;  // 0 would mean the script's own start
     if (!Build(goodText, time, false)) {
         fprintf(stderr, "dev: cannot seek, the files of the last good script have mistakes now\n");
     }
@@ -201,8 +202,7 @@ int DevMode::Run(int32_t start, const std::vector<unsigned char>& text)
             "dev: watching %zu file(s); Left/Right seek 1 s, Page Up/Page Down 10 s, Home the start, "
             "P pause, [ and ] a loop, Escape ends\n",
             watched.size());
-    while (Step()) {
-    }
+    while (Step()) {}
     engine->Finish();
     return 0;
 }

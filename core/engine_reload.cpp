@@ -42,7 +42,7 @@ bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, boo
     const int before = MessageBoxCount();
     newScript->CompileText(text, size, dataFiles);
     if (MessageBoxCount() != before) {
-        g_sceneTable = std::move(running);   // the new scenes go
+        g_sceneTable = std::move(running);  // the new scenes go
         g_textureServer = textures.get();
         return false;
     }

@@ -27,8 +27,7 @@ void FindMember(const PackBlockInfo& block, void* context)
 
 }  // namespace
 
-PackProbe ProbePackBytes(const unsigned char* data, uint32_t size, const char* password,
-                         const char* member)
+PackProbe ProbePackBytes(const unsigned char* data, uint32_t size, const char* password, const char* member)
 {
     PackMemory memory{data, size, 0};
     MemberSearch search{member, false, false};
@@ -62,13 +61,20 @@ PackProbe ProbePackFile(const char* path, const char* password, const char* memb
 const char* PackProbeReason(PackProbe probe)
 {
     switch (probe) {
-    case kPackReadable: return "readable";
-    case kPackMissing: return "no such file";
-    case kPackNotRar: return "not a RAR archive";
-    case kPackNoMember: return "it holds no script.txt";
-    case kPackNeedsPassword: return "it is encrypted and no password was given";
-    case kPackWrongPassword: return "wrong password, or the pack is damaged";
-    case kPackDamaged: return "the pack is damaged";
+        case kPackReadable:
+            return "readable";
+        case kPackMissing:
+            return "no such file";
+        case kPackNotRar:
+            return "not a RAR archive";
+        case kPackNoMember:
+            return "it holds no script.txt";
+        case kPackNeedsPassword:
+            return "it is encrypted and no password was given";
+        case kPackWrongPassword:
+            return "wrong password, or the pack is damaged";
+        case kPackDamaged:
+            return "the pack is damaged";
     }
     return "unknown";
 }

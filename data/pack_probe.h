@@ -8,17 +8,16 @@
 // cannot be read would otherwise end the demo at once without a word.
 enum PackProbe {
     kPackReadable,
-    kPackMissing,         // no such file
-    kPackNotRar,          // not a RAR archive
-    kPackNoMember,        // holds no member of that name
-    kPackNeedsPassword,   // the member is encrypted and no password was given
-    kPackWrongPassword,   // encrypted and does not unpack: wrong password (or damaged)
-    kPackDamaged,         // not encrypted and does not unpack
+    kPackMissing,        // no such file
+    kPackNotRar,         // not a RAR archive
+    kPackNoMember,       // holds no member of that name
+    kPackNeedsPassword,  // the member is encrypted and no password was given
+    kPackWrongPassword,  // encrypted and does not unpack: wrong password (or damaged)
+    kPackDamaged,        // not encrypted and does not unpack
 };
 
 // Tries to unpack `member` from the archive bytes with `password` (may be null).
-PackProbe ProbePackBytes(const unsigned char* data, uint32_t size, const char* password,
-                         const char* member);
+PackProbe ProbePackBytes(const unsigned char* data, uint32_t size, const char* password, const char* member);
 // The same for a pack file.
 PackProbe ProbePackFile(const char* path, const char* password, const char* member);
 

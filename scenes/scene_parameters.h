@@ -8,31 +8,31 @@
 // new scene type adds its row in scene_parameters.cpp.
 
 enum SceneValueKind {
-    kValueNumber,    // a number: setup, command and slide lines
-    kValueText,      // a text in double quotes
-    kValueTexture,   // a text that names a texture loaded by "loadtexture"
+    kValueNumber,   // a number: setup, command and slide lines
+    kValueText,     // a text in double quotes
+    kValueTexture,  // a text that names a texture loaded by "loadtexture"
 };
 
 enum SceneSlots {
-    kSetupOnly = 1,     // "setup" lines
-    kCommandOnly = 2,   // "command" and "slide" lines
+    kSetupOnly = 1,    // "setup" lines
+    kCommandOnly = 2,  // "command" and "slide" lines
     kSetupAndCommand = 3,
 };
 
 struct SceneParameter {
     const char* name;
     SceneValueKind kind;
-    int slots;   // SceneSlots
+    int slots;  // SceneSlots
 };
 
 enum { kMaxSceneParameters = 16, kMaxSceneFiles = 4 };
 
 struct SceneTypeInfo {
     const char* typeName;
-    SceneParameter parameters[kMaxSceneParameters];   // ends at the first null name
-    const char* files[kMaxSceneFiles];      // read by Init from the data files
-    const char* drawsTextures[kMaxSceneFiles];     // fixed names it binds
-    const char* makesTextures[kMaxSceneFiles];     // names its Init registers
+    SceneParameter parameters[kMaxSceneParameters];  // ends at the first null name
+    const char* files[kMaxSceneFiles];               // read by Init from the data files
+    const char* drawsTextures[kMaxSceneFiles];       // fixed names it binds
+    const char* makesTextures[kMaxSceneFiles];       // names its Init registers
 };
 
 extern const SceneTypeInfo kSceneTypeInfo[];

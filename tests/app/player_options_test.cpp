@@ -17,7 +17,8 @@ Parsed Parse(std::vector<std::string> args)
 {
     args.insert(args.begin(), "quorvex");
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
     Parsed p;
     p.ok = ParsePlayerOptions(static_cast<int>(argv.size()), argv.data(), &p.options, &p.error);
     return p;
@@ -32,8 +33,8 @@ TEST(PlayerOptions, Accepted)
     EXPECT_EQ(p.options.fullscreen, -1);
     EXPECT_FALSE(p.options.hasStart);
 
-    p = Parse({"demos/first", "--size", "1920x1080", "--windowed", "--start", "2500",
-               "--pack", "other.pak", "--password-file", "pw.txt"});
+    p = Parse({"demos/first", "--size", "1920x1080", "--windowed", "--start", "2500", "--pack", "other.pak",
+               "--password-file", "pw.txt"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.dir, "demos/first");
     EXPECT_EQ(p.options.width, 1920);

@@ -37,7 +37,8 @@ std::map<std::string, Rows> DocumentedTypes()
         std::vector<std::string> cells;
         std::stringstream ss(line.substr(1));
         std::string cell;
-        while (std::getline(ss, cell, '|')) cells.push_back(cell);
+        while (std::getline(ss, cell, '|'))
+            cells.push_back(cell);
         if (cells.size() < 4) continue;
         auto trim = [](std::string s) {
             s.erase(0, s.find_first_not_of(' '));
@@ -67,10 +68,11 @@ TEST(SceneParameters, DocsAndTableAgree)
         Rows rows;
         for (int k = 0; k < kMaxSceneParameters && t.parameters[k].name; ++k) {
             const SceneParameter& p = t.parameters[k];
-            rows.insert(Row(p.name, p.kind != kValueNumber, (p.slots & kSetupOnly) != 0, (p.slots & kCommandOnly) != 0));
+            rows.insert(
+                Row(p.name, p.kind != kValueNumber, (p.slots & kSetupOnly) != 0, (p.slots & kCommandOnly) != 0));
         }
         auto documented = docs.find(t.typeName);
-        if (documented == docs.end()) continue;   // not written up yet
+        if (documented == docs.end()) continue;  // not written up yet
         EXPECT_EQ(documented->second, rows) << t.typeName;
         ++compared;
     }

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         ResetSceneRegistry();
-        for (const char* type : {"Clear", "FxRenderTexture", "TorusRing", "CubeScene", "GreetsQuad", "HelixScene", "Quad"})
+        for (const char* type :
+             {"Clear", "FxRenderTexture", "TorusRing", "CubeScene", "GreetsQuad", "HelixScene", "Quad"})
             Register(type, CreateProbeScene);
         folder = MakeTempFolder() + "/";
         files.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
@@ -32,7 +33,8 @@ protected:
             LintScript(reinterpret_cast<const unsigned char*>(script.data()), static_cast<uint32_t>(script.size()),
                        withFiles ? &files : nullptr, "the folder");
         std::vector<std::string> out;
-        for (const ScriptFinding& f : found) out.push_back(std::to_string(f.line) + ": " + f.text);
+        for (const ScriptFinding& f : found)
+            out.push_back(std::to_string(f.line) + ": " + f.text);
         return out;
     }
 
@@ -47,7 +49,7 @@ const char kHead[] = "declare \"Quad\" \"q\"\nloadtexture \"a.png\" \"logo\" yes
 TEST_F(ScriptLint, EachMistakeAtItsLine)
 {
     struct Case {
-        std::string body;   // from line 3, after kHead
+        std::string body;  // from line 3, after kHead
         Lines expected;
     } cases[] = {
         {"show 0 q 1\nsetup q \"texture\" \"logo\"\nslide 0 q \"alpha\" 0 1 100 # fade in\n", {}},
@@ -78,7 +80,8 @@ TEST_F(ScriptLint, EachMistakeAtItsLine)
         {"windowtitle Demo\n", {"3: texts are written in double quotes: \"Demo\""}},
         {"setup q \"texture\" logo\n", {"3: texts are written in double quotes: \"logo\""}},
         {"show 0 \"q\" 1\n", {"3: instance names are written without quotes: q"}},
-        {"setup q \"texture\" \"lgo\"\n", {"3: \"texture\" of Quad names the texture \"lgo\", which no loadtexture line loads"}},
+        {"setup q \"texture\" \"lgo\"\n",
+         {"3: \"texture\" of Quad names the texture \"lgo\", which no loadtexture line loads"}},
         // Loaded further down still counts: every texture is there before the first frame.
         {"setup q \"texture\" \"late\"\nloadtexture \"b.png\" \"late\" yes no no\n", {}},
         // Textures a declared type makes itself.

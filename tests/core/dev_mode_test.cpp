@@ -22,7 +22,8 @@ class DevModeTest : public EngineFixture {
 protected:
     void TearDown() override
     {
-        for (const std::string& name : written) unlink((folder + name).c_str());
+        for (const std::string& name : written)
+            unlink((folder + name).c_str());
         EngineFixture::TearDown();
     }
     void Write(const std::string& name, const std::string& bytes)
@@ -63,7 +64,7 @@ TEST_F(DevModeTest, RebuildKeepsTheDemoTimeOrKeepsTheRunningDemo)
     SetUpEngine();
     ASSERT_TRUE(engine->Rebuild(Bytes(kOne).data(), sizeof kOne - 1, 0, false));
     Ticks() = 1;
-    ASSERT_TRUE(engine->RunFrame());   // the show fires; drawn from the next frame
+    ASSERT_TRUE(engine->RunFrame());  // the show fires; drawn from the next frame
     Ticks() = 1500;
     ASSERT_TRUE(engine->RunFrame());
     EXPECT_EQ(Renders(0), (std::vector<int32_t>{1500}));
@@ -116,15 +117,16 @@ TEST_F(DevModeTest, SeekMovesSceneTimeAndTheMusic)
 {
     std::vector<unsigned char> tone = ToneWav(44100, 10, 1000.0);
     Write("tone.wav", std::string(tone.begin(), tone.end()));
-    const std::string script = "windowsize 64 48\nduration 100000\nmusic \"tone.wav\" no\n"
-                               "declare \"Probe\" \"a\"\nshow 500 a 1\ntimer 1000 a 0\n";
+    const std::string script =
+        "windowsize 64 48\nduration 100000\nmusic \"tone.wav\" no\n"
+        "declare \"Probe\" \"a\"\nshow 500 a 1\ntimer 1000 a 0\n";
     Write("script.txt", script);
     DevMode dev(engine.get(), ReadFromFolder(), "");
     SetUpEngine();
     dev.Start(0, Bytes(script));
     Ticks() = 100;
     dev.Step();
-    EXPECT_TRUE(Renders(0).empty());   // not shown yet
+    EXPECT_TRUE(Renders(0).empty());  // not shown yet
 
     dev.Seek(3000);
     // 3 s into a 16-bit stereo stream at 44100 Hz.
@@ -134,7 +136,7 @@ TEST_F(DevModeTest, SeekMovesSceneTimeAndTheMusic)
     // The show and the timer fired in the replay: scene time 3005 - 1000.
     EXPECT_EQ(Renders(0), (std::vector<int32_t>{2005}));
 
-    dev.Seek(-400);   // before the start: held at 1 ms
+    dev.Seek(-400);  // before the start: held at 1 ms
     EXPECT_EQ(engine->Music().positionBytes, 176u);
     Ticks() += 10;
     dev.Step();
@@ -164,13 +166,13 @@ TEST_F(DevModeTest, PauseHoldsTheClockAndALoopPlaysOver)
     dev.Step();
     EXPECT_EQ(Renders(0), (std::vector<int32_t>{1050}));
 
-    dev.MarkLoopStart();   // at 1050
+    dev.MarkLoopStart();  // at 1050
     Ticks() = 2850;
     dev.Step();
-    dev.MarkLoopEnd();     // at 2050
+    dev.MarkLoopEnd();  // at 2050
     ASSERT_TRUE(dev.Looping());
     Renders(0);
-    Ticks() = 3900;        // past the end of the loop: back to its start
+    Ticks() = 3900;  // past the end of the loop: back to its start
     dev.Step();
     EXPECT_EQ(Renders(0), (std::vector<int32_t>{1050}));
     EXPECT_NE(dev.Title().find("[loop 1.050-2.050 s]"), std::string::npos) << dev.Title();
