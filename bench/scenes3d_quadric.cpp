@@ -8,6 +8,7 @@
 
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
+#include "bench/offscreen_gl.h"
 #include "scenes/cilindros.h"
 #include "scenes/torus_ring.h"
 #include "scenes/tunnel_flight.h"
@@ -24,19 +25,7 @@ struct Context {
 
     Context()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) return;
-        gl = SDL_GL_CreateContext(window);
-        if (!gl) return;
-        GLStateCache::Reset();
-        GLStateCache::SetActiveTextureEntry(
-            reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
-        glViewport(0, 0, kWidth, kHeight);
+        if (!OpenOffscreenGL(kWidth, kHeight, &window, &gl)) return;
         GLStateCache::Enable(GL_TEXTURE_2D);
         GLStateCache::Enable(GL_DEPTH_TEST);
         GLStateCache::Enable(GL_COLOR_MATERIAL);
