@@ -8,13 +8,13 @@
 
 #include "app/demo_source.h"
 #include "app/player_options.h"
-#include "app/script_lint.h"
 #include "app/register_scene_types.h"
+#include "app/script_lint.h"
 #include "core/capture.h"
 #include "core/dev_mode.h"
 #include "core/engine.h"
-#include "core/video_pipe.h"
 #include "core/scene_registry.h"
+#include "core/video_pipe.h"
 #include "data/file_system.h"
 #include "diagnostics/profile_writer.h"
 #include "platform/message_box.h"
@@ -69,7 +69,8 @@ int CheckScript(Engine* engine, DemoSource* source, FileSystem* scriptFiles, Fil
     all.insert(all.end(), found.begin(), found.end());
     std::stable_sort(all.begin(), all.end(),
                      [](const ScriptFinding& a, const ScriptFinding& b) { return a.line < b.line; });
-    for (const ScriptFinding& f : all) PrintFinding(source->ScriptPath(), f);
+    for (const ScriptFinding& f : all)
+        PrintFinding(source->ScriptPath(), f);
     return all.empty() ? 0 : 1;
 }
 
@@ -209,8 +210,8 @@ int main(int argc, char** argv)
     }
     if (capture) {
         int status = capture->ExitStatus();
-        fprintf(stderr, "capture: %d frame(s) and audio.wav written to %s\n",
-                capture->FramesWritten(), options.captureOptions.dir.c_str());
+        fprintf(stderr, "capture: %d frame(s) and audio.wav written to %s\n", capture->FramesWritten(),
+                options.captureOptions.dir.c_str());
         return status;
     }
     return 0;

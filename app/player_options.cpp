@@ -104,20 +104,32 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
         } else if (!strcmp(a, "--windowed")) {
             o->fullscreen = 0;
         } else if (!strcmp(a, "--capture")) {
-            if (!value || !*value) { *error = "--capture needs a folder"; return false; }
+            if (!value || !*value) {
+                *error = "--capture needs a folder";
+                return false;
+            }
             o->capture = true;
             o->captureOptions.dir = value;
             ++i;
         } else if (!strcmp(a, "--render")) {
-            if (!value || !*value) { *error = "--render needs an output file"; return false; }
+            if (!value || !*value) {
+                *error = "--render needs an output file";
+                return false;
+            }
             o->render = value;
             ++i;
         } else if (!strcmp(a, "--pack")) {
-            if (!value || !*value) { *error = "--pack needs a pack file"; return false; }
+            if (!value || !*value) {
+                *error = "--pack needs a pack file";
+                return false;
+            }
             o->pack = value;
             ++i;
         } else if (!strcmp(a, "--password-file")) {
-            if (!value || !*value) { *error = "--password-file needs a file"; return false; }
+            if (!value || !*value) {
+                *error = "--password-file needs a file";
+                return false;
+            }
             o->passwordFile = value;
             ++i;
         } else if (!strcmp(a, "--size")) {
@@ -161,7 +173,10 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
                 ++i;
             }
         } else if (!strcmp(a, "--profile")) {
-            if (!value || !*value) { *error = "--profile needs a file name"; return false; }
+            if (!value || !*value) {
+                *error = "--profile needs a file name";
+                return false;
+            }
             o->profile = value;
             ++i;
         } else if (a[0] == '-' && a[1] != 0) {

@@ -13,21 +13,21 @@ struct PlayerOptions {
     bool version = false;
     bool check = false;
     bool capture = false;
-    CaptureOptions captureOptions;   // also the clock of --render
+    CaptureOptions captureOptions;  // also the clock of --render
 
-    std::string dir;            // the demo's folder; empty: the working directory
-    std::string pack;           // --pack: the pack instead of DIR/data.pak
-    std::string passwordFile;   // --password-file
-    int32_t width = 0;          // --size; 0: as the script says
+    std::string dir;           // the demo's folder; empty: the working directory
+    std::string pack;          // --pack: the pack instead of DIR/data.pak
+    std::string passwordFile;  // --password-file
+    int32_t width = 0;         // --size; 0: as the script says
     int32_t height = 0;
-    int fullscreen = -1;        // 1 --fullscreen, 0 --windowed, -1 as the script says
-    bool hasStart = false;      // --start / --from
+    int fullscreen = -1;    // 1 --fullscreen, 0 --windowed, -1 as the script says
+    bool hasStart = false;  // --start / --from
     int32_t start = 0;
-    bool dev = false;           // --dev: live reload, seek keys
-    std::string render;         // --render OUT.mp4
-    bool overlay = false;       // --overlay [all]
+    bool dev = false;      // --dev: live reload, seek keys
+    std::string render;    // --render OUT.mp4
+    bool overlay = false;  // --overlay [all]
     bool overlayAll = false;
-    std::string profile;        // --profile FILE.csv
+    std::string profile;  // --profile FILE.csv
 };
 
 // False (with a message in `error`) for options it does not understand.

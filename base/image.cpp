@@ -8,8 +8,8 @@ Image* Allocate(int32_t width, int32_t height, int32_t bitsPerPixel, bool clear)
 {
     if (width < 0 || height < 0 || bitsPerPixel < 0) return nullptr;
     if (!ImageSizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) return nullptr;
-    size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) *
-                   static_cast<size_t>((bitsPerPixel + 1) / 8);
+    size_t bytes =
+        static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>((bitsPerPixel + 1) / 8);
     if (bytes == 0) bytes = 1;
     Image* image = static_cast<Image*>(calloc(1, sizeof(Image)));
     if (!image) return nullptr;

@@ -8,7 +8,7 @@
 struct Image {
     int32_t width;
     int32_t height;
-    int32_t bitsPerPixel;   // 24, 32, or 8 for a greyscale JPEG
+    int32_t bitsPerPixel;  // 24, 32, or 8 for a greyscale JPEG
     unsigned char* pixels;
 };
 

@@ -1,7 +1,7 @@
 #include "base/name.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 bool SameName(const char* a, const char* b)
 {
@@ -12,7 +12,10 @@ bool SameName(const char* a, const char* b)
 bool CopyName(char* field, int size, const char* text)
 {
     if (size <= 0) return false;
-    if (!text) { field[0] = 0; return true; }
+    if (!text) {
+        field[0] = 0;
+        return true;
+    }
     size_t n = strlen(text);
     bool fits = n < static_cast<size_t>(size);
     if (!fits) n = static_cast<size_t>(size) - 1;

@@ -23,7 +23,8 @@
 
 namespace {
 
-double Now() {
+double Now()
+{
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec + ts.tv_nsec * 1e-9;
@@ -36,7 +37,8 @@ struct Sample {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int seconds = argc > 1 ? std::atoi(argv[1]) : 180;
     int rate = argc > 2 ? std::atoi(argv[2]) : 44100;
     int buffer = argc > 3 ? std::atoi(argv[3]) : AudioOutput::kBufferFrames;
@@ -61,8 +63,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("driver %s, device buffer %d frames, counted as queued %d frames, source %d Hz\n",
-                player.Output().DriverName(), player.Output().BufferFrames(),
-                player.Output().QueuedFrames(), rate);
+                player.Output().DriverName(), player.Output().BufferFrames(), player.Output().QueuedFrames(), rate);
 
     // The engine loads the music well before its first frame: let the
     // device settle the same way.
@@ -116,13 +117,13 @@ int main(int argc, char** argv) {
             lastN += 1;
         }
     }
-    std::printf("samples %zu over %d s, clock lock %s, skipped %.1f ms of music\n", samples.size(),
-                seconds, lock ? "on" : "off", 1000.0 * player.SkippedFrames() / 44100.0);
+    std::printf("samples %zu over %d s, clock lock %s, skipped %.1f ms of music\n", samples.size(), seconds,
+                lock ? "on" : "off", 1000.0 * player.SkippedFrames() / 44100.0);
     std::printf("offset (audio position - clock), first 5 s: %+.2f ms\n", 1000.0 * sum / n);
     std::printf("offset, last 5 s: %+.2f ms\n", lastN > 0 ? 1000.0 * lastMean / lastN : 0.0);
-    std::printf("drift (fitted slope): %+.3f ms per minute, %+.2f ms over the run\n",
-                slope * 60000.0, slope * 1000.0 * seconds);
-    std::printf("offset range %+.2f .. %+.2f ms, jitter (rms about the fit) %.2f ms\n",
-                1000.0 * lo, 1000.0 * hi, 1000.0 * std::sqrt(resid / count));
+    std::printf("drift (fitted slope): %+.3f ms per minute, %+.2f ms over the run\n", slope * 60000.0,
+                slope * 1000.0 * seconds);
+    std::printf("offset range %+.2f .. %+.2f ms, jitter (rms about the fit) %.2f ms\n", 1000.0 * lo, 1000.0 * hi,
+                1000.0 * std::sqrt(resid / count));
     return 0;
 }

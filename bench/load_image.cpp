@@ -87,7 +87,8 @@ const Bytes& PngFile()
         png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        for (int y = 0; y < kSize; ++y) png_write_row(png, &samples[static_cast<size_t>(y) * kSize * 4]);
+        for (int y = 0; y < kSize; ++y)
+            png_write_row(png, &samples[static_cast<size_t>(y) * kSize * 4]);
         png_write_end(png, nullptr);
         png_destroy_write_struct(&png, &info);
         return out;
@@ -181,7 +182,8 @@ unsigned char* BarePng(const Bytes& file)
     const png_uint_32 height = png_get_image_height(png, info);
     unsigned char* pixels = static_cast<unsigned char*>(malloc(stride * height));
     std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + y * stride;
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = pixels + y * stride;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);

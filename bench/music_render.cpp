@@ -12,7 +12,8 @@
 
 namespace {
 
-void BM_RenderStreamSecond(benchmark::State& state) {
+void BM_RenderStreamSecond(benchmark::State& state)
+{
     const int rate = static_cast<int>(state.range(0));
     std::vector<unsigned char> wav = ToneWav(rate, 4, 8000.0);
     MusicPlayer player;
@@ -34,8 +35,7 @@ void BM_RenderStreamSecond(benchmark::State& state) {
     }
     state.SetLabel(rate == 44100 ? "no resampling" : "resampled to 44100 Hz");
 }
-BENCHMARK(BM_RenderStreamSecond)->Arg(44100)->Arg(48000)->Arg(22050)->Arg(96000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderStreamSecond)->Arg(44100)->Arg(48000)->Arg(22050)->Arg(96000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

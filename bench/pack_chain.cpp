@@ -21,8 +21,8 @@ namespace {
 
 std::vector<uint8_t> TextLike(size_t size, unsigned seed)
 {
-    static const char* words[] = {"scene ", "layer ", "texture ", "slide ", "0.5 ", "1000 ", "tunnel ",
-                                  "\r\n", "declare ", "Fader ", "alpha ", "camera "};
+    static const char* words[] = {"scene ",  "layer ", "texture ", "slide ", "0.5 ",   "1000 ",
+                                  "tunnel ", "\r\n",   "declare ", "Fader ", "alpha ", "camera "};
     std::mt19937 rng(seed);
     std::vector<uint8_t> out;
     while (out.size() < size) {
@@ -77,7 +77,8 @@ bool EveryMember(const SolidPack& p, const char* password, bool withChain)
 {
     PackChain* chain = withChain ? CreatePackChain() : nullptr;
     bool ok = true;
-    for (const std::string& name : p.names) ok = ExtractOne(p, name, password, chain) && ok;
+    for (const std::string& name : p.names)
+        ok = ExtractOne(p, name, password, chain) && ok;
     DestroyPackChain(chain);
     return ok;
 }
@@ -131,8 +132,18 @@ void BM_SolidEveryMemberVsOnePass(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SolidOnePass)->Args({10, 0})->Args({200, 0})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolidEveryMember)->Args({10, 0})->Args({200, 0})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolidOnePass)
+    ->Args({10, 0})
+    ->Args({200, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolidEveryMember)
+    ->Args({10, 0})
+    ->Args({200, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolidEveryMemberAlone)->Args({10, 0})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolidEveryMemberVsOnePass)
     ->Args({10, 0})

@@ -11,10 +11,12 @@ namespace {
 std::vector<unsigned char> Encrypted(size_t bytes)
 {
     std::vector<unsigned char> data(bytes);
-    for (size_t i = 0; i < bytes; ++i) data[i] = static_cast<unsigned char>(i * 131 + (i >> 9));
+    for (size_t i = 0; i < bytes; ++i)
+        data[i] = static_cast<unsigned char>(i * 131 + (i >> 9));
     RarCipherKey key;
     SetKeyFromPassword(&key, "bench password");
-    for (size_t i = 0; i < bytes; i += kRarCipherBlock) EncryptBlock16(&key, data.data() + i);
+    for (size_t i = 0; i < bytes; i += kRarCipherBlock)
+        EncryptBlock16(&key, data.data() + i);
     return data;
 }
 
@@ -29,7 +31,8 @@ void BM_DecryptOneBlockAtATime(benchmark::State& state)
         data = source;
         RarCipherKey key = start;
         state.ResumeTiming();
-        for (size_t i = 0; i < data.size(); i += kRarCipherBlock) DecryptBlock16(&key, data.data() + i);
+        for (size_t i = 0; i < data.size(); i += kRarCipherBlock)
+            DecryptBlock16(&key, data.data() + i);
         benchmark::DoNotOptimize(data.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));

@@ -24,7 +24,8 @@ bool LoadFixture(const char* name, Bytes* bytes)
     if (!f) return false;
     unsigned char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes->insert(bytes->end(), buf, buf + n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes->insert(bytes->end(), buf, buf + n);
     fclose(f);
     return true;
 }
@@ -61,8 +62,8 @@ void FixtureCase(benchmark::State& state, const char* file, const char* member, 
 // and frequent, as in scripts and models.
 Bytes TextLike(size_t size, unsigned seed)
 {
-    static const char* words[] = {"scene ", "layer ", "texture ", "slide ", "0.5 ", "1000 ", "tunnel ",
-                                  "\r\n", "declare ", "Fader ", "alpha ", "camera "};
+    static const char* words[] = {"scene ",  "layer ", "texture ", "slide ", "0.5 ",   "1000 ",
+                                  "tunnel ", "\r\n",   "declare ", "Fader ", "alpha ", "camera "};
     std::mt19937 rng(seed);
     Bytes out;
     while (out.size() < size) {
@@ -94,7 +95,8 @@ const Bytes& LargeLzArchive(Bytes* expectedOut = nullptr)
                 const uint32_t len = 3 + rng() % 40;
                 w.Match(len, d);
                 const uint32_t copied = len + (d >= 0x2000);
-                for (uint32_t i = 0; i < copied; ++i) out.push_back(out[out.size() - d]);
+                for (uint32_t i = 0; i < copied; ++i)
+                    out.push_back(out[out.size() - d]);
             }
         }
         archive = ArchiveBuilder().File(rartest::Compressed("big.bin", w.Finish(), out)).End().bytes;
@@ -122,7 +124,8 @@ const Bytes& LargeLzEncryptedArchive()
                 const uint32_t len = 3 + rng() % 40;
                 w.Match(len, d);
                 const uint32_t copied = len + (d >= 0x2000);
-                for (uint32_t i = 0; i < copied; ++i) out.push_back(out[out.size() - d]);
+                for (uint32_t i = 0; i < copied; ++i)
+                    out.push_back(out[out.size() - d]);
             }
         }
         rartest::FileEntry f = rartest::Compressed("big.bin", w.Finish(), out, 0x0004);

@@ -30,7 +30,8 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* out)
     if (!f) return false;
     uint8_t buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out->insert(out->end(), buf, buf + n);
     fclose(f);
     return true;
 }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/offscreen_gl.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
-#include "bench/offscreen_gl.h"
 #include "scenes/dust.h"
 #include "scenes/fader.h"
 #include "scenes/fx_render_texture.h"
@@ -37,14 +37,15 @@ struct Context {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     TextureServer server;
-    FxRenderTexture fx;   // registers its render targets before the upload
+    FxRenderTexture fx;  // registers its render targets before the upload
 
     Context()
     {
         if (!OpenOffscreenGL(kWidth, kHeight, &window, &gl)) return;
         g_textureServer = &server;
         Image* image = NewImage(256, 256, 32);
-        for (int i = 0; i < 256 * 256 * 4; ++i) image->pixels[i] = static_cast<unsigned char>(i * 7);
+        for (int i = 0; i < 256 * 256 * 4; ++i)
+            image->pixels[i] = static_cast<unsigned char>(i * 7);
         server.AddTexture("pic", image, 1, 1, 1, 1, false);
         Prepare(fx, &server);
         server.UploadAll();
@@ -114,7 +115,7 @@ void BM_FxRenderTexture(benchmark::State& state)
     if (!Shared().Ok()) return state.SkipWithError("no GL context");
     FxRenderTexture& fx = Shared().fx;
     FxRenderTexture helper;
-    helper.textures = nullptr;   // a helper needs no textures: Init registers none
+    helper.textures = nullptr;  // a helper needs no textures: Init registers none
     helper.captureMode = FxRenderTexture::kHelper;
     helper.textureSize = 512;
     fx.CommandString("type", state.range(0) ? "motionblur" : "cut");

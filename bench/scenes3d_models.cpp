@@ -12,11 +12,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bench/offscreen_gl.h"
 #include "geometry/draw_model.h"
 #include "geometry/perspective.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
-#include "bench/offscreen_gl.h"
 #include "scenes/cube_scene.h"
 #include "scenes/flare_occlusion.h"
 #include "scenes/helix_scene.h"
@@ -34,7 +34,8 @@ Model BoxField()
     shapes.Object("boxes", true, mat);
     for (int x = -360; x <= 0; x += 20)
         for (int z = -40; z <= 40; z += 20)
-            for (int y = 0; y <= 60; y += 30) shapes.Box(Vec3(x, y, z), Vec3(4, 4, 4), mat);
+            for (int y = 0; y <= 60; y += 30)
+                shapes.Box(Vec3(x, y, z), Vec3(4, 4, 4), mat);
     return shapes.model;
 }
 
@@ -143,7 +144,8 @@ void BM_FlareOcclusion(benchmark::State& state)
     const int32_t time = 12000;
     Vec3 eye = scene.EyeAt(time);
     Vec3 flares[HelixScene::kFlares];
-    for (int i = 0; i < HelixScene::kFlares; ++i) flares[i] = HelixScene::FlareAt(i, time * 0.001f);
+    for (int i = 0; i < HelixScene::kFlares; ++i)
+        flares[i] = HelixScene::FlareAt(i, time * 0.001f);
     GLStateCache::Disable(GL_BLEND);
     GLStateCache::Disable(GL_TEXTURE_2D);
     GLStateCache::Enable(GL_LIGHTING);
@@ -164,8 +166,8 @@ void BM_FlareOcclusion(benchmark::State& state)
             glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
             glGetDoublev(GL_PROJECTION_MATRIX, projection);
             glGetIntegerv(GL_VIEWPORT, viewport);
-            occlusion.Begin(state.range(0) == 2 ? FlareOcclusion::kMarkerReadBack : FlareOcclusion::kDepthRead,
-                            flares, HelixScene::kFlares, modelview, projection, viewport);
+            occlusion.Begin(state.range(0) == 2 ? FlareOcclusion::kMarkerReadBack : FlareOcclusion::kDepthRead, flares,
+                            HelixScene::kFlares, modelview, projection, viewport);
             visible = 0;
             for (int i = 0; i < HelixScene::kFlares; ++i) {
                 glColor4f(0, 1, 0, 0);

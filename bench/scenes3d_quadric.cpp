@@ -6,9 +6,9 @@
 #include <SDL.h>
 #include <cstdlib>
 
+#include "bench/offscreen_gl.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
-#include "bench/offscreen_gl.h"
 #include "scenes/cilindros.h"
 #include "scenes/torus_ring.h"
 #include "scenes/tunnel_flight.h"
@@ -32,7 +32,8 @@ struct Context {
         GLStateCache::Enable(GL_BLEND);
         g_textureServer = &server;
         Image* image = NewImage(256, 256, 32);
-        for (int i = 0; i < 256 * 256 * 4; ++i) image->pixels[i] = static_cast<unsigned char>(i * 7);
+        for (int i = 0; i < 256 * 256 * 4; ++i)
+            image->pixels[i] = static_cast<unsigned char>(i * 7);
         server.AddTexture("pic", image, 1, 1, 0, 0, true);
         server.UploadAll();
     }
@@ -97,7 +98,7 @@ void BM_Cilindros(benchmark::State& state)
     Cilindros c{};
     Prepare(c);
     c.SetupString("texture", "pic");
-    c.Render(1000);   // the clock starts
+    c.Render(1000);  // the clock starts
     RenderLoop(state, c, 1000 + static_cast<int32_t>(state.range(0)), 0);
 }
 

@@ -16,7 +16,11 @@ public:
     int32_t Render(int32_t) override { return 1; }
     int32_t SetupFloat(const char*, float) override { return 0; }
     int32_t SetupString(const char*, const char*) override { return 0; }
-    int32_t CommandFloat(const char*, float v) override { benchmark::DoNotOptimize(v); return 0; }
+    int32_t CommandFloat(const char*, float v) override
+    {
+        benchmark::DoNotOptimize(v);
+        return 0;
+    }
     int32_t CommandString(const char*, const char*) override { return 0; }
     void Release() override {}
 };
@@ -45,8 +49,10 @@ void BM_TimelineAdvance(benchmark::State& state)
         now += 16;
         if (now > 600000) {
             state.PauseTiming();
-            for (int i = 0; i < script.eventCount; ++i) script.events[i]->done = false;
-            for (int i = 0; i < script.slideCount; ++i) script.slides[i]->done = false;
+            for (int i = 0; i < script.eventCount; ++i)
+                script.events[i]->done = false;
+            for (int i = 0; i < script.slideCount; ++i)
+                script.slides[i]->done = false;
             now = 0;
             state.ResumeTiming();
         }

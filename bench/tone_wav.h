@@ -21,7 +21,8 @@ inline void PutLe32(std::vector<unsigned char>& v, uint32_t x)
 
 inline void PutTag(std::vector<unsigned char>& v, const char* tag)
 {
-    for (const char* c = tag; *c; ++c) v.push_back(static_cast<unsigned char>(*c));
+    for (const char* c = tag; *c; ++c)
+        v.push_back(static_cast<unsigned char>(*c));
 }
 
 inline std::vector<unsigned char> ToneWav(int rate, int seconds, double amplitude)

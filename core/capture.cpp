@@ -25,13 +25,21 @@ constexpr uint32_t kUnreadFramesPerFinish = 8;
 }  // namespace
 
 FrameCapture::FrameCapture(const CaptureOptions& opts)
-    : options(opts), engine(nullptr), start(0), current(0), total(0), index(0), written(0),
-      nextListed(0), failed(false), noFolder(false), audio(false)
+    : options(opts),
+      engine(nullptr),
+      start(0),
+      current(0),
+      total(0),
+      index(0),
+      written(0),
+      nextListed(0),
+      failed(false),
+      noFolder(false),
+      audio(false)
 {
     if (options.fps <= 0) options.fps = 60;
     std::sort(options.frames.begin(), options.frames.end());
-    options.frames.erase(std::unique(options.frames.begin(), options.frames.end()),
-                         options.frames.end());
+    options.frames.erase(std::unique(options.frames.begin(), options.frames.end()), options.frames.end());
     g_captureTicks = 0;
     Timer::SetCounter(SteppedCounter, 1000000);
 }
@@ -77,12 +85,12 @@ void FrameCapture::Begin(Engine* e)
     current = start;
     index = 0;
     g_captureTicks = 0;
-    while (!options.frames.empty() && nextListed < options.frames.size() &&
-           options.frames[nextListed] < start) {
+    while (!options.frames.empty() && nextListed < options.frames.size() && options.frames[nextListed] < start) {
         ++nextListed;
     }
     total = 0;
-    for (int32_t t = start, end = EndTime(); t < end; t = NextTime(t)) ++total;
+    for (int32_t t = start, end = EndTime(); t < end; t = NextTime(t))
+        ++total;
 
     began = std::chrono::steady_clock::now();
     if (!options.video.empty()) {
@@ -183,7 +191,7 @@ void FrameCapture::FrameDrawn(int32_t now)
         } else if (!failed) {
             fprintf(stderr, "\nrender: %s stopped taking frames\n", VideoPipe::Ffmpeg().c_str());
             failed = true;
-            noFolder = true;   // nothing more can be written: end the run
+            noFolder = true;  // nothing more can be written: end the run
         }
         return;
     }
@@ -251,8 +259,7 @@ void FrameCapture::End()
         failed = true;
     }
     for (size_t i = 0; i < options.frames.size() && options.frames[i] < start; ++i) {
-        fprintf(stderr, "capture: the frame at %d ms lies before the start (%d ms)\n",
-                options.frames[i], start);
+        fprintf(stderr, "capture: the frame at %d ms lies before the start (%d ms)\n", options.frames[i], start);
         failed = true;
     }
 }

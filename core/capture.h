@@ -14,9 +14,9 @@ class VideoPipe;
 struct CaptureOptions {
     std::string dir;
     int32_t fps = 60;
-    std::vector<int32_t> frames;   // script times to write; empty: every frame
-    int32_t to = -1;               // end before this time; -1: none
-    std::string video;             // an MP4 to render instead of PNG files; empty: none
+    std::vector<int32_t> frames;  // script times to write; empty: every frame
+    int32_t to = -1;              // end before this time; -1: none
+    std::string video;            // an MP4 to render instead of PNG files; empty: none
 };
 
 // Plays the demo on a fixed-step clock and writes its frames as PNG files and
@@ -32,7 +32,7 @@ public:
     // Called by the frame loop right before the demo clock starts.
     void Begin(Engine* engine);
     bool Finished() const;
-    void FrameDrawn(int32_t now);   // before the swap: the back buffer holds the frame
+    void FrameDrawn(int32_t now);  // before the swap: the back buffer holds the frame
     void NextFrame();
     void End();
 
@@ -60,13 +60,13 @@ private:
     int32_t written;
     size_t nextListed;
     bool failed;
-    bool noFolder;     // nothing can be written: end at once
+    bool noFolder;  // nothing can be written: end at once
     bool audio;
-    uint32_t unread = 0;  // frames drawn and not read back
-    std::unique_ptr<PngQueue> queue;  // compresses and writes off the frame loop
-    std::vector<unsigned char> pixels;        // the frame going to the video
+    uint32_t unread = 0;                // frames drawn and not read back
+    std::unique_ptr<PngQueue> queue;    // compresses and writes off the frame loop
+    std::vector<unsigned char> pixels;  // the frame going to the video
     std::unique_ptr<VideoPipe> video;
-    std::string workDir;      // where the audio of a video waits for the mux
+    std::string workDir;  // where the audio of a video waits for the mux
     std::chrono::steady_clock::time_point began;
 };
 

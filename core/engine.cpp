@@ -10,10 +10,21 @@
 #include "platform/stream_source.h"
 
 Engine::Engine()
-    : dataFiles(nullptr), musicFiles(nullptr), musicReady(false), drawn(), drawList(),
-      drawCount(0), startTime(0), previousFrameTime(0), capture(nullptr),
-      profileWriter(nullptr), overlayFromStart(false), overlayShowAll(false), overrideWidth(0),
-      overrideHeight(0), overrideFullscreen(-1)
+    : dataFiles(nullptr),
+      musicFiles(nullptr),
+      musicReady(false),
+      drawn(),
+      drawList(),
+      drawCount(0),
+      startTime(0),
+      previousFrameTime(0),
+      capture(nullptr),
+      profileWriter(nullptr),
+      overlayFromStart(false),
+      overlayShowAll(false),
+      overrideWidth(0),
+      overrideHeight(0),
+      overrideFullscreen(-1)
 {
     overlay = std::make_unique<DebugOverlay>();
     textures = std::make_unique<TextureServer>();
@@ -44,8 +55,7 @@ void Engine::OverrideWindow(int32_t width, int32_t height, int fullscreen)
     overrideFullscreen = fullscreen;
 }
 
-void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* data,
-                   FileSystem* musicSource)
+void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* data, FileSystem* musicSource)
 {
     musicFiles = musicSource ? musicSource : data;
     CompileScript(scriptFiles, scriptName, data);
@@ -55,8 +65,7 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
     }
     if (overrideFullscreen >= 0) script->fullscreen = overrideFullscreen != 0;
 
-    if (!window->Create(script->title, script->windowWidth, script->windowHeight, 32,
-                        script->fullscreen)) {
+    if (!window->Create(script->title, script->windowWidth, script->windowHeight, 32, script->fullscreen)) {
         window.reset();
     }
 
@@ -71,12 +80,10 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
     }
     bool found = musicFiles->reader.Open(script->musicFile);
     // The reader keeps the bytes for the whole run, as the player needs.
-    uint32_t handle = music->Load(musicFiles->reader.Data(),
-                                  script->musicIsModule ? kMusicModule : kMusicStream,
+    uint32_t handle = music->Load(musicFiles->reader.Data(), script->musicIsModule ? kMusicModule : kMusicStream,
                                   musicFiles->reader.Size());
     if (script->musicFile[0] && !found) {
-        fprintf(stderr, "quorvex: music file \"%s\" not found; the demo plays without sound\n",
-                script->musicFile);
+        fprintf(stderr, "quorvex: music file \"%s\" not found; the demo plays without sound\n", script->musicFile);
     } else if (music->RefusedSampleRate() != 0) {
         fprintf(stderr, "quorvex: music %s: a sample rate of %d Hz is outside %d to %d Hz; playing on without sound\n",
                 script->musicFile, music->RefusedSampleRate(), StreamSource::kMinSampleRate,

@@ -26,8 +26,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    void Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles,
-               FileSystem* musicFiles);
+    void Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles, FileSystem* musicFiles);
     int InitScenes();
     int Run(int32_t startTime);
 
@@ -37,7 +36,7 @@ public:
 
     // The frame loop in its three stages, so a caller can step it.
     void Prepare(int32_t startTime);
-    bool RunFrame();      // false once the loop has ended (that frame swapped)
+    bool RunFrame();  // false once the loop has ended (that frame swapped)
     void Finish();
 
     // Capture runs draw into `capture` (which also drives the clock and the
@@ -46,7 +45,11 @@ public:
 
     // The overlay shown from the first frame (with hidden scenes listed too
     // when `all`), for runs that capture the profile to frames.
-    void ShowOverlayFromStart(bool all) { overlayFromStart = true; overlayShowAll = all; }
+    void ShowOverlayFromStart(bool all)
+    {
+        overlayFromStart = true;
+        overlayShowAll = all;
+    }
     // Every frame's measurements go to `writer` (opened by the caller, which
     // keeps it until Run returns).
     void SetProfileWriter(ProfileWriter* writer) { profileWriter = writer; }
@@ -102,7 +105,7 @@ private:
 
     std::unique_ptr<Timeline> timeline;
     std::unique_ptr<DebugOverlay> overlay;
-    bool drawn[DebugOverlay::kFrameTimes];   // scenes drawn this frame, by table index
+    bool drawn[DebugOverlay::kFrameTimes];  // scenes drawn this frame, by table index
     DrawEntry drawList[kDrawListSize];
     int32_t drawCount;
     int32_t startTime;

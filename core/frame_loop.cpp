@@ -49,7 +49,8 @@ void Engine::Prepare(int32_t requestedStart)
 
     timeline = std::make_unique<Timeline>(script.get());
     timeline->Advance(-1);
-    for (int32_t t = 0; t < requestedStart; ++t) timeline->Advance(t);
+    for (int32_t t = 0; t < requestedStart; ++t)
+        timeline->Advance(t);
 
     if (musicReady) {
         music->Play();
@@ -123,8 +124,7 @@ bool Engine::RunFrame()
 {
     window->PumpMessage();
     bool ended = window->QuitRequested() || window->KeyDown(kKeyEscape) ||
-                 (endAtDuration && Now() >= script->duration) ||
-                 (capture && capture->Finished());
+                 (endAtDuration && Now() >= script->duration) || (capture && capture->Finished());
     if (ended) {
         window->Swap();
         return false;
@@ -139,10 +139,10 @@ bool Engine::RunFrame()
     int32_t frameMs = now - previousFrameTime;
     DrawScenes(now);
     if (profileWriter) {
-        profileWriter->Frame(now, frameMs,
-                             static_cast<int32_t>(static_cast<uint32_t>(overlay->passEnd) -
-                                                  static_cast<uint32_t>(overlay->passStart)),
-                             overlay->frameTimes, drawn, g_sceneTable.count);
+        profileWriter->Frame(
+            now, frameMs,
+            static_cast<int32_t>(static_cast<uint32_t>(overlay->passEnd) - static_cast<uint32_t>(overlay->passStart)),
+            overlay->frameTimes, drawn, g_sceneTable.count);
     }
     if (capture) capture->FrameDrawn(now);
     window->Swap();
@@ -160,8 +160,7 @@ void Engine::Finish()
 int Engine::Run(int32_t requestedStart)
 {
     Prepare(requestedStart);
-    while (RunFrame()) {
-    }
+    while (RunFrame()) {}
     Finish();
     return 1;
 }

@@ -8,7 +8,8 @@
 PngQueue::PngQueue(int workers, size_t queueDepth)
     : depth(std::max<size_t>(queueDepth, 1)), inHand(0), written(0), stopping(false)
 {
-    for (int i = 0; i < std::max(workers, 1); ++i) threads.emplace_back(&PngQueue::Work, this);
+    for (int i = 0; i < std::max(workers, 1); ++i)
+        threads.emplace_back(&PngQueue::Work, this);
 }
 
 PngQueue::~PngQueue()
@@ -18,7 +19,8 @@ PngQueue::~PngQueue()
         stopping = true;
     }
     changed.notify_all();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
 }
 
 int PngQueue::DefaultWorkers()

@@ -21,7 +21,7 @@ class Scene {
 public:
     virtual ~Scene() = default;
 
-    virtual int32_t Init(int32_t first, FileSystem* files) = 0;               // 0: ok
+    virtual int32_t Init(int32_t first, FileSystem* files) = 0;  // 0: ok
     virtual int32_t Render(int32_t time) = 0;
     virtual int32_t SetupFloat(const char* name, float value) { return IgnoreParameter(name, value); }
     virtual int32_t SetupString(const char* name, const char* value) { return IgnoreParameter(name, value); }

@@ -17,10 +17,7 @@ bool Register(const char* typeName, CreateSceneFn factory)
     return true;
 }
 
-bool SceneTableFull()
-{
-    return g_sceneTable.count >= kSceneTableSize;
-}
+bool SceneTableFull() { return g_sceneTable.count >= kSceneTableSize; }
 
 bool Declare(const char* typeName, const char* instanceName)
 {
@@ -55,12 +52,6 @@ Scene* FindScene(const char* instanceName)
     return nullptr;
 }
 
-void ResetSceneRegistry()
-{
-    g_sceneRegistry = SceneRegistry();
-}
+void ResetSceneRegistry() { g_sceneRegistry = SceneRegistry(); }
 
-void ResetSceneTable()
-{
-    g_sceneTable = SceneTable();
-}
+void ResetSceneTable() { g_sceneTable = SceneTable(); }

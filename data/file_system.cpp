@@ -37,7 +37,8 @@ void FreePassword(char* password)
 {
     if (!password) return;
     volatile char* p = password;
-    for (size_t i = 0, n = strlen(password); i < n; ++i) p[i] = 0;
+    for (size_t i = 0, n = strlen(password); i < n; ++i)
+        p[i] = 0;
     free(password);
 }
 
@@ -61,8 +62,15 @@ void SetFileOpenListener(FileOpenListener listener, void* context)
 }
 
 FileReader::FileReader()
-    : data(nullptr), cursor(nullptr), mode(0), password(nullptr), prefix{}, pack(nullptr), chain(nullptr),
-      position(0), size(0)
+    : data(nullptr),
+      cursor(nullptr),
+      mode(0),
+      password(nullptr),
+      prefix{},
+      pack(nullptr),
+      chain(nullptr),
+      position(0),
+      size(0)
 {
 }
 

@@ -32,11 +32,11 @@ private:
 
     unsigned char* data;
     const unsigned char* cursor;
-    int32_t mode;            // 0 plain files, 2 pack, -1 closed
-    const char* password;    // borrowed from the FileSystem
+    int32_t mode;          // 0 plain files, 2 pack, -1 closed
+    const char* password;  // borrowed from the FileSystem
     char prefix[256];
-    PackMemory* pack;        // borrowed from the FileSystem
-    PackChain* chain;        // borrowed from the FileSystem
+    PackMemory* pack;  // borrowed from the FileSystem
+    PackChain* chain;  // borrowed from the FileSystem
     int32_t position;
     uint32_t size;
 };

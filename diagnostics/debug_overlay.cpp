@@ -18,8 +18,17 @@ const uint32_t kFontBytes = 256 * 256;
 }  // namespace
 
 DebugOverlay::DebugOverlay()
-    : fontListBase(0), fontTexture(0), fps(0), spinnerPos(0), spinnerTick(0), passStart(0),
-      passEnd(0), frameTimes(), showAll(0), textHook(nullptr), textHookContext(nullptr)
+    : fontListBase(0),
+      fontTexture(0),
+      fps(0),
+      spinnerPos(0),
+      spinnerTick(0),
+      passStart(0),
+      passEnd(0),
+      frameTimes(),
+      showAll(0),
+      textHook(nullptr),
+      textHookContext(nullptr)
 {
     id = -1;
     CopyName(name, sizeof name, "DebugOverlay");
@@ -288,10 +297,7 @@ int32_t DebugOverlay::CommandFloat(const char* parameter, float value)
     return 0;
 }
 
-int32_t DebugOverlay::SetupFloat(const char* parameter, float value)
-{
-    return IgnoreParameter(parameter, value);
-}
+int32_t DebugOverlay::SetupFloat(const char* parameter, float value) { return IgnoreParameter(parameter, value); }
 int32_t DebugOverlay::SetupString(const char* parameter, const char* value)
 {
     return IgnoreParameter(parameter, value);
@@ -304,17 +310,15 @@ void DebugOverlay::Release() { ReleaseNothing(); }
 
 void FormatOverlayTime(char* out, size_t size, int32_t time, float fps)
 {
-    snprintf(out, size, "%02d:%02d:%02d %7d %12d %4.02f", time / 3600000, (time / 60000) % 60,
-             (time / 1000) % 60, time % 1000, time, static_cast<double>(fps));
+    snprintf(out, size, "%02d:%02d:%02d %7d %12d %4.02f", time / 3600000, (time / 60000) % 60, (time / 1000) % 60,
+             time % 1000, time, static_cast<double>(fps));
 }
 
-void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, int32_t frameTime,
-                      int32_t share)
+void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, int32_t frameTime, int32_t share)
 {
-    int32_t sceneTime = static_cast<int32_t>(static_cast<uint32_t>(time) +
-                                             static_cast<uint32_t>(scene.timeOffset));
-    snprintf(out, size, "%3d  %-25.25s %8d %5d %10d (%3d%%)", scene.id, scene.name, sceneTime,
-             scene.layer, frameTime, share);
+    int32_t sceneTime = static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(scene.timeOffset));
+    snprintf(out, size, "%3d  %-25.25s %8d %5d %10d (%3d%%)", scene.id, scene.name, sceneTime, scene.layer, frameTime,
+             share);
 }
 
 // The pass length is a difference of wrapping 32-bit readings, so it stays
@@ -322,8 +326,7 @@ void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, 
 // taken in 64 bits so a very slow scene cannot overflow it.
 int32_t OverlayShare(int32_t frameTime, int32_t passStart, int32_t passEnd)
 {
-    int32_t pass = static_cast<int32_t>(static_cast<uint32_t>(passEnd) -
-                                        static_cast<uint32_t>(passStart));
+    int32_t pass = static_cast<int32_t>(static_cast<uint32_t>(passEnd) - static_cast<uint32_t>(passStart));
     if (pass <= 0) return 0;
     return static_cast<int32_t>(static_cast<int64_t>(frameTime) * 100 / pass);
 }

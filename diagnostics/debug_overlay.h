@@ -29,9 +29,9 @@ public:
     float fps;
     int32_t spinnerPos;
     int32_t spinnerTick;
-    int32_t passStart;                  // microseconds, written by the frame loop
+    int32_t passStart;  // microseconds, written by the frame loop
     int32_t passEnd;
-    int32_t frameTimes[kFrameTimes];    // microseconds, by scene table index
+    int32_t frameTimes[kFrameTimes];  // microseconds, by scene table index
     int32_t showAll;
 
     // Sees every line of text as it is drawn (tests read the panel with it).
@@ -39,8 +39,7 @@ public:
     void SetTextHook(TextHook hook, void* context);
 
 private:
-    void DrawText(double x, double y, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+    void DrawText(double x, double y, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void DrawButton(double x, double y, const char* name, bool pressed);
     void LoadFont(FileSystem* files);
     void LoadPicture(FileSystem* files, const char* file, const char* textureName);
@@ -51,8 +50,7 @@ private:
 
 // The overlay's lines, formatted as it draws them.
 void FormatOverlayTime(char* out, size_t size, int32_t time, float fps);
-void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, int32_t frameTime,
-                      int32_t share);
+void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, int32_t frameTime, int32_t share);
 // A scene's percentage of the scene pass; 0 when the pass took no time.
 int32_t OverlayShare(int32_t frameTime, int32_t passStart, int32_t passEnd);
 // Whether the scene gets a row: every visible one, and the hidden ones too

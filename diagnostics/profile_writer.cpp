@@ -50,8 +50,8 @@ void ProfileWriter::Begin()
     fputc('\n', file);
 }
 
-void ProfileWriter::Frame(int32_t time, int32_t frameMs, int32_t passUs, const int32_t* frameTimes,
-                          const bool* drawn, int32_t count)
+void ProfileWriter::Frame(int32_t time, int32_t frameMs, int32_t passUs, const int32_t* frameTimes, const bool* drawn,
+                          int32_t count)
 {
     if (!file) return;
     fprintf(file, "%d,%d,%d", time, frameMs, passUs);

@@ -15,11 +15,11 @@ public:
     ProfileWriter(const ProfileWriter&) = delete;
     ProfileWriter& operator=(const ProfileWriter&) = delete;
 
-    bool Open(const char* path);          // false when the file cannot be created
-    void Begin();                          // the header, from the scene table
-    void Frame(int32_t time, int32_t frameMs, int32_t passUs, const int32_t* frameTimes,
-               const bool* drawn, int32_t count);
-    bool Close();                          // false when anything failed to write
+    bool Open(const char* path);  // false when the file cannot be created
+    void Begin();                 // the header, from the scene table
+    void Frame(int32_t time, int32_t frameMs, int32_t passUs, const int32_t* frameTimes, const bool* drawn,
+               int32_t count);
+    bool Close();  // false when anything failed to write
 
     int32_t Rows() const { return rows; }
 

@@ -10,8 +10,7 @@ bool InRange(int32_t i, size_t size) { return i >= 0 && static_cast<size_t>(i) <
 bool FaceFits(const Face& f, const MeshObject& o, const Model& model, bool sendTexCoords, bool bind)
 {
     for (int k = 0; k < 3; ++k) {
-        if (!InRange(f.vertex[k], o.vertices.size()) || !InRange(f.vertex[k], o.normals.size()))
-            return false;
+        if (!InRange(f.vertex[k], o.vertices.size()) || !InRange(f.vertex[k], o.normals.size())) return false;
         if (sendTexCoords && !InRange(f.texCoord[k], o.texCoords.size())) return false;
     }
     return !bind || InRange(f.material, model.materials.size());

@@ -10,7 +10,7 @@
 namespace {
 
 enum { kClassEnd = 0, kClassObject = 1, kClassMaterial = 2 };
-enum { kNoIndex = -1 };   // no index byte takes this value
+enum { kNoIndex = -1 };  // no index byte takes this value
 enum { kMaxNameLength = kModelNameSize - 1 };
 
 // Where the chunks come from: the reader's block read, or a block of memory.
@@ -84,9 +84,9 @@ struct Chunk {
     int cls;
     int index;
     int subtype;
-    int32_t length;          // as stored
+    int32_t length;  // as stored
     const uint8_t* payload;
-    size_t size;             // bytes read
+    size_t size;  // bytes read
 };
 
 class Loader {
@@ -127,8 +127,8 @@ void Loader::Warn(const Chunk& c, const char* format, ...)
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
     char line[400];
-    snprintf(line, sizeof line, "chunk at byte %zu (class %d, index %d, subtype %d, length %d): %s",
-             c.offset, c.cls, c.index, c.subtype, static_cast<int>(c.length), text);
+    snprintf(line, sizeof line, "chunk at byte %zu (class %d, index %d, subtype %d, length %d): %s", c.offset, c.cls,
+             c.index, c.subtype, static_cast<int>(c.length), text);
     report->warnings.emplace_back(line);
 }
 
@@ -150,8 +150,7 @@ bool Loader::Resize(const Chunk& c, std::vector<T>& array, int32_t count, const 
     }
     size_t others = elementsLive > array.size() ? elementsLive - array.size() : 0;
     if (static_cast<size_t>(count) > elementBudget - others) {
-        Warn(c, "%s count %d is more than the file could describe; skipped", what,
-             static_cast<int>(count));
+        Warn(c, "%s count %d is more than the file could describe; skipped", what, static_cast<int>(count));
         return false;
     }
     array.assign(static_cast<size_t>(count), T());
@@ -169,11 +168,8 @@ T* Loader::Element(const Chunk& c, std::vector<T>& array, size_t recordSize, con
     int32_t i = ReadInt32(c.payload);
     if (i < 0 || static_cast<size_t>(i) >= array.size()) {
         if (array.empty())
-            Warn(c, "%s %d comes before its count chunk (or the count is 0); skipped", what,
-                 static_cast<int>(i));
-        else
-            Warn(c, "%s %d is outside the %zu of its count chunk; skipped", what, static_cast<int>(i),
-                 array.size());
+            Warn(c, "%s %d comes before its count chunk (or the count is 0); skipped", what, static_cast<int>(i));
+        else Warn(c, "%s %d is outside the %zu of its count chunk; skipped", what, static_cast<int>(i), array.size());
         return nullptr;
     }
     return &array[static_cast<size_t>(i)];
@@ -198,119 +194,117 @@ bool Loader::String(const Chunk& c, char* field, const char* what)
 void Loader::ObjectChunk(const Chunk& c)
 {
     if (c.index >= static_cast<int>(model.objects.size())) {
-        Warn(c, "object %d skips ahead of the %zu objects so far; skipped", c.index,
-             model.objects.size());
+        Warn(c, "object %d skips ahead of the %zu objects so far; skipped", c.index, model.objects.size());
         return;
     }
     MeshObject& o = model.objects[static_cast<size_t>(c.index)];
     const bool count = c.length == 4;
     switch (c.subtype) {
-    case 1: {
-        // A name may fill its payload without a terminator.
-        const void* end = std::memchr(c.payload, 0, c.size);
-        size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - c.payload) : c.size;
-        if (n > kMaxNameLength) {
-            Warn(c, "object name of %zu characters is longer than %d; skipped", n, kMaxNameLength);
-            return;
-        }
-        std::memcpy(o.name, c.payload, n);
-        o.name[n] = '\0';
-        return;
-    }
-    case 2:
-        o.textured = c.size > 0 && c.payload[0] == 'Y';
-        return;
-    case 3:
-        if (c.size < 4) {
-            Warn(c, "material index needs 4 bytes; skipped");
-            return;
-        }
-        o.material = static_cast<uint32_t>(ReadInt32(c.payload));
-        return;
-    case 4:
-        if (count) {
-            if (Resize(c, o.vertices, ReadInt32(c.payload), "vertex"))
-                o.vertexCount = static_cast<int32_t>(o.vertices.size());
-        } else if (Vec3* v = Element(c, o.vertices, 16, "vertex")) {
-            *v = Vec3(ReadFloat(c.payload + 4), ReadFloat(c.payload + 8), ReadFloat(c.payload + 12));
-        }
-        return;
-    case 5:
-        if (count) {
-            if (Resize(c, o.faces, ReadInt32(c.payload), "face"))
-                o.faceCount = static_cast<int32_t>(o.faces.size());
-        } else if (Face* f = Element(c, o.faces, 36, "face")) {
-            // Vertex numbers at 4, 8, 12; 4 unused bytes; texture-coordinate
-            // numbers at 20, 24, 28; the material at 32.
-            Face read;
-            for (int k = 0; k < 3; ++k) {
-                if (!TruncateIndex(ReadFloat(c.payload + 4 + 4 * k), &read.vertex[k]) ||
-                    !TruncateIndex(ReadFloat(c.payload + 20 + 4 * k), &read.texCoord[k])) {
-                    Warn(c, "face corner number is not a number an index can hold; skipped");
-                    return;
-                }
+        case 1: {
+            // A name may fill its payload without a terminator.
+            const void* end = std::memchr(c.payload, 0, c.size);
+            size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - c.payload) : c.size;
+            if (n > kMaxNameLength) {
+                Warn(c, "object name of %zu characters is longer than %d; skipped", n, kMaxNameLength);
+                return;
             }
-            read.material = ReadInt32(c.payload + 32);
-            *f = read;
+            std::memcpy(o.name, c.payload, n);
+            o.name[n] = '\0';
+            return;
         }
-        return;
-    case 6:
-        if (count) {
-            if (Resize(c, o.texCoords, ReadInt32(c.payload), "texture coordinate"))
-                o.texCoordCount = static_cast<int32_t>(o.texCoords.size());
-        } else if (TexCoord* t = Element(c, o.texCoords, 12, "texture coordinate")) {
-            t->u = ReadFloat(c.payload + 4);
-            t->v = ReadFloat(c.payload + 8);
-        }
-        return;
-    case 7:
-        // The payload's own number is not used: one normal per vertex.
-        if (count) {
-            Resize(c, o.normals, o.vertexCount, "normal");
-        } else if (Vec3* n = Element(c, o.normals, 16, "normal")) {
-            *n = Vec3(ReadFloat(c.payload + 4), ReadFloat(c.payload + 8), ReadFloat(c.payload + 12));
-        }
-        return;
-    default:
-        return;
+        case 2:
+            o.textured = c.size > 0 && c.payload[0] == 'Y';
+            return;
+        case 3:
+            if (c.size < 4) {
+                Warn(c, "material index needs 4 bytes; skipped");
+                return;
+            }
+            o.material = static_cast<uint32_t>(ReadInt32(c.payload));
+            return;
+        case 4:
+            if (count) {
+                if (Resize(c, o.vertices, ReadInt32(c.payload), "vertex"))
+                    o.vertexCount = static_cast<int32_t>(o.vertices.size());
+            } else if (Vec3* v = Element(c, o.vertices, 16, "vertex")) {
+                *v = Vec3(ReadFloat(c.payload + 4), ReadFloat(c.payload + 8), ReadFloat(c.payload + 12));
+            }
+            return;
+        case 5:
+            if (count) {
+                if (Resize(c, o.faces, ReadInt32(c.payload), "face"))
+                    o.faceCount = static_cast<int32_t>(o.faces.size());
+            } else if (Face* f = Element(c, o.faces, 36, "face")) {
+                // Vertex numbers at 4, 8, 12; 4 unused bytes; texture-coordinate
+                // numbers at 20, 24, 28; the material at 32.
+                Face read;
+                for (int k = 0; k < 3; ++k) {
+                    if (!TruncateIndex(ReadFloat(c.payload + 4 + 4 * k), &read.vertex[k]) ||
+                        !TruncateIndex(ReadFloat(c.payload + 20 + 4 * k), &read.texCoord[k])) {
+                        Warn(c, "face corner number is not a number an index can hold; skipped");
+                        return;
+                    }
+                }
+                read.material = ReadInt32(c.payload + 32);
+                *f = read;
+            }
+            return;
+        case 6:
+            if (count) {
+                if (Resize(c, o.texCoords, ReadInt32(c.payload), "texture coordinate"))
+                    o.texCoordCount = static_cast<int32_t>(o.texCoords.size());
+            } else if (TexCoord* t = Element(c, o.texCoords, 12, "texture coordinate")) {
+                t->u = ReadFloat(c.payload + 4);
+                t->v = ReadFloat(c.payload + 8);
+            }
+            return;
+        case 7:
+            // The payload's own number is not used: one normal per vertex.
+            if (count) {
+                Resize(c, o.normals, o.vertexCount, "normal");
+            } else if (Vec3* n = Element(c, o.normals, 16, "normal")) {
+                *n = Vec3(ReadFloat(c.payload + 4), ReadFloat(c.payload + 8), ReadFloat(c.payload + 12));
+            }
+            return;
+        default:
+            return;
     }
 }
 
 void Loader::MaterialChunk(const Chunk& c)
 {
     if (c.index >= static_cast<int>(model.materials.size())) {
-        Warn(c, "material %d skips ahead of the %zu materials so far; skipped", c.index,
-             model.materials.size());
+        Warn(c, "material %d skips ahead of the %zu materials so far; skipped", c.index, model.materials.size());
         return;
     }
     Material& m = model.materials[static_cast<size_t>(c.index)];
     switch (c.subtype) {
-    case 1:
-        String(c, m.name, "material name");
-        return;
-    case 2:
-        String(c, m.secondName, "second material name");
-        return;
-    case 3:
-        if (c.size < 3) {
-            Warn(c, "colour needs 3 bytes; skipped");
+        case 1:
+            String(c, m.name, "material name");
+            return;
+        case 2:
+            String(c, m.secondName, "second material name");
+            return;
+        case 3:
+            if (c.size < 3) {
+                Warn(c, "colour needs 3 bytes; skipped");
+                return;
+            }
+            std::memcpy(m.colour, c.payload, 3);
+            return;
+        case 5:
+        case 6: {
+            if (c.size < 8) {
+                Warn(c, "value pair needs 8 bytes; skipped");
+                return;
+            }
+            int32_t* pair = c.subtype == 5 ? m.firstPair : m.secondPair;
+            pair[0] = ReadInt32(c.payload);
+            pair[1] = ReadInt32(c.payload + 4);
             return;
         }
-        std::memcpy(m.colour, c.payload, 3);
-        return;
-    case 5:
-    case 6: {
-        if (c.size < 8) {
-            Warn(c, "value pair needs 8 bytes; skipped");
+        default:
             return;
-        }
-        int32_t* pair = c.subtype == 5 ? m.firstPair : m.secondPair;
-        pair[0] = ReadInt32(c.payload);
-        pair[1] = ReadInt32(c.payload + 4);
-        return;
-    }
-    default:
-        return;
     }
 }
 

@@ -146,10 +146,12 @@ void WriteObject(std::vector<uint8_t>& out, uint8_t index, const MeshObject& o)
 
     const int32_t vertexCount = static_cast<int32_t>(o.vertices.size());
     Int32Chunk(out, kObject, index, 4, vertexCount);
-    for (int32_t i = 0; i < vertexCount; ++i) VectorRecord(out, index, 4, i, o.vertices[size_t(i)]);
+    for (int32_t i = 0; i < vertexCount; ++i)
+        VectorRecord(out, index, 4, i, o.vertices[size_t(i)]);
     // The normals' count comes from the vertex count just written.
     Int32Chunk(out, kObject, index, 7, vertexCount);
-    for (int32_t i = 0; i < vertexCount; ++i) VectorRecord(out, index, 7, i, o.normals[size_t(i)]);
+    for (int32_t i = 0; i < vertexCount; ++i)
+        VectorRecord(out, index, 7, i, o.normals[size_t(i)]);
 
     if (!o.texCoords.empty()) {
         const int32_t count = static_cast<int32_t>(o.texCoords.size());
@@ -169,9 +171,11 @@ void WriteObject(std::vector<uint8_t>& out, uint8_t index, const MeshObject& o)
         const Face& f = o.faces[size_t(i)];
         std::vector<uint8_t> p;
         AppendInt32(p, i);
-        for (int k = 0; k < 3; ++k) AppendFloat(p, static_cast<float>(f.vertex[k]));
+        for (int k = 0; k < 3; ++k)
+            AppendFloat(p, static_cast<float>(f.vertex[k]));
         AppendInt32(p, 0);
-        for (int k = 0; k < 3; ++k) AppendFloat(p, static_cast<float>(f.texCoord[k]));
+        for (int k = 0; k < 3; ++k)
+            AppendFloat(p, static_cast<float>(f.texCoord[k]));
         AppendInt32(p, f.material);
         // Stored as 16: the reader takes 2 x 16 + 4 = 36 bytes.
         AppendChunk(out, kObject, index, 5, 16, p.data(), p.size());

@@ -116,8 +116,7 @@ Vec3 SplinePath::Evaluate(float u) const
         if (!(k0.time <= b && b <= k1.time)) continue;
         // Keys sharing one time: the point has arrived at the later one.
         if (k1.time == k0.time) return k1.position;
-        float s = static_cast<float>(int64_t(b) - k0.time - 1) /
-                  static_cast<float>(int64_t(k1.time) - k0.time);
+        float s = static_cast<float>(int64_t(b) - k0.time - 1) / static_cast<float>(int64_t(k1.time) - k0.time);
         float s2 = s * s;
         float s3 = s2 * s;
         float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;

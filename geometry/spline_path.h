@@ -9,9 +9,9 @@
 
 struct SplineKey {
     Vec3 position;
-    Vec3 incoming;   // tangent arriving at this key; zero until Finish
-    Vec3 outgoing;   // tangent leaving this key; zero until Finish
-    int32_t time = -1;   // negative: timed automatically by Finish
+    Vec3 incoming;      // tangent arriving at this key; zero until Finish
+    Vec3 outgoing;      // tangent leaving this key; zero until Finish
+    int32_t time = -1;  // negative: timed automatically by Finish
 };
 
 // A cubic Hermite curve through key positions on an abstract time axis of

@@ -27,10 +27,7 @@ struct Vec3 {
     }
     Vec3 Add(const Vec3& b) const { return Vec3(x + b.x, y + b.y, z + b.z); }
     Vec3 Sub(const Vec3& b) const { return Vec3(x - b.x, y - b.y, z - b.z); }
-    Vec3 Cross(const Vec3& b) const
-    {
-        return Vec3(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x);
-    }
+    Vec3 Cross(const Vec3& b) const { return Vec3(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x); }
     // In place, so calls chain: v.Scale(2).Add(w).
     Vec3& Scale(float s)
     {

@@ -5,12 +5,14 @@
 #include <cstring>
 
 AudioOutput::AudioOutput()
-    : device(0), ownsSubsystem(false), fill(nullptr), user(nullptr), bufferFrames(0),
-      queuedFrames(0), openError{} {}
+    : device(0), ownsSubsystem(false), fill(nullptr), user(nullptr), bufferFrames(0), queuedFrames(0), openError{}
+{
+}
 
 AudioOutput::~AudioOutput() { Close(); }
 
-bool AudioOutput::Open(Fill f, void* u, int frames) {
+bool AudioOutput::Open(Fill f, void* u, int frames)
+{
     if (device != 0) return true;
     openError[0] = 0;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
@@ -46,13 +48,13 @@ bool AudioOutput::Open(Fill f, void* u, int frames) {
     device = id;
     bufferFrames = have.samples;
     const char* driver = SDL_GetCurrentAudioDriver();
-    bool simulated = driver != nullptr &&
-                     (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "disk") == 0);
+    bool simulated = driver != nullptr && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "disk") == 0);
     queuedFrames = simulated ? 0 : bufferFrames;
     return true;
 }
 
-void AudioOutput::Close() {
+void AudioOutput::Close()
+{
     if (device != 0) {
         SDL_CloseAudioDevice(device);
         device = 0;
@@ -63,29 +65,35 @@ void AudioOutput::Close() {
     }
 }
 
-void AudioOutput::Resume() {
+void AudioOutput::Resume()
+{
     if (device != 0) SDL_PauseAudioDevice(device, 0);
 }
 
-void AudioOutput::Pause() {
+void AudioOutput::Pause()
+{
     if (device != 0) SDL_PauseAudioDevice(device, 1);
 }
 
-void AudioOutput::Lock() const {
+void AudioOutput::Lock() const
+{
     if (device != 0) SDL_LockAudioDevice(device);
 }
 
-void AudioOutput::Unlock() const {
+void AudioOutput::Unlock() const
+{
     if (device != 0) SDL_UnlockAudioDevice(device);
 }
 
-const char* AudioOutput::DriverName() const {
+const char* AudioOutput::DriverName() const
+{
     if (device == 0) return "none";
     const char* driver = SDL_GetCurrentAudioDriver();
     return driver != nullptr ? driver : "unknown";
 }
 
-void AudioOutput::Callback(void* self, uint8_t* stream, int bytes) {
+void AudioOutput::Callback(void* self, uint8_t* stream, int bytes)
+{
     AudioOutput* out = static_cast<AudioOutput*>(self);
     out->fill(out->user, reinterpret_cast<int16_t*>(stream), bytes / 4);
 }

@@ -55,7 +55,8 @@ void BindRecorded(int32_t unit, GLuint texture)
 void Reset()
 {
     g_capCount = 0;
-    for (int i = 0; i < kUnits; ++i) g_bound[i] = -1;
+    for (int i = 0; i < kUnits; ++i)
+        g_bound[i] = -1;
     g_currentUnit = -1;
 }
 

@@ -16,8 +16,16 @@ const char kShutdownCaption[] = "SHUTDOWN ERROR";
 }  // namespace
 
 GLWindow::GLWindow()
-    : window(nullptr), context(nullptr), fullscreen(false), keys{}, quit(false),
-      fpsWindowStart(0), frames(0), width(0), height(0), videoStarted(false)
+    : window(nullptr),
+      context(nullptr),
+      fullscreen(false),
+      keys{},
+      quit(false),
+      fpsWindowStart(0),
+      frames(0),
+      width(0),
+      height(0),
+      videoStarted(false)
 {
     instance = this;
 }
@@ -33,13 +41,11 @@ bool GLWindow::ChooseFullscreenMode(int32_t w, int32_t h, bool* windowed)
     want.w = w;
     want.h = h;
     SDL_DisplayMode closest = {};
-    bool supported = SDL_GetClosestDisplayMode(0, &want, &closest) != nullptr &&
-                     closest.w == w && closest.h == h;
+    bool supported = SDL_GetClosestDisplayMode(0, &want, &closest) != nullptr && closest.w == w && closest.h == h;
     *windowed = false;
     if (supported) return true;
     MessageAnswer answer = ShowMessageBox(
-        kCaption,
-        "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
+        kCaption, "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
         kButtonsYesNo, kIconExclamation);
     if (answer == kAnswerYes) {
         *windowed = true;
@@ -112,9 +118,11 @@ bool GLWindow::HasExtension(const char* list, const char* name)
     if (!list || !name || !*name) return false;
     size_t n = strlen(name);
     for (const char* p = list; *p;) {
-        while (*p == ' ') ++p;
+        while (*p == ' ')
+            ++p;
         const char* end = p;
-        while (*end && *end != ' ') ++end;
+        while (*end && *end != ' ')
+            ++end;
         if (static_cast<size_t>(end - p) == n && strncmp(p, name, n) == 0) return true;
         p = end;
     }
@@ -124,14 +132,12 @@ bool GLWindow::HasExtension(const char* list, const char* name)
 bool GLWindow::CheckExtensions()
 {
     const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!HasExtension(list, "GL_ARB_multitexture") ||
-        !HasExtension(list, "GL_EXT_texture_env_combine")) {
+    if (!HasExtension(list, "GL_ARB_multitexture") || !HasExtension(list, "GL_EXT_texture_env_combine")) {
         ShowMessageBox("Error", "No Multitexture Extension Available.", kButtonsOk, kIconError);
         Destroy();
         return false;
     }
-    GLStateCache::SetActiveTextureEntry(
-        reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
+    GLStateCache::SetActiveTextureEntry(reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
     return true;
 }
 
@@ -188,8 +194,7 @@ void GLWindow::Resize(int32_t w, int32_t h)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height),
-                   static_cast<double>(0.1f), 90.0);
+    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), static_cast<double>(0.1f), 90.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -197,27 +202,27 @@ void GLWindow::Resize(int32_t w, int32_t h)
 void GLWindow::HandleEvent(const SDL_Event& e)
 {
     switch (e.type) {
-    case SDL_QUIT:
-        quit = true;
-        break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize(e.window.data1, e.window.data2);
-        break;
-    case SDL_KEYDOWN: {
-        // Keys held with Alt never reach the key state, as system keys.
-        if (e.key.keysym.mod & KMOD_ALT) break;
-        int vk = VirtualKeyFromSdl(e.key.keysym.sym);
-        if (vk >= 0 && vk < 256) keys[vk] = 1;
-        break;
-    }
-    case SDL_KEYUP: {
-        int vk = VirtualKeyFromSdl(e.key.keysym.sym);
-        if (vk >= 0 && vk < 256) keys[vk] = 0;
-        break;
-    }
-    default:
-        break;
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize(e.window.data1, e.window.data2);
+            break;
+        case SDL_KEYDOWN: {
+            // Keys held with Alt never reach the key state, as system keys.
+            if (e.key.keysym.mod & KMOD_ALT) break;
+            int vk = VirtualKeyFromSdl(e.key.keysym.sym);
+            if (vk >= 0 && vk < 256) keys[vk] = 1;
+            break;
+        }
+        case SDL_KEYUP: {
+            int vk = VirtualKeyFromSdl(e.key.keysym.sym);
+            if (vk >= 0 && vk < 256) keys[vk] = 0;
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -227,10 +232,7 @@ void GLWindow::PumpMessage()
     if (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
-bool GLWindow::KeyDown(int32_t key) const
-{
-    return key >= 0 && key < 256 && keys[key] != 0;
-}
+bool GLWindow::KeyDown(int32_t key) const { return key >= 0 && key < 256 && keys[key] != 0; }
 
 float GLWindow::Fps()
 {

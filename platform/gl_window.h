@@ -46,8 +46,8 @@ private:
     bool CheckExtensions();
     bool ChooseFullscreenMode(int32_t width, int32_t height, bool* windowed);
 
-    void* window;       // SDL_Window
-    void* context;      // SDL_GLContext
+    void* window;   // SDL_Window
+    void* context;  // SDL_GLContext
     bool fullscreen;
     unsigned char keys[256];
     bool quit;

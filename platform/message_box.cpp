@@ -8,8 +8,7 @@ MessageBoxMode g_mode = kMessageBoxInteractive;
 MessageBoxRecorder g_recorder = nullptr;
 int g_count = 0;
 
-MessageAnswer ShowSdlBox(const char* caption, const char* text, MessageButtons buttons,
-                         MessageIcon icon)
+MessageAnswer ShowSdlBox(const char* caption, const char* text, MessageButtons buttons, MessageIcon icon)
 {
     Uint32 flags = icon == kIconError         ? SDL_MESSAGEBOX_ERROR
                    : icon == kIconInformation ? SDL_MESSAGEBOX_INFORMATION
@@ -37,8 +36,7 @@ MessageAnswer ShowSdlBox(const char* caption, const char* text, MessageButtons b
 }
 }  // namespace
 
-MessageAnswer ShowMessageBox(const char* caption, const char* text, MessageButtons buttons,
-                             MessageIcon icon)
+MessageAnswer ShowMessageBox(const char* caption, const char* text, MessageButtons buttons, MessageIcon icon)
 {
     g_count++;
     if (g_recorder) return g_recorder(caption, text, buttons, icon);

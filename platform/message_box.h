@@ -6,8 +6,7 @@ enum MessageButtons { kButtonsOk, kButtonsYesNo };
 enum MessageIcon { kIconExclamation, kIconError, kIconInformation };
 enum MessageAnswer { kAnswerOk = 1, kAnswerYes = 6, kAnswerNo = 7 };
 
-MessageAnswer ShowMessageBox(const char* caption, const char* text,
-                             MessageButtons buttons = kButtonsOk,
+MessageAnswer ShowMessageBox(const char* caption, const char* text, MessageButtons buttons = kButtonsOk,
                              MessageIcon icon = kIconExclamation);
 
 // Where boxes go. Interactive: a real box. NonInteractive: "CAPTION: text" on
@@ -17,8 +16,8 @@ void SetMessageBoxMode(MessageBoxMode mode);
 MessageBoxMode GetMessageBoxMode();
 
 // A recorder takes every box in place of the mode above (tests).
-typedef MessageAnswer (*MessageBoxRecorder)(const char* caption, const char* text,
-                                            MessageButtons buttons, MessageIcon icon);
+typedef MessageAnswer (*MessageBoxRecorder)(const char* caption, const char* text, MessageButtons buttons,
+                                            MessageIcon icon);
 void SetMessageBoxRecorder(MessageBoxRecorder recorder);
 
 // How many boxes were shown since start; --check uses it for its exit status.

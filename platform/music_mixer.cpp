@@ -4,10 +4,10 @@
 
 #include "platform/music_source.h"
 
-MusicMixer::MusicMixer()
-    : source(nullptr), playing(false), ended(false), fading(false), fadeLeft(0) {}
+MusicMixer::MusicMixer() : source(nullptr), playing(false), ended(false), fading(false), fadeLeft(0) {}
 
-void MusicMixer::SetSource(MusicSource* s) {
+void MusicMixer::SetSource(MusicSource* s)
+{
     source = s;
     playing = false;
     ended = false;
@@ -15,20 +15,23 @@ void MusicMixer::SetSource(MusicSource* s) {
     fadeLeft = 0;
 }
 
-void MusicMixer::Start() {
+void MusicMixer::Start()
+{
     playing = source != nullptr;
     ended = false;
     fading = false;
     fadeLeft = 0;
 }
 
-void MusicMixer::BeginFade() {
+void MusicMixer::BeginFade()
+{
     if (!playing || fading) return;
     fading = true;
     fadeLeft = kFadeFrames;
 }
 
-void MusicMixer::Render(int16_t* stereo, int frames) {
+void MusicMixer::Render(int16_t* stereo, int frames)
+{
     int done = 0;
     if (playing && !ended && source != nullptr) {
         int want = frames;
@@ -59,7 +62,8 @@ void MusicMixer::Render(int16_t* stereo, int frames) {
     }
 }
 
-void MusicMixer::Skip(uint64_t frames) {
+void MusicMixer::Skip(uint64_t frames)
+{
     if (fading) return;
     const uint64_t chunk = sizeof scratch / sizeof scratch[0] / 2;
     while (frames > 0 && playing && !ended) {

@@ -32,9 +32,12 @@ MusicPlayer::MusicPlayer()
       counting(false),
       clockLock(true),
       playTicks(0),
-      skippedFrames(0) {}
+      skippedFrames(0)
+{
+}
 
-MusicPlayer::~MusicPlayer() {
+MusicPlayer::~MusicPlayer()
+{
     output.Close();
     capture.Close();
     mixer.SetSource(nullptr);
@@ -44,33 +47,35 @@ void MusicPlayer::SetOffline(bool value) { offline = value; }
 
 void MusicPlayer::SetDeviceBufferFrames(int frames) { deviceBufferFrames = frames; }
 
-void MusicPlayer::SetClockLock(bool on) {
+void MusicPlayer::SetClockLock(bool on)
+{
     output.Lock();
     clockLock = on;
     output.Unlock();
 }
 
-uint64_t MusicPlayer::SkippedFrames() const {
+uint64_t MusicPlayer::SkippedFrames() const
+{
     output.Lock();
     uint64_t n = skippedFrames;
     output.Unlock();
     return n;
 }
 
-void MusicPlayer::InitAudio() {
+void MusicPlayer::InitAudio()
+{
     if (offline || output.IsOpen()) return;
     // No device (or no sound system at all): the music stays silent.
     output.Open(Fill, this, deviceBufferFrames);
 }
 
-void MusicPlayer::Fill(void* self, int16_t* stereo, int frames) {
+void MusicPlayer::Fill(void* self, int16_t* stereo, int frames)
+{
     MusicPlayer* p = static_cast<MusicPlayer*>(self);
     uint64_t now = SDL_GetPerformanceCounter();
     if (p->counting && p->clockLock && p->mixer.Playing()) {
-        double elapsed = static_cast<double>(now - p->playTicks) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
-        uint64_t skip = FramesBehindClock(elapsed, p->deliveredFrames, p->output.QueuedFrames(),
-                                          p->outputRate);
+        double elapsed = static_cast<double>(now - p->playTicks) / static_cast<double>(SDL_GetPerformanceFrequency());
+        uint64_t skip = FramesBehindClock(elapsed, p->deliveredFrames, p->output.QueuedFrames(), p->outputRate);
         if (skip > 0) {
             p->mixer.Skip(skip);
             p->deliveredFrames += skip;
@@ -85,7 +90,8 @@ void MusicPlayer::Fill(void* self, int16_t* stereo, int frames) {
     }
 }
 
-void MusicPlayer::ReleaseMusic() {
+void MusicPlayer::ReleaseMusic()
+{
     output.Pause();
     output.Lock();
     mixer.SetSource(nullptr);
@@ -95,7 +101,8 @@ void MusicPlayer::ReleaseMusic() {
     stream.reset();
 }
 
-uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
+uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size)
+{
     mode = newMode;
     if (moduleHandle != 0 || streamHandle != 0 || module != nullptr || stream != nullptr) {
         ReleaseMusic();
@@ -137,17 +144,20 @@ uint32_t MusicPlayer::Load(const void* data, MusicMode newMode, uint32_t size) {
     return streamHandle;
 }
 
-uint32_t MusicPlayer::NextHandle() {
+uint32_t MusicPlayer::NextHandle()
+{
     if (nextHandle == 0) nextHandle = 1;  // 0 means "none"
     return nextHandle++;
 }
 
-uint32_t MusicPlayer::FrameBytes() const {
+uint32_t MusicPlayer::FrameBytes() const
+{
     if (stream == nullptr) return 0;
     return static_cast<uint32_t>(stream->Channels()) * (stream->EightBit() ? 1u : 2u);
 }
 
-void MusicPlayer::Play() {
+void MusicPlayer::Play()
+{
     if (moduleHandle == 0 && streamHandle == 0) return;
     output.Lock();
     MusicSource* source = moduleHandle != 0 ? static_cast<MusicSource*>(module.get()) : stream.get();
@@ -164,7 +174,8 @@ void MusicPlayer::Play() {
     output.Resume();
 }
 
-void MusicPlayer::SetPosition(uint32_t ms) {
+void MusicPlayer::SetPosition(uint32_t ms)
+{
     if (moduleHandle == 0 && streamHandle == 0) return;
     if (streamHandle != 0 && mode != kMusicModule) MoveStream(ms);
     if (moduleHandle != 0 && moduleSeek) {
@@ -184,16 +195,17 @@ void MusicPlayer::SetPosition(uint32_t ms) {
     output.Unlock();
 }
 
-void MusicPlayer::MoveStream(uint32_t ms) {
+void MusicPlayer::MoveStream(uint32_t ms)
+{
     float position;
     if (lengthSeconds != 0) {
-        position = static_cast<float>(ms) * 0.001f * static_cast<float>(streamLength) /
-                   static_cast<float>(lengthSeconds);
+        position =
+            static_cast<float>(ms) * 0.001f * static_cast<float>(streamLength) / static_cast<float>(lengthSeconds);
     } else {
         // Shorter than a second: whole seconds would divide by zero, so the
         // stream's true byte rate places it (past its end: silence).
-        position = static_cast<float>(ms) * 0.001f *
-                   static_cast<float>(static_cast<uint64_t>(sampleRate) * FrameBytes());
+        position =
+            static_cast<float>(ms) * 0.001f * static_cast<float>(static_cast<uint64_t>(sampleRate) * FrameBytes());
     }
     uint32_t bytes;
     if (!(position > 0.0f)) bytes = 0;
@@ -208,7 +220,8 @@ void MusicPlayer::MoveStream(uint32_t ms) {
     output.Unlock();
 }
 
-void MusicPlayer::Stop() {
+void MusicPlayer::Stop()
+{
     if (moduleHandle == 0 && streamHandle == 0) return;
     output.Lock();
     mixer.BeginFade();
@@ -225,7 +238,8 @@ void MusicPlayer::Stop() {
     output.Pause();
 }
 
-bool MusicPlayer::BeginCapture(const char* wavPath) {
+bool MusicPlayer::BeginCapture(const char* wavPath)
+{
     // The device's callback would pull the same music: capture is offline only.
     if (output.IsOpen() || capture.IsOpen()) return false;
     if (!capture.Open(wavPath)) return false;
@@ -233,7 +247,8 @@ bool MusicPlayer::BeginCapture(const char* wavPath) {
     return true;
 }
 
-void MusicPlayer::CaptureUntil(uint64_t totalFrames) {
+void MusicPlayer::CaptureUntil(uint64_t totalFrames)
+{
     if (!capture.IsOpen()) return;
     const uint64_t chunk = sizeof renderBuffer / sizeof renderBuffer[0] / 2;
     while (capture.Frames() < totalFrames) {
@@ -247,7 +262,8 @@ void MusicPlayer::CaptureUntil(uint64_t totalFrames) {
 
 bool MusicPlayer::EndCapture() { return capture.Close(); }
 
-double MusicPlayer::ModulePositionSeconds() const {
+double MusicPlayer::ModulePositionSeconds() const
+{
     if (module == nullptr) return 0.0;
     output.Lock();
     double seconds = module->PositionSeconds();
@@ -255,7 +271,8 @@ double MusicPlayer::ModulePositionSeconds() const {
     return seconds;
 }
 
-double MusicPlayer::PlayedSeconds() const {
+double MusicPlayer::PlayedSeconds() const
+{
     output.Lock();
     uint64_t delivered = deliveredFrames;
     uint64_t ticks = lastCallbackTicks;
@@ -265,8 +282,8 @@ double MusicPlayer::PlayedSeconds() const {
     if (!live) return 0.0;
     if (!output.IsOpen()) return static_cast<double>(delivered) / outputRate;
     // The last buffer plays out from the moment it was handed over.
-    double since = static_cast<double>(SDL_GetPerformanceCounter() - ticks) /
-                   static_cast<double>(SDL_GetPerformanceFrequency());
+    double since =
+        static_cast<double>(SDL_GetPerformanceCounter() - ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
     double into = since * outputRate;
     if (into > last) into = last;
     double frames = static_cast<double>(delivered) - last + into - output.QueuedFrames();

@@ -66,13 +66,13 @@ public:
 
     uint32_t outputRate;
     MusicMode mode;
-    uint32_t streamLength;    // bytes of decoded sound in the stream's own format
+    uint32_t streamLength;  // bytes of decoded sound in the stream's own format
     uint32_t sampleRate;
-    uint32_t channelFlags;    // kFlag8Bit, kFlagMono
+    uint32_t channelFlags;  // kFlag8Bit, kFlagMono
     uint32_t lengthSeconds;
     uint32_t moduleHandle;
     uint32_t streamHandle;
-    uint32_t positionBytes;   // where the last SetPosition put the stream
+    uint32_t positionBytes;  // where the last SetPosition put the stream
 
     static const uint32_t kFlag8Bit = 1;
     static const uint32_t kFlagMono = 2;

@@ -9,7 +9,8 @@ const double kZeroCrossings = 16.0;  // of the sinc on each side
 const double kPassband = 0.95;       // of the lower Nyquist frequency
 const double kPi = 3.14159265358979323846;
 
-inline int16_t ToSample(double x) {
+inline int16_t ToSample(double x)
+{
     double v = x * 32768.0;
     if (v >= 32767.0) return 32767;
     if (v <= -32768.0) return -32768;
@@ -27,7 +28,8 @@ Resampler::Resampler(int source, int output)
       ended(false),
       produced(0),
       position(0),
-      phase(0) {
+      phase(0)
+{
     // Cut-off at the lower of the two Nyquist frequencies, a little inside it.
     double cutoff = kPassband * (outputRate < sourceRate ? double(outputRate) / sourceRate : 1.0);
     halfWidth = kZeroCrossings / cutoff;
@@ -46,7 +48,8 @@ Resampler::Resampler(int source, int output)
     }
 }
 
-void Resampler::Reset() {
+void Resampler::Reset()
+{
     history.clear();
     historyStart = 0;
     pushed = 0;
@@ -56,7 +59,8 @@ void Resampler::Reset() {
     phase = 0;
 }
 
-void Resampler::Push(const float* stereo, int frames) {
+void Resampler::Push(const float* stereo, int frames)
+{
     if (frames <= 0 || ended) return;
     // Drop what the kernel can no longer reach.
     int64_t keepFrom = position - static_cast<int64_t>(halfWidth) - 2;
@@ -71,11 +75,13 @@ void Resampler::Push(const float* stereo, int frames) {
 
 void Resampler::End() { ended = true; }
 
-bool Resampler::Finished() const {
+bool Resampler::Finished() const
+{
     return ended && produced >= static_cast<uint64_t>(pushed) * outputRate / sourceRate;
 }
 
-float Resampler::Kernel(double distance) const {
+float Resampler::Kernel(double distance) const
+{
     double at = std::fabs(distance) * kTableSteps;
     size_t i = static_cast<size_t>(at);
     if (i + 1 >= table.size()) return 0.0f;
@@ -83,7 +89,8 @@ float Resampler::Kernel(double distance) const {
     return table[i] + (table[i + 1] - table[i]) * f;
 }
 
-int Resampler::Pull(int16_t* stereo, int frames) {
+int Resampler::Pull(int16_t* stereo, int frames)
+{
     const int64_t reach = static_cast<int64_t>(std::ceil(halfWidth));
     const uint64_t due = static_cast<uint64_t>(pushed) * outputRate / sourceRate;
     int done = 0;

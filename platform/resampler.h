@@ -36,12 +36,12 @@ private:
 
     std::vector<float> history;  // stereo frames from historyStart on
     int64_t historyStart;
-    int64_t pushed;              // source frames pushed since Reset
+    int64_t pushed;  // source frames pushed since Reset
     bool ended;
 
-    uint64_t produced;           // output frames since Reset
-    int64_t position;            // source frame of the next output frame...
-    uint64_t phase;              // ...plus phase / outputRate
+    uint64_t produced;  // output frames since Reset
+    int64_t position;   // source frame of the next output frame...
+    uint64_t phase;     // ...plus phase / outputRate
 };
 
 #endif

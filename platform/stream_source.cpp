@@ -10,11 +10,10 @@ namespace {
 const int kOutputRate = 44100;
 const int kChunkFrames = 1024;
 
-sf_count_t MemLength(void* user) {
-    return static_cast<StreamSource::Memory*>(user)->size;
-}
+sf_count_t MemLength(void* user) { return static_cast<StreamSource::Memory*>(user)->size; }
 
-sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
+sf_count_t MemSeek(sf_count_t offset, int whence, void* user)
+{
     StreamSource::Memory* m = static_cast<StreamSource::Memory*>(user);
     sf_count_t base = 0;
     if (whence == SEEK_CUR) base = m->position;
@@ -26,7 +25,8 @@ sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
     return m->position;
 }
 
-sf_count_t MemRead(void* buffer, sf_count_t count, void* user) {
+sf_count_t MemRead(void* buffer, sf_count_t count, void* user)
+{
     StreamSource::Memory* m = static_cast<StreamSource::Memory*>(user);
     if (count <= 0) return 0;
     sf_count_t left = m->size - m->position;
@@ -38,22 +38,17 @@ sf_count_t MemRead(void* buffer, sf_count_t count, void* user) {
 
 sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t MemTell(void* user) {
-    return static_cast<StreamSource::Memory*>(user)->position;
-}
+sf_count_t MemTell(void* user) { return static_cast<StreamSource::Memory*>(user)->position; }
 
 }  // namespace
 
 StreamSource::StreamSource()
-    : memory{nullptr, 0, 0},
-      file(nullptr),
-      frames(0),
-      channels(0),
-      sampleRate(0),
-      eightBit(false),
-      lost(false) {}
+    : memory{nullptr, 0, 0}, file(nullptr), frames(0), channels(0), sampleRate(0), eightBit(false), lost(false)
+{
+}
 
-StreamSource* StreamSource::Create(const void* data, uint32_t size, int* refusedRate) {
+StreamSource* StreamSource::Create(const void* data, uint32_t size, int* refusedRate)
+{
     if (refusedRate != nullptr) *refusedRate = 0;
     if (data == nullptr || size == 0) return nullptr;
     StreamSource* s = new StreamSource();
@@ -89,7 +84,8 @@ StreamSource* StreamSource::Create(const void* data, uint32_t size, int* refused
     return s;
 }
 
-StreamSource::~StreamSource() {
+StreamSource::~StreamSource()
+{
     if (file != nullptr) sf_close(file);
 }
 
@@ -97,7 +93,8 @@ namespace {
 
 // libsndfile's floats are sample / 32768 for 16-bit sources, so this is
 // exact for them; louder float sources are clipped, not wrapped.
-inline int16_t ToSample(float x) {
+inline int16_t ToSample(float x)
+{
     float v = x * 32768.0f;
     if (v >= 32767.0f) return 32767;
     if (v <= -32768.0f) return -32768;
@@ -106,13 +103,15 @@ inline int16_t ToSample(float x) {
 
 }  // namespace
 
-int StreamSource::ReadStereo(float* stereo, int count) {
+int StreamSource::ReadStereo(float* stereo, int count)
+{
     if (count > kChunkFrames) count = kChunkFrames;
     sf_count_t got = sf_readf_float(file, raw.data(), count);
     if (got <= 0) return 0;
     int n = static_cast<int>(got);
     if (channels == 1) {
-        for (int i = 0; i < n; ++i) stereo[2 * i] = stereo[2 * i + 1] = raw[i];
+        for (int i = 0; i < n; ++i)
+            stereo[2 * i] = stereo[2 * i + 1] = raw[i];
     } else {
         // Stereo as it is; of more channels, the front pair (the first two).
         for (int i = 0; i < n; ++i) {
@@ -123,14 +122,16 @@ int StreamSource::ReadStereo(float* stereo, int count) {
     return n;
 }
 
-int StreamSource::Render(int16_t* stereo, int count) {
+int StreamSource::Render(int16_t* stereo, int count)
+{
     if (count <= 0 || lost) return 0;
     int done = 0;
     if (resampler == nullptr) {
         while (done < count) {
             int n = ReadStereo(chunk.data(), count - done);
             if (n <= 0) break;
-            for (int i = 0; i < 2 * n; ++i) stereo[2 * done + i] = ToSample(chunk[i]);
+            for (int i = 0; i < 2 * n; ++i)
+                stereo[2 * done + i] = ToSample(chunk[i]);
             done += n;
         }
         return done;
@@ -147,7 +148,8 @@ int StreamSource::Render(int16_t* stereo, int count) {
     return done;
 }
 
-bool StreamSource::Seek(uint64_t frame) {
+bool StreamSource::Seek(uint64_t frame)
+{
     if (frame > frames) frame = frames;
     sf_count_t at = sf_seek(file, static_cast<sf_count_t>(frame), SEEK_SET);
     if (resampler != nullptr) resampler->Reset();

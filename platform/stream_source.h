@@ -58,8 +58,8 @@ private:
     int sampleRate;
     bool eightBit;
     bool lost;
-    std::vector<float> raw;       // one chunk of source frames, all channels
-    std::vector<float> chunk;     // the same chunk as stereo
+    std::vector<float> raw;    // one chunk of source frames, all channels
+    std::vector<float> chunk;  // the same chunk as stereo
 };
 
 #endif

@@ -32,8 +32,8 @@ int32_t Timer::Milliseconds()
 int32_t Timer::Elapsed(int32_t unitsPerSecond)
 {
     lastReading = g_counter() - start;
-    return static_cast<int32_t>(static_cast<uint64_t>(
-        MulDiv64(lastReading, static_cast<int64_t>(unitsPerSecond), frequency)));
+    return static_cast<int32_t>(
+        static_cast<uint64_t>(MulDiv64(lastReading, static_cast<int64_t>(unitsPerSecond), frequency)));
 }
 
 int64_t Timer::MulDiv64(int64_t a, int64_t b, int64_t c)

@@ -21,7 +21,8 @@ void PutTag(unsigned char* at, const char (&tag)[N])
     std::copy(tag, tag + N - 1, at);
 }
 
-void MakeHeader(unsigned char* h, uint32_t dataBytes) {
+void MakeHeader(unsigned char* h, uint32_t dataBytes)
+{
     PutTag(h, "RIFF");
     Put32(h + 4, 36 + dataBytes);
     PutTag(h + 8, "WAVEfmt ");
@@ -42,7 +43,8 @@ WavWriter::WavWriter() : file(nullptr), frames(0), failed(false) {}
 
 WavWriter::~WavWriter() { Close(); }
 
-bool WavWriter::Open(const char* path) {
+bool WavWriter::Open(const char* path)
+{
     Close();
     if (path == nullptr) return false;
     // Never write through a symbolic link planted where the file goes.
@@ -61,7 +63,8 @@ bool WavWriter::Open(const char* path) {
     return !failed;
 }
 
-bool WavWriter::Write(const int16_t* stereo, uint32_t count) {
+bool WavWriter::Write(const int16_t* stereo, uint32_t count)
+{
     if (file == nullptr || failed) return false;
     if ((frames + count) * kFrameBytes > kMaxDataBytes) {
         failed = true;
@@ -85,13 +88,13 @@ bool WavWriter::Write(const int16_t* stereo, uint32_t count) {
     return true;
 }
 
-bool WavWriter::Close() {
+bool WavWriter::Close()
+{
     if (file == nullptr) return false;
     bool ok = !failed;
     unsigned char header[44];
     MakeHeader(header, static_cast<uint32_t>(frames * kFrameBytes));
-    if (ok && (std::fseek(file, 0, SEEK_SET) != 0 ||
-               std::fwrite(header, 1, sizeof header, file) != sizeof header)) {
+    if (ok && (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, file) != sizeof header)) {
         ok = false;
     }
     if (std::fclose(file) != 0) ok = false;

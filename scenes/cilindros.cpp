@@ -19,10 +19,11 @@ const double kHalfTurn = 3.1411595;
 int32_t Cilindros::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
-    if (quadric) gluDeleteQuadric(quadric);   // a second Init starts afresh
+    if (quadric) gluDeleteQuadric(quadric);  // a second Init starts afresh
     quadric = gluNewQuadric();
     if (quadric) gluQuadricTexture(quadric, GL_TRUE);
-    for (int m = 0; m < kCones; ++m) coneLength[m] = 0;
+    for (int m = 0; m < kCones; ++m)
+        coneLength[m] = 0;
     startTime = 0;
     conesPosX = 0;
     camPosX = 0;

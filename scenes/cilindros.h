@@ -33,16 +33,16 @@ public:
     GLUquadric* quadric = nullptr;
     float coneLength[kCones];
     char textureName[256];
-    int32_t startTime;   // scene time of the first Render; 0: not started
+    int32_t startTime;  // scene time of the first Render; 0: not started
     float conesPosX;
     float camPosX;
     float camPosY;
     float camPosZ;
-    float alpha;         // 0 stops drawing, not the clock
-    float oscTime;       // ms, half the period of the pulse
-    float cildelay;      // ms between one cone coming in and the next
-    float cilheight;     // longest cone
-    float cilRadio;      // radius of a cone's open end
+    float alpha;      // 0 stops drawing, not the clock
+    float oscTime;    // ms, half the period of the pulse
+    float cildelay;   // ms between one cone coming in and the next
+    float cilheight;  // longest cone
+    float cilRadio;   // radius of a cone's open end
 
 private:
     int32_t SetFloat(const char* param, float value);

@@ -64,10 +64,7 @@ int32_t Clear::CommandFloat(const char* name, float value)
     return 0;
 }
 
-int32_t Clear::CommandString(const char* name, const char* value)
-{
-    return IgnoreParameter(name, value);
-}
+int32_t Clear::CommandString(const char* name, const char* value) { return IgnoreParameter(name, value); }
 
 void Clear::Release() { ReleaseNothing(); }
 

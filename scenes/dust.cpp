@@ -38,7 +38,8 @@ void ThrowAgain(Flare& f) { Throw(f, 800, 800); }
 int32_t Dust::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
-    for (int i = 0; i < kFlares; ++i) FirstThrow(flares[i]);
+    for (int i = 0; i < kFlares; ++i)
+        FirstThrow(flares[i]);
     wallx = 300;
     flareCount = kFlares;
     return 0;

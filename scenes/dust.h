@@ -11,9 +11,9 @@ struct Flare {
     float vy;
     float halfWidth;
     float halfHeight;
-    bool bounced;    // hit the wall since it was last thrown in
+    bool bounced;  // hit the wall since it was last thrown in
     float gravity;
-    float life;      // opacity: 1 until the bounce, then fading
+    float life;  // opacity: 1 until the bounce, then fading
 };
 
 // 50 flares fly in from the right, bounce off a vertical wall at half speed,
@@ -33,7 +33,7 @@ public:
     // One frame of motion for every flare, dt milliseconds long.
     void Move(int32_t dt);
 
-    char textureName[256];   // set by "flareTexture"
+    char textureName[256];  // set by "flareTexture"
     Flare flares[kFlares];
     float wallx;
     int32_t flareCount;

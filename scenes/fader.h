@@ -17,7 +17,7 @@ public:
     float colorR;
     float colorG;
     float colorB;
-    float alpha;   // always 1 - the last "value"
+    float alpha;  // always 1 - the last "value"
 
 private:
     int32_t SetFloat(const char* name, float value);

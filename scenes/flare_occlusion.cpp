@@ -21,12 +21,10 @@ void FlareOcclusion::Begin(Method m, const Vec3* positions, int32_t count, const
         double eye[4];
         for (int r = 0; r < 4; ++r)
             eye[r] = modelview[r] * p.x + modelview[4 + r] * p.y + modelview[8 + r] * p.z + modelview[12 + r];
-        double w = projection[3] * eye[0] + projection[7] * eye[1] + projection[11] * eye[2] +
-                   projection[15] * eye[3];
+        double w = projection[3] * eye[0] + projection[7] * eye[1] + projection[11] * eye[2] + projection[15] * eye[3];
         GLdouble wx = 0, wy = 0, wz = 0;
         bool projected = gluProject(p.x, p.y, p.z, modelview, projection, viewport, &wx, &wy, &wz) == GL_TRUE;
-        s.onScreen = projected && w > 0 && wz >= 0 && wz <= 1 && wx >= left && wx < right && wy >= bottom &&
-                     wy < top;
+        s.onScreen = projected && w > 0 && wz >= 0 && wz <= 1 && wx >= left && wx < right && wy >= bottom && wy < top;
         s.depth = wz;
         s.x = s.y = s.squareX = s.squareY = 0;
         if (!s.onScreen) continue;
@@ -67,7 +65,8 @@ void FlareOcclusion::ReadDepths(size_t viewportPixels)
     glReadPixels(boxX, boxY, boxWidth, boxHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     if (depthBits < 32)
-        for (size_t i = 0; i < box; ++i) depths[i] >>= 32 - depthBits;
+        for (size_t i = 0; i < box; ++i)
+            depths[i] >>= 32 - depthBits;
 }
 
 bool FlareOcclusion::Visible(int32_t i)

@@ -26,7 +26,7 @@
 class FlareOcclusion {
 public:
     enum Method { kDepthRead, kMarkerReadBack };
-    enum { kMaxFlares = 64 };   // flares past this are hidden
+    enum { kMaxFlares = 64 };  // flares past this are hidden
 
     void Begin(Method method, const Vec3* positions, int32_t count, const GLdouble modelview[16],
                const GLdouble projection[16], const GLint viewport[4]);
@@ -35,10 +35,10 @@ public:
 private:
     struct Spot {
         Vec3 position;
-        GLint x, y;        // the pixel tested, window coordinates truncated
-        GLint squareX, squareY;   // lower-left pixel of the 2 x 2 marker
-        GLdouble depth;    // window depth, 0 near to 1 far
-        bool onScreen;     // in the window and within the clip volume
+        GLint x, y;              // the pixel tested, window coordinates truncated
+        GLint squareX, squareY;  // lower-left pixel of the 2 x 2 marker
+        GLdouble depth;          // window depth, 0 near to 1 far
+        bool onScreen;           // in the window and within the clip volume
     };
 
     bool MarkerVisible(const Spot& spot);

@@ -99,8 +99,7 @@ bool FxRenderTexture::CurrentFrameDrawChangesNothing() const
     if (drawEveryQuad || (textureSize & 1) || width < textureSize || height < textureSize) return false;
     GLint viewport[4], alphaBits = 0, envMode = 0, matrixMode = 0;
     glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != textureSize || viewport[3] != textureSize)
-        return false;
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != textureSize || viewport[3] != textureSize) return false;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
     if (alphaBits != 0 || envMode != GL_MODULATE) return false;
@@ -165,10 +164,10 @@ int32_t FxRenderTexture::Render(int32_t)
     }
     if (!textures) return 1;
     switch (captureMode) {
-    case kMotionBlur:
-        return RenderMotionBlur();
-    default:
-        return RenderCut();
+        case kMotionBlur:
+            return RenderMotionBlur();
+        default:
+            return RenderCut();
     }
 }
 

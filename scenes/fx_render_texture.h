@@ -23,10 +23,10 @@ public:
     void Release() override;
 
     int32_t captureMode;
-    int32_t textureSize;      // side of the square and of both textures
-    float motionbluralpha;    // weight of the previous output
+    int32_t textureSize;    // side of the square and of both textures
+    float motionbluralpha;  // weight of the previous output
     float motionblurscale;
-    float motionblurrotate;   // degrees per frame
+    float motionblurrotate;  // degrees per frame
     // Motion blur leaves out drawing the current frame over itself when that
     // cannot change a pixel; these let a test draw it anyway and see it left out.
     bool drawEveryQuad = false;

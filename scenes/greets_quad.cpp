@@ -29,8 +29,7 @@ namespace {
 
 // One full-width band from texture row tTop to tBottom, its alpha ramping
 // from aTop to aBottom; rows lie at y = offsetY + t * H.
-void DrawBand(float xLeft, float xRight, float offsetY, float H, float tTop, float tBottom,
-              float aTop, float aBottom)
+void DrawBand(float xLeft, float xRight, float offsetY, float H, float tTop, float tBottom, float aTop, float aBottom)
 {
     float yTop = offsetY + tTop * H;
     float yBottom = offsetY + tBottom * H;

@@ -17,15 +17,15 @@ public:
     void Release() override;
 
     char textureName[260];
-    float aspectRatioX;   // picture width is 512 / aspectRatioX
+    float aspectRatioX;  // picture width is 512 / aspectRatioX
     float aspectRatioY;
-    float rotateZ;        // degrees, about the view's top-left corner
+    float rotateZ;  // degrees, about the view's top-left corner
     float offsetX;
     float offsetY;
-    float alpha;          // stored only: the bands set their own colours
-    float goin;           // fraction hidden at the picture's bottom
-    float goout;          // fraction hidden at its top
-    float topband;        // height of the upper fade band, fraction of the picture
+    float alpha;    // stored only: the bands set their own colours
+    float goin;     // fraction hidden at the picture's bottom
+    float goout;    // fraction hidden at its top
+    float topband;  // height of the upper fade band, fraction of the picture
     float bottomband;
 
 private:

@@ -16,8 +16,8 @@ public:
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
 
-    Vec3 EyeAt(int32_t time) const;            // GL coordinates
-    static Vec3 FlareAt(int32_t i, float seconds);   // GL coordinates
+    Vec3 EyeAt(int32_t time) const;                 // GL coordinates
+    static Vec3 FlareAt(int32_t i, float seconds);  // GL coordinates
 
     SplinePath cameraPath;
     float flareIntensity[kFlares] = {};

@@ -22,8 +22,7 @@ int32_t LandScape::Init(int32_t first, FileSystem* files)
 
     size_t stride = 3;
     size_t available = 0;
-    if (image && image->width > 0 && image->height > 0 &&
-        (image->bitsPerPixel == 24 || image->bitsPerPixel == 32)) {
+    if (image && image->width > 0 && image->height > 0 && (image->bitsPerPixel == 24 || image->bitsPerPixel == 32)) {
         stride = static_cast<size_t>(image->bitsPerPixel / 8);
         available = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
     }
@@ -60,8 +59,8 @@ void LandScape::UpdateHeights(float tau)
 int32_t LandScape::Render(int32_t t)
 {
     if (startTime == 0) startTime = t;
-    const float tau = static_cast<float>(
-        static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(startTime)));
+    const float tau =
+        static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(startTime)));
 
     SetPerspectiveNear(45);
     glLoadIdentity();
@@ -82,8 +81,8 @@ int32_t LandScape::Render(int32_t t)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     const float s = tau * 0.00004;
-    const float step = 0.020408163f;     // 1 / 49
-    const float toUnit = 0.003921569f;   // 1 / 255
+    const float step = 0.020408163f;    // 1 / 49
+    const float toUnit = 0.003921569f;  // 1 / 255
     glBegin(GL_QUADS);
     for (int i = 0; i < kGrid - 1; ++i) {
         const float vA = s + i * step;
@@ -116,25 +115,12 @@ int32_t LandScape::Render(int32_t t)
 int32_t LandScape::SetString(const char* parameter, const char* value)
 {
     if (SameName(parameter, "texture")) CopyName(textureName, sizeof textureName, value);
-    else if (SameName(parameter, "opacitytexture"))
-        CopyName(opacityTextureName, sizeof opacityTextureName, value);
+    else if (SameName(parameter, "opacitytexture")) CopyName(opacityTextureName, sizeof opacityTextureName, value);
     return 0;
 }
 
-int32_t LandScape::SetupString(const char* parameter, const char* value)
-{
-    return SetString(parameter, value);
-}
-int32_t LandScape::CommandString(const char* parameter, const char* value)
-{
-    return SetString(parameter, value);
-}
-int32_t LandScape::SetupFloat(const char* parameter, float value)
-{
-    return IgnoreParameter(parameter, value);
-}
-int32_t LandScape::CommandFloat(const char* parameter, float value)
-{
-    return IgnoreParameter(parameter, value);
-}
+int32_t LandScape::SetupString(const char* parameter, const char* value) { return SetString(parameter, value); }
+int32_t LandScape::CommandString(const char* parameter, const char* value) { return SetString(parameter, value); }
+int32_t LandScape::SetupFloat(const char* parameter, float value) { return IgnoreParameter(parameter, value); }
+int32_t LandScape::CommandFloat(const char* parameter, float value) { return IgnoreParameter(parameter, value); }
 void LandScape::Release() { ReleaseNothing(); }

@@ -19,11 +19,11 @@ public:
     int32_t CommandString(const char* name, const char* value) override;
     void Release() override;
 
-    int32_t startTime;                 // the first Render's time; 0 while unset
-    Vec3 heightGrid[kEntries];         // the first 50 x 50 hold the grid, row by row
-    int32_t modulator[kEntries];       // 0..255, row by row
+    int32_t startTime;            // the first Render's time; 0 while unset
+    Vec3 heightGrid[kEntries];    // the first 50 x 50 hold the grid, row by row
+    int32_t modulator[kEntries];  // 0..255, row by row
     char textureName[255];
-    char opacityTextureName[257];      // kept, never drawn
+    char opacityTextureName[257];  // kept, never drawn
 
 private:
     int32_t SetString(const char* name, const char* value);

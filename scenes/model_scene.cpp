@@ -12,20 +12,16 @@ void ModelScene::LoadAndReset(FileSystem* files, const char* modelFile)
 
 int32_t ModelScene::SetFloat(const char* parameter, float value)
 {
-    if (SameName(parameter, "fov"))
-        fov = value;
-    else if (SameName(parameter, "linesAlpha"))
-        linesAlpha = value;
+    if (SameName(parameter, "fov")) fov = value;
+    else if (SameName(parameter, "linesAlpha")) linesAlpha = value;
     return 0;
 }
 
 int32_t ModelScene::SetString(const char* parameter, const char* value)
 {
     if (!SameName(parameter, "type")) return 0;
-    if (SameName(value, "wireframe"))
-        drawMode = kWireframe;
-    else if (SameName(value, "solid"))
-        drawMode = kSolid;
+    if (SameName(value, "wireframe")) drawMode = kWireframe;
+    else if (SameName(value, "solid")) drawMode = kSolid;
     return 0;
 }
 

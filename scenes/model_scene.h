@@ -20,7 +20,7 @@ public:
 
     Model model;
     float fov = 45;
-    int32_t drawMode = kSolid;   // kept for "type"; the drawing never reads it
+    int32_t drawMode = kSolid;  // kept for "type"; the drawing never reads it
     float linesAlpha = 0;
 
 protected:

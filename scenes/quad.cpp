@@ -68,12 +68,6 @@ int32_t Quad::SetFloat(const char* name, float value)
 
 int32_t Quad::SetupFloat(const char* name, float value) { return SetFloat(name, value); }
 int32_t Quad::CommandFloat(const char* name, float value) { return SetFloat(name, value); }
-int32_t Quad::SetupString(const char* name, const char* value)
-{
-    return StoreTextureName(textureName, name, value);
-}
-int32_t Quad::CommandString(const char* name, const char* value)
-{
-    return StoreTextureName(textureName, name, value);
-}
+int32_t Quad::SetupString(const char* name, const char* value) { return StoreTextureName(textureName, name, value); }
+int32_t Quad::CommandString(const char* name, const char* value) { return StoreTextureName(textureName, name, value); }
 void Quad::Release() { ReleaseNothing(); }

@@ -15,10 +15,10 @@ public:
     int32_t CommandString(const char* name, const char* value) override;
     void Release() override;
 
-    char textureName[260];   // given by a setup line; Init leaves it alone
-    float aspectRatioX;      // the quad is 512 / aspectRatioX units wide
+    char textureName[260];  // given by a setup line; Init leaves it alone
+    float aspectRatioX;     // the quad is 512 / aspectRatioX units wide
     float aspectRatioY;
-    float rotateZ;           // degrees, counter-clockwise, about the view's centre
+    float rotateZ;  // degrees, counter-clockwise, about the view's centre
     float offsetX;
     float offsetY;
     float alpha;

@@ -35,7 +35,8 @@ int32_t TorusRing::Init(int32_t first, FileSystem*)
     tubeRadius = 10;
     tubeDepth = 10;
     activeRing = -1;
-    for (int j = 0; j < kRings; ++j) ringAngle[j] = 0;
+    for (int j = 0; j < kRings; ++j)
+        ringAngle[j] = 0;
     return 0;
 }
 
@@ -46,8 +47,7 @@ void TorusRing::TorusVertex(double theta, double phi) const
     double ct = std::cos(theta), st = std::sin(theta);
     double cp = std::cos(phi), sp = std::sin(phi);
     Vec3 along(static_cast<float>(-c * st), static_cast<float>(c * ct), 0.0f);
-    Vec3 around(static_cast<float>(-r * sp * ct), static_cast<float>(-r * sp * st),
-                static_cast<float>(d * cp));
+    Vec3 around(static_cast<float>(-r * sp * ct), static_cast<float>(-r * sp * st), static_cast<float>(d * cp));
     Vec3 n = along.Cross(around);
     glNormal3f(n.x, n.y, n.z);
     glVertex3f(static_cast<float>(c * ct), static_cast<float>(c * st), static_cast<float>(d * sp));
@@ -92,10 +92,7 @@ void TorusRing::Turn(int32_t dt)
     }
 }
 
-float TorusRing::RingRadius(int ring) const
-{
-    return 70 + 2 * tubeRadius - 2 * tubeRadius * ring;
-}
+float TorusRing::RingRadius(int ring) const { return 70 + 2 * tubeRadius - 2 * tubeRadius * ring; }
 
 int32_t TorusRing::Render(int32_t time)
 {

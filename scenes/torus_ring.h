@@ -28,14 +28,14 @@ public:
     void DrawTorus(GLenum mode, int majorSteps, int minorSteps) const;
     void TorusVertex(double theta, double phi) const;
 
-    char textureName[256];     // sphere map of the lit rings
-    float ringRadius;          // centre to the middle of the tube
-    float tubeRadius;          // in the ring's plane; also the step between rings
-    float tubeDepth;           // across the ring's plane
-    int32_t stepStart;         // scene time of the last beat ("speedstart")
-    int32_t stepPeriod;        // between beats ("speeddiff"); 0 or less: no beat
-    int32_t activeRing;        // the fast ring, -1 before the first beat time
-    float ringAngle[kRings];   // degrees
+    char textureName[256];    // sphere map of the lit rings
+    float ringRadius;         // centre to the middle of the tube
+    float tubeRadius;         // in the ring's plane; also the step between rings
+    float tubeDepth;          // across the ring's plane
+    int32_t stepStart;        // scene time of the last beat ("speedstart")
+    int32_t stepPeriod;       // between beats ("speeddiff"); 0 or less: no beat
+    int32_t activeRing;       // the fast ring, -1 before the first beat time
+    float ringAngle[kRings];  // degrees
     // Per-frame turn rates; "speed1".."speed3" land here but Turn rewrites
     // them before use.
     float ringRate[kRings];

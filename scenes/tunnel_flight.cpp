@@ -17,7 +17,7 @@ TunnelFlight::~TunnelFlight()
 int32_t TunnelFlight::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
-    if (quadric) gluDeleteQuadric(quadric);   // a second Init starts afresh
+    if (quadric) gluDeleteQuadric(quadric);  // a second Init starts afresh
     quadric = gluNewQuadric();
     if (quadric) {
         gluQuadricDrawStyle(quadric, GLU_FILL);
@@ -61,7 +61,7 @@ int32_t TunnelFlight::Render(int32_t time)
     glColor4f(1, 1, 1, 1);
     if (quadric) gluQuadricOrientation(quadric, GLU_OUTSIDE);
     glPushMatrix();
-    glRotatef(270, 1, 0, 0);   // the quadric's z axis along world +y
+    glRotatef(270, 1, 0, 0);  // the quadric's z axis along world +y
     GLStateCache::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(1, 1, 1, 0.8f);

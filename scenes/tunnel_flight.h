@@ -23,10 +23,10 @@ public:
     // The eye and the point it looks at, at a scene time.
     static void Camera(int32_t time, float eye[3], float centre[3]);
 
-    char textureName[255];       // the walls ("outertexture")
-    char tubeTextureName[255];   // kept, never drawn with
-    char cageTextureName[255];   // kept, never drawn with
-    float spinTime;              // ms of frame time, from a random start below 1
+    char textureName[255];      // the walls ("outertexture")
+    char tubeTextureName[255];  // kept, never drawn with
+    char cageTextureName[255];  // kept, never drawn with
+    float spinTime;             // ms of frame time, from a random start below 1
     GLUquadric* quadric = nullptr;
 };
 

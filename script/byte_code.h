@@ -22,7 +22,7 @@ struct ByteCodeParameter {
 struct ByteCode {
     Opcode opcode;
     ByteCodeParameter params[kMaxParameters];
-    Scene* scene;   // the line's "fx" parameter
+    Scene* scene;  // the line's "fx" parameter
 };
 
 #endif

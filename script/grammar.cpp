@@ -24,12 +24,18 @@ const int kGrammarRowCount = static_cast<int>(sizeof kGrammar / sizeof kGrammar[
 const char* ParamTypeName(ParamType type)
 {
     switch (type) {
-    case kTypeStr: return "str";
-    case kTypeInt: return "int";
-    case kTypeFloat: return "float";
-    case kTypeBool: return "bool";
-    case kTypeVar: return "var";
-    case kTypeFx: return "fx";
+        case kTypeStr:
+            return "str";
+        case kTypeInt:
+            return "int";
+        case kTypeFloat:
+            return "float";
+        case kTypeBool:
+            return "bool";
+        case kTypeVar:
+            return "var";
+        case kTypeFx:
+            return "fx";
     }
     return "?";
 }

@@ -26,12 +26,12 @@ enum Opcode {
 };
 
 enum ParamType {
-    kTypeStr,     // "text" between double quotes
-    kTypeInt,     // digits and '-'
-    kTypeFloat,   // digits, '-' and '.'
-    kTypeBool,    // yes or no
-    kTypeVar,     // a text, or failing that a number
-    kTypeFx,      // a declared instance, named bare
+    kTypeStr,    // "text" between double quotes
+    kTypeInt,    // digits and '-'
+    kTypeFloat,  // digits, '-' and '.'
+    kTypeBool,   // yes or no
+    kTypeVar,    // a text, or failing that a number
+    kTypeFx,     // a declared instance, named bare
 };
 
 struct GrammarRow {

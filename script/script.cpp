@@ -6,10 +6,21 @@
 #include "core/scene.h"
 
 Script::Script()
-    : title{}, windowWidth(640), windowHeight(480), fullscreen(false), duration(0), musicFile{},
-      musicIsModule(false), start(0), eventList{nullptr, nullptr, 0},
-      slideList{nullptr, nullptr, 0}, events(nullptr), eventCount(0), slides(nullptr),
-      slideCount(0), compiling(nullptr)
+    : title{},
+      windowWidth(640),
+      windowHeight(480),
+      fullscreen(false),
+      duration(0),
+      musicFile{},
+      musicIsModule(false),
+      start(0),
+      eventList{nullptr, nullptr, 0},
+      slideList{nullptr, nullptr, 0},
+      events(nullptr),
+      eventCount(0),
+      slides(nullptr),
+      slideCount(0),
+      compiling(nullptr)
 {
     CopyName(title, sizeof title, "Quorvex 2");
 }
@@ -55,9 +66,11 @@ void Script::BuildArrays()
         return;
     }
     int32_t n = 0;
-    for (Event* e = eventList.head; e; e = e->next) newEvents[n++] = e;
+    for (Event* e = eventList.head; e; e = e->next)
+        newEvents[n++] = e;
     int32_t m = 0;
-    for (Slide* s = slideList.head; s; s = s->next) newSlides[m++] = s;
+    for (Slide* s = slideList.head; s; s = s->next)
+        newSlides[m++] = s;
     delete[] events;
     delete[] slides;
     events = newEvents;

@@ -22,10 +22,10 @@ enum EventKind {
 // One timed action on a scene.
 struct Event {
     Scene* scene;
-    int32_t kind;      // EventKind
-    int32_t time;      // -1 for setup lines
+    int32_t kind;  // EventKind
+    int32_t time;  // -1 for setup lines
     char name[32];
-    float value;       // layer for ShowScene, scene time for SetSceneTime
+    float value;  // layer for ShowScene, scene time for SetSceneTime
     char text[64];
     bool done;
     Event* next;
@@ -98,17 +98,16 @@ public:
     int32_t slideCount;
 
 private:
-    bool ReadParameters(int32_t lineNumber, const char* rest, const GrammarRow& row,
-                        ByteCode* code);
+    bool ReadParameters(int32_t lineNumber, const char* rest, const GrammarRow& row, ByteCode* code);
     void Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataFiles);
     void LoadTexture(int32_t lineNumber, const ByteCode& code, FileSystem* dataFiles);
-    bool AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, int32_t time,
-                  const char* name, float value, const char* text);
+    bool AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, int32_t time, const char* name, float value,
+                  const char* text);
     bool AddSlide(int32_t lineNumber, const ByteCode& code);
     void FreeRecords();
     void CompileLines(const unsigned char* data, uint32_t size, FileSystem* dataFiles);
 
-    FileReader* compiling;   // the reader Compile is walking, or null
+    FileReader* compiling;  // the reader Compile is walking, or null
 };
 
 #endif

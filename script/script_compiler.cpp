@@ -47,8 +47,7 @@ void Script::Compile(FileReader* reader, FileSystem* dataFiles)
     compiling = reader;
     const uint32_t read = static_cast<uint32_t>(reader->Position());
     const unsigned char* data = reader->Data();
-    CompileLines(data ? data + read : nullptr, data && read < reader->Size() ? reader->Size() - read : 0,
-                 dataFiles);
+    CompileLines(data ? data + read : nullptr, data && read < reader->Size() ? reader->Size() - read : 0, dataFiles);
     compiling = nullptr;
 }
 
@@ -67,8 +66,7 @@ void Script::CompileLines(const unsigned char* data, uint32_t size, FileSystem* 
     int32_t lineNumber = 0;
     while (lines.Next(&bytes, &length, &lineNumber)) {
         if (length > kLineMax) {
-            Report("Error, line %d: Line too long (more than %d characters)", lineNumber,
-                   static_cast<int>(kLineMax));
+            Report("Error, line %d: Line too long (more than %d characters)", lineNumber, static_cast<int>(kLineMax));
             continue;
         }
         char line[kLineMax + 1];
@@ -98,8 +96,7 @@ void Script::CompileLine(int32_t lineNumber, const char* text, FileSystem* dataF
     delete code;
 }
 
-bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarRow& row,
-                            ByteCode* code)
+bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarRow& row, ByteCode* code)
 {
     code->opcode = row.opcode;
     code->scene = nullptr;
@@ -109,8 +106,7 @@ bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarR
         bool tooLong = false;
         rest = NextToken(rest, token, sizeof token, &tooLong);
         const ParamType type = row.types[i];
-        g_errLog.Write("%3d: %s [%3d] [%s]: %s", lineNumber, row.keyword, i, ParamTypeName(type),
-                       token);
+        g_errLog.Write("%3d: %s [%3d] [%s]: %s", lineNumber, row.keyword, i, ParamTypeName(type), token);
         ByteCodeParameter& p = code->params[i];
         if (token[0] == 0) {
             Report("Error, line %d: Parameter not found (%d)", lineNumber, i);
@@ -125,60 +121,58 @@ bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarR
         }
         bool textual = type == kTypeStr || type == kTypeVar;
         if (textual && IsLoneQuote(token)) {
-            Report("Error, line %d: Lone double quote in parameter %d, a text needs a closing quote",
-                   lineNumber, i);
+            Report("Error, line %d: Lone double quote in parameter %d, a text needs a closing quote", lineNumber, i);
             ok = false;
             continue;
         }
         switch (type) {
-        case kTypeStr:
-            p.kind = kParamText;
-            if (!ParseString(token, p.text, sizeof p.text)) {
-                Report("Error, line %d: Expected STRING parameter %d (%s)", lineNumber, i, token);
-                ok = false;
-            }
-            break;
-        case kTypeInt:
-            p.kind = kParamInteger;
-            if (!ParseInt(token, &p.intValue)) {
-                Report("Error, line %d: Expected INTEGER parameter %d (%s)", lineNumber, i, token);
-                ok = false;
-            }
-            break;
-        case kTypeFloat:
-            p.kind = kParamFloat;
-            if (!ParseFloat(token, &p.floatValue)) {
-                Report("Error, line %d: Expected FLOAT parameter %d (%s)", lineNumber, i, token);
-                ok = false;
-            }
-            break;
-        case kTypeBool:
-            p.kind = kParamBool;
-            if (!ParseBool(token, &p.boolValue)) {
-                Report("Error, line %d: Expected BOOLEAN parameter %d (%s)", lineNumber, i, token);
-                ok = false;
-            }
-            break;
-        case kTypeVar:
-            if (ParseString(token, p.text, sizeof p.text)) {
+            case kTypeStr:
                 p.kind = kParamText;
-            } else if (ParseFloat(token, &p.floatValue)) {
+                if (!ParseString(token, p.text, sizeof p.text)) {
+                    Report("Error, line %d: Expected STRING parameter %d (%s)", lineNumber, i, token);
+                    ok = false;
+                }
+                break;
+            case kTypeInt:
+                p.kind = kParamInteger;
+                if (!ParseInt(token, &p.intValue)) {
+                    Report("Error, line %d: Expected INTEGER parameter %d (%s)", lineNumber, i, token);
+                    ok = false;
+                }
+                break;
+            case kTypeFloat:
                 p.kind = kParamFloat;
-            } else {
-                Report("Error, line %d: Expected STRING or FLOAT parameter %d (%s)", lineNumber, i,
-                       token);
-                ok = false;
-            }
-            break;
-        case kTypeFx:
-            p.kind = kParamText;
-            CopyName(p.text, sizeof p.text, token);
-            code->scene = FindScene(token);
-            if (!code->scene) {
-                Report("Error, line %d: EFFECT %s not declared", lineNumber, token);
-                ok = false;
-            }
-            break;
+                if (!ParseFloat(token, &p.floatValue)) {
+                    Report("Error, line %d: Expected FLOAT parameter %d (%s)", lineNumber, i, token);
+                    ok = false;
+                }
+                break;
+            case kTypeBool:
+                p.kind = kParamBool;
+                if (!ParseBool(token, &p.boolValue)) {
+                    Report("Error, line %d: Expected BOOLEAN parameter %d (%s)", lineNumber, i, token);
+                    ok = false;
+                }
+                break;
+            case kTypeVar:
+                if (ParseString(token, p.text, sizeof p.text)) {
+                    p.kind = kParamText;
+                } else if (ParseFloat(token, &p.floatValue)) {
+                    p.kind = kParamFloat;
+                } else {
+                    Report("Error, line %d: Expected STRING or FLOAT parameter %d (%s)", lineNumber, i, token);
+                    ok = false;
+                }
+                break;
+            case kTypeFx:
+                p.kind = kParamText;
+                CopyName(p.text, sizeof p.text, token);
+                code->scene = FindScene(token);
+                if (!code->scene) {
+                    Report("Error, line %d: EFFECT %s not declared", lineNumber, token);
+                    ok = false;
+                }
+                break;
         }
     }
     return ok;
@@ -188,72 +182,71 @@ void Script::Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataF
 {
     const ByteCodeParameter* p = code.params;
     switch (code.opcode) {
-    case kOpWindowTitle:
-        CopyName(title, sizeof title, p[0].text);
-        break;
-    case kOpWindowSize:
-        windowWidth = p[0].intValue;
-        windowHeight = p[1].intValue;
-        break;
-    case kOpFullscreen:
-        fullscreen = p[0].boolValue;
-        break;
-    case kOpDuration:
-        duration = p[0].intValue;
-        break;
-    case kOpMusic:
-        CopyName(musicFile, sizeof musicFile, p[0].text);
-        musicIsModule = p[1].boolValue;
-        break;
-    case kOpStart:
-        start = p[0].intValue;
-        break;
-    case kOpLoadTexture:
-        LoadTexture(lineNumber, code, dataFiles);
-        break;
-    case kOpDeclare:
-        if (!Declare(p[0].text, p[1].text)) {
-            if (SceneTableFull()) {
-                Report("Error, line %d: Too many scenes, at most %d can be declared "
-                       "[inserting scene \"%s\"]",
-                       lineNumber, static_cast<int>(kSceneTableSize), p[1].text);
-            } else {
-                Report("Error, line %d: No valid Scene type \"%s\" found [inserting scene \"%s\"]",
-                       lineNumber, p[0].text, p[1].text);
+        case kOpWindowTitle:
+            CopyName(title, sizeof title, p[0].text);
+            break;
+        case kOpWindowSize:
+            windowWidth = p[0].intValue;
+            windowHeight = p[1].intValue;
+            break;
+        case kOpFullscreen:
+            fullscreen = p[0].boolValue;
+            break;
+        case kOpDuration:
+            duration = p[0].intValue;
+            break;
+        case kOpMusic:
+            CopyName(musicFile, sizeof musicFile, p[0].text);
+            musicIsModule = p[1].boolValue;
+            break;
+        case kOpStart:
+            start = p[0].intValue;
+            break;
+        case kOpLoadTexture:
+            LoadTexture(lineNumber, code, dataFiles);
+            break;
+        case kOpDeclare:
+            if (!Declare(p[0].text, p[1].text)) {
+                if (SceneTableFull()) {
+                    Report(
+                        "Error, line %d: Too many scenes, at most %d can be declared "
+                        "[inserting scene \"%s\"]",
+                        lineNumber, static_cast<int>(kSceneTableSize), p[1].text);
+                } else {
+                    Report("Error, line %d: No valid Scene type \"%s\" found [inserting scene \"%s\"]", lineNumber,
+                           p[0].text, p[1].text);
+                }
             }
-        }
-        break;
-    case kOpSetup:
-        if (p[2].kind == kParamText) {
-            AddEvent(lineNumber, code, SetupText, -1, p[1].text, 0.0f, p[2].text);
-        } else {
-            AddEvent(lineNumber, code, SetupValue, -1, p[1].text, p[2].floatValue, "");
-        }
-        break;
-    case kOpShow:
-        AddEvent(lineNumber, code, ShowScene, p[0].intValue, "", static_cast<float>(p[2].intValue),
-                 "");
-        break;
-    case kOpHide:
-        AddEvent(lineNumber, code, HideScene, p[0].intValue, "", 0.0f, "");
-        break;
-    case kOpCommand:
-        if (p[3].kind == kParamText) {
-            AddEvent(lineNumber, code, CommandText, p[0].intValue, p[2].text, 0.0f, p[3].text);
-        } else {
-            AddEvent(lineNumber, code, CommandValue, p[0].intValue, p[2].text, p[3].floatValue, "");
-        }
-        break;
-    case kOpSlide:
-        AddSlide(lineNumber, code);
-        break;
-    case kOpTimer:
-        AddEvent(lineNumber, code, SetSceneTime, p[0].intValue, "",
-                 static_cast<float>(p[2].intValue), "");
-        break;
-    default:
-        Report("ByteCode: %02X not found", static_cast<unsigned>(code.opcode));
-        break;
+            break;
+        case kOpSetup:
+            if (p[2].kind == kParamText) {
+                AddEvent(lineNumber, code, SetupText, -1, p[1].text, 0.0f, p[2].text);
+            } else {
+                AddEvent(lineNumber, code, SetupValue, -1, p[1].text, p[2].floatValue, "");
+            }
+            break;
+        case kOpShow:
+            AddEvent(lineNumber, code, ShowScene, p[0].intValue, "", static_cast<float>(p[2].intValue), "");
+            break;
+        case kOpHide:
+            AddEvent(lineNumber, code, HideScene, p[0].intValue, "", 0.0f, "");
+            break;
+        case kOpCommand:
+            if (p[3].kind == kParamText) {
+                AddEvent(lineNumber, code, CommandText, p[0].intValue, p[2].text, 0.0f, p[3].text);
+            } else {
+                AddEvent(lineNumber, code, CommandValue, p[0].intValue, p[2].text, p[3].floatValue, "");
+            }
+            break;
+        case kOpSlide:
+            AddSlide(lineNumber, code);
+            break;
+        case kOpTimer:
+            AddEvent(lineNumber, code, SetSceneTime, p[0].intValue, "", static_cast<float>(p[2].intValue), "");
+            break;
+        default:
+            Report("ByteCode: %02X not found", static_cast<unsigned>(code.opcode));
+            break;
     }
 }
 
@@ -283,12 +276,12 @@ void Script::LoadTexture(int32_t lineNumber, const ByteCode& code, FileSystem* d
     g_textureServer->AddTexture(p[1].text, image, linear, linear, clamp, clamp, p[4].boolValue);
 }
 
-bool Script::AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, int32_t time,
-                      const char* name, float value, const char* text)
+bool Script::AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, int32_t time, const char* name,
+                      float value, const char* text)
 {
     if (strlen(name) >= sizeof(Event::name)) {
-        Report("Error, line %d: Parameter name too long (%s), at most %d characters", lineNumber,
-               name, static_cast<int>(sizeof(Event::name)) - 1);
+        Report("Error, line %d: Parameter name too long (%s), at most %d characters", lineNumber, name,
+               static_cast<int>(sizeof(Event::name)) - 1);
         return false;
     }
     if (strlen(text) >= sizeof(Event::text)) {
@@ -306,7 +299,8 @@ bool Script::AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, in
     CopyName(e->text, sizeof e->text, text);
     e->done = false;
     e->next = nullptr;
-    if (eventList.tail) eventList.tail->next = e; else eventList.head = e;
+    if (eventList.tail) eventList.tail->next = e;
+    else eventList.head = e;
     eventList.tail = e;
     eventList.count++;
     return true;
@@ -316,8 +310,8 @@ bool Script::AddSlide(int32_t lineNumber, const ByteCode& code)
 {
     const ByteCodeParameter* p = code.params;
     if (strlen(p[2].text) >= sizeof(Slide::name)) {
-        Report("Error, line %d: Parameter name too long (%s), at most %d characters", lineNumber,
-               p[2].text, static_cast<int>(sizeof(Slide::name)) - 1);
+        Report("Error, line %d: Parameter name too long (%s), at most %d characters", lineNumber, p[2].text,
+               static_cast<int>(sizeof(Slide::name)) - 1);
         return false;
     }
     Slide* s = new (std::nothrow) Slide();
@@ -335,7 +329,8 @@ bool Script::AddSlide(int32_t lineNumber, const ByteCode& code)
     CopyName(s->name, sizeof s->name, p[2].text);
     s->done = false;
     s->next = nullptr;
-    if (slideList.tail) slideList.tail->next = s; else slideList.head = s;
+    if (slideList.tail) slideList.tail->next = s;
+    else slideList.head = s;
     slideList.tail = s;
     slideList.count++;
     return true;

@@ -29,30 +29,30 @@ void Fire(Event* e)
 {
     Scene* scene = e->scene;
     switch (e->kind) {
-    case ShowScene:
-        scene->visible = true;
-        scene->layer = TruncateToInt32(e->value);
-        break;
-    case HideScene:
-        scene->visible = false;
-        break;
-    case CommandText:
-        scene->CommandString(e->name, e->text);
-        break;
-    case CommandValue:
-        scene->CommandFloat(e->name, e->value);
-        break;
-    case SetupText:
-        scene->SetupString(e->name, e->text);
-        break;
-    case SetupValue:
-        scene->SetupFloat(e->name, e->value);
-        break;
-    case SetSceneTime:
-        scene->timeOffset = Difference(TruncateToInt32(e->value), e->time);
-        break;
-    default:
-        break;
+        case ShowScene:
+            scene->visible = true;
+            scene->layer = TruncateToInt32(e->value);
+            break;
+        case HideScene:
+            scene->visible = false;
+            break;
+        case CommandText:
+            scene->CommandString(e->name, e->text);
+            break;
+        case CommandValue:
+            scene->CommandFloat(e->name, e->value);
+            break;
+        case SetupText:
+            scene->SetupString(e->name, e->text);
+            break;
+        case SetupValue:
+            scene->SetupFloat(e->name, e->value);
+            break;
+        case SetSceneTime:
+            scene->timeOffset = Difference(TruncateToInt32(e->value), e->time);
+            break;
+        default:
+            break;
     }
 }
 

@@ -1,9 +1,9 @@
 #include "script/tokenizer.h"
 
+#include <strings.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -22,17 +22,16 @@ bool OnlyChars(const char* token, const char* allowed)
 char* TrimLine(char* text)
 {
     if (!text) return nullptr;
-    while (*text && IsBlankByte(*text)) ++text;
+    while (*text && IsBlankByte(*text))
+        ++text;
     size_t n = strlen(text);
-    while (n > 0 && IsBlankByte(text[n - 1])) --n;
+    while (n > 0 && IsBlankByte(text[n - 1]))
+        --n;
     text[n] = 0;
     return text;
 }
 
-bool IsCommentLine(const char* trimmed)
-{
-    return !trimmed || trimmed[0] == 0 || trimmed[0] == '#';
-}
+bool IsCommentLine(const char* trimmed) { return !trimmed || trimmed[0] == 0 || trimmed[0] == '#'; }
 
 const char* NextToken(const char* text, char* token, int tokenSize, bool* tooLong)
 {
@@ -41,9 +40,11 @@ const char* NextToken(const char* text, char* token, int tokenSize, bool* tooLon
     if (!text) return nullptr;
 
     const char* start = text;
-    while (*start == ' ' || *start == '\t') ++start;
+    while (*start == ' ' || *start == '\t')
+        ++start;
     const char* end = start + strlen(start);
-    while (end > start && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    while (end > start && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
     if (start == end) return nullptr;
 
     bool quoting = false;

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -77,8 +77,8 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
 
 void UseMemorySource(j_decompress_ptr cinfo, const unsigned char* data, uint32_t size)
 {
-    MemorySource* src = static_cast<MemorySource*>((*cinfo->mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(MemorySource)));
+    MemorySource* src = static_cast<MemorySource*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(MemorySource)));
     src->base.init_source = InitSource;
     src->base.fill_input_buffer = FillInputBuffer;
     src->base.skip_input_data = SkipInputData;
@@ -131,8 +131,7 @@ bool Run(Decode* d, uint32_t size, bool greyAsRgb)
         return false;
     }
     // Cleared: rows the data does not reach stay black.
-    d->image = NewImage(static_cast<int32_t>(cinfo->image_width),
-                        static_cast<int32_t>(cinfo->image_height), bits);
+    d->image = NewImage(static_cast<int32_t>(cinfo->image_width), static_cast<int32_t>(cinfo->image_height), bits);
     if (!d->image) return false;
 
     // A file of one scan is decoded row by row from here on: once its data
@@ -150,7 +149,8 @@ bool Run(Decode* d, uint32_t size, bool greyAsRgb)
         JDIMENSION first = cinfo->output_scanline;
         JDIMENSION count = cinfo->output_height - first;
         if (count > 16) count = 16;
-        for (JDIMENSION i = 0; i < count; ++i) rows[i] = d->image->pixels + (first + i) * rowBytes;
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = d->image->pixels + (first + i) * rowBytes;
         if (jpeg_read_scanlines(cinfo, rows, count) == 0) return false;
     }
     jpeg_finish_decompress(cinfo);

@@ -12,8 +12,8 @@ namespace {
 // colour map. A file shorter than the bytes a test looks at fails that test.
 bool IsJfif(const unsigned char* data, uint32_t size)
 {
-    return size >= 10 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF &&
-           data[3] == 0xE0 && memcmp(data + 6, "JFIF", 4) == 0;
+    return size >= 10 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && data[3] == 0xE0 &&
+           memcmp(data + 6, "JFIF", 4) == 0;
 }
 
 bool IsPlainTga(const unsigned char* data, uint32_t size)

@@ -67,7 +67,8 @@ bool Run(Decode* d)
     d->image = NewImage(static_cast<int32_t>(width), static_cast<int32_t>(height), channels * 8);
     if (!d->image) return false;
     d->rows = new png_bytep[height];
-    for (png_uint_32 y = 0; y < height; ++y) d->rows[y] = d->image->pixels + y * rowBytes;
+    for (png_uint_32 y = 0; y < height; ++y)
+        d->rows[y] = d->image->pixels + y * rowBytes;
     png_read_image(d->png, d->rows);
     png_read_end(d->png, d->endInfo);
     return true;

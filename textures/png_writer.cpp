@@ -19,8 +19,8 @@ bool WritePng(const char* path, const unsigned char* rgbBottomUp, int width, int
     // Frames are many and large: speed matters more than size here.
     png_set_compression_level(png, 1);
     png_set_filter(png, 0, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = height - 1; y >= 0; --y) {
         png_write_row(png, const_cast<png_bytep>(rgbBottomUp + static_cast<size_t>(y) * width * 3));

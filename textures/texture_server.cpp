@@ -31,8 +31,8 @@ TextureServer::~TextureServer()
     if (g_textureServer == this) g_textureServer = nullptr;
 }
 
-int TextureServer::AddTexture(const char* name, Image* image, int32_t minLinear,
-                              int32_t magLinear, int32_t clampS, int32_t clampT, bool mipmap)
+int TextureServer::AddTexture(const char* name, Image* image, int32_t minLinear, int32_t magLinear, int32_t clampS,
+                              int32_t clampT, bool mipmap)
 {
     TextureRecord* r = static_cast<TextureRecord*>(calloc(1, sizeof(TextureRecord)));
     if (!r) {
@@ -47,17 +47,16 @@ int TextureServer::AddTexture(const char* name, Image* image, int32_t minLinear,
     r->clampS = clampS;
     r->clampT = clampT;
     r->mipmap = mipmap;
-    if (tail) tail->next = r; else head = r;
+    if (tail) tail->next = r;
+    else head = r;
     tail = r;
     return ++count;
 }
 
-int TextureServer::AddBlankTexture(const char* name, int32_t width, int32_t height,
-                                   int32_t minLinear, int32_t magLinear, int32_t clampS,
-                                   int32_t clampT, bool mipmap)
+int TextureServer::AddBlankTexture(const char* name, int32_t width, int32_t height, int32_t minLinear,
+                                   int32_t magLinear, int32_t clampS, int32_t clampT, bool mipmap)
 {
-    return AddTexture(name, NewImage(width, height, 32), minLinear, magLinear, clampS, clampT,
-                      mipmap);
+    return AddTexture(name, NewImage(width, height, 32), minLinear, magLinear, clampS, clampT, mipmap);
 }
 
 static GLuint Upload(const TextureRecord* r)
@@ -78,26 +77,24 @@ static GLuint Upload(const TextureRecord* r)
     const Image* image = r->image;
     // Only 3 and 4 bytes per pixel are known here; anything else would make
     // GL read past the pixel block.
-    if (!image || image->width <= 0 || image->height <= 0 ||
-        (image->bitsPerPixel != 24 && image->bitsPerPixel != 32)) {
+    if (!image || image->width <= 0 || image->height <= 0 || (image->bitsPerPixel != 24 && image->bitsPerPixel != 32)) {
         return name;
     }
     GLenum format = image->bitsPerPixel == 24 ? GL_RGB : GL_RGBA;
     // Rows are packed without padding; GL's default of 4 would skew odd widths.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (r->mipmap) {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, format, image->width, image->height, format,
-                          GL_UNSIGNED_BYTE, image->pixels);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, format, image->width, image->height, format, GL_UNSIGNED_BYTE, image->pixels);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, format, image->width, image->height, 0, format,
-                     GL_UNSIGNED_BYTE, image->pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, format, image->width, image->height, 0, format, GL_UNSIGNED_BYTE, image->pixels);
     }
     return name;
 }
 
 void TextureServer::UploadAll()
 {
-    for (TextureRecord* r = head; r; r = r->next) r->glName = Upload(r);
+    for (TextureRecord* r = head; r; r = r->next)
+        r->glName = Upload(r);
 }
 
 const TextureRecord* TextureServer::Find(const char* name) const

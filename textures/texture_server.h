@@ -10,8 +10,8 @@ class FileReader;
 struct TextureRecord {
     int32_t index;
     char name[256];
-    Image* image;            // owned; kept after the upload
-    uint32_t glName;         // 0 until UploadAll
+    Image* image;     // owned; kept after the upload
+    uint32_t glName;  // 0 until UploadAll
     int32_t minLinear;
     int32_t magLinear;
     int32_t clampS;
@@ -29,10 +29,10 @@ public:
     TextureServer(const TextureServer&) = delete;
     TextureServer& operator=(const TextureServer&) = delete;
 
-    int AddTexture(const char* name, Image* image, int32_t minLinear, int32_t magLinear,
-                   int32_t clampS, int32_t clampT, bool mipmap);
-    int AddBlankTexture(const char* name, int32_t width, int32_t height, int32_t minLinear,
-                        int32_t magLinear, int32_t clampS, int32_t clampT, bool mipmap);
+    int AddTexture(const char* name, Image* image, int32_t minLinear, int32_t magLinear, int32_t clampS, int32_t clampT,
+                   bool mipmap);
+    int AddBlankTexture(const char* name, int32_t width, int32_t height, int32_t minLinear, int32_t magLinear,
+                        int32_t clampS, int32_t clampT, bool mipmap);
     void UploadAll();
     // Gives GL back every texture UploadAll made (live editing replaces the
     // whole server; a normal run keeps its textures to the end).

@@ -33,8 +33,8 @@ void StorePixel(unsigned char* out, const unsigned char* in, uint32_t bytesPerPi
     if (bytesPerPixel == 4) out[3] = in[3];
 }
 
-bool DecodeUncompressed(Image* image, const unsigned char* data, uint32_t size,
-                        uint32_t bytesPerPixel, uint64_t pixelCount)
+bool DecodeUncompressed(Image* image, const unsigned char* data, uint32_t size, uint32_t bytesPerPixel,
+                        uint64_t pixelCount)
 {
     if (size - kHeaderSize < pixelCount * bytesPerPixel) return false;
     const unsigned char* in = data + kHeaderSize;
@@ -58,8 +58,8 @@ bool DecodeUncompressed(Image* image, const unsigned char* data, uint32_t size,
 
 enum RunLengthResult { kDecoded, kTruncated, kTooManyPixels };
 
-RunLengthResult DecodeRunLength(Image* image, const unsigned char* data, uint32_t size,
-                                uint32_t bytesPerPixel, uint64_t pixelCount)
+RunLengthResult DecodeRunLength(Image* image, const unsigned char* data, uint32_t size, uint32_t bytesPerPixel,
+                                uint64_t pixelCount)
 {
     uint32_t at = kHeaderSize;
     uint64_t written = 0;
@@ -120,8 +120,8 @@ Image* ReadTga(const unsigned char* data, uint32_t size)
     uint64_t mostPixels = runLength ? payload / (1 + bytesPerPixel) * 128 : payload / bytesPerPixel;
     if (pixelCount > mostPixels) return InvalidInformation();
 
-    Image* image = NewImageUncleared(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                                     static_cast<int32_t>(bits));
+    Image* image =
+        NewImageUncleared(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int32_t>(bits));
     if (!image) return Refuse("ERROR", "TGALoader: Could not allocate memory for image");
 
     if (!runLength) {
@@ -132,14 +132,14 @@ Image* ReadTga(const unsigned char* data, uint32_t size)
         return image;
     }
     switch (DecodeRunLength(image, data, size, bytesPerPixel, pixelCount)) {
-    case kDecoded:
-        return image;
-    case kTruncated:
-        FreeImage(image);
-        return InvalidInformation();
-    case kTooManyPixels:
-        FreeImage(image);
-        return Refuse("ERROR", "TGALoader: Too many pixels read");
+        case kDecoded:
+            return image;
+        case kTruncated:
+            FreeImage(image);
+            return InvalidInformation();
+        case kTooManyPixels:
+            FreeImage(image);
+            return Refuse("ERROR", "TGALoader: Too many pixels read");
     }
     FreeImage(image);
     return nullptr;

@@ -26,8 +26,7 @@ inline uint8_t PredictAudio(AudioChannel* v, int32_t* channelDelta, uint32_t del
     v->d2 = v->lastDelta - v->d1;
     v->d1 = v->lastDelta;
 
-    const int32_t sum = 8 * v->lastByte + v->k1 * v->d1 + v->k2 * v->d2 + v->k3 * v->d3 +
-                        v->k4 * v->d4 + v->k5 * c;
+    const int32_t sum = 8 * v->lastByte + v->k1 * v->d1 + v->k2 * v->d2 + v->k3 * v->d3 + v->k4 * v->d4 + v->k5 * c;
     const int32_t p = (sum >> 3) & 0xFF;
     const int32_t b = p - static_cast<int32_t>(delta);
 
@@ -58,7 +57,8 @@ inline uint8_t PredictAudio(AudioChannel* v, int32_t* channelDelta, uint32_t del
                 which = i;
             }
         }
-        for (uint32_t& d : v->dif) d = 0;
+        for (uint32_t& d : v->dif)
+            d = 0;
         int32_t* weights[5] = {&v->k1, &v->k2, &v->k3, &v->k4, &v->k5};
         if (which > 0) {
             int32_t* k = weights[(which - 1) / 2];

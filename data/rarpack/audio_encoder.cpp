@@ -7,8 +7,8 @@ namespace {
 
 int32_t Predict(const AudioChannelState& v, int32_t channelDelta)
 {
-    int32_t sum = 8 * static_cast<int32_t>(v.lastByte) + v.k[0] * v.d[0] + v.k[1] * v.d[1] +
-                  v.k[2] * v.d[2] + v.k[3] * v.d[3] + v.k[4] * channelDelta;
+    int32_t sum = 8 * static_cast<int32_t>(v.lastByte) + v.k[0] * v.d[0] + v.k[1] * v.d[1] + v.k[2] * v.d[2] +
+                  v.k[3] * v.d[3] + v.k[4] * channelDelta;
     return (sum >> 3) & 0xFF;
 }
 
@@ -25,9 +25,10 @@ uint8_t Step(AudioState* s, int channels, uint8_t delta)
     uint8_t b = static_cast<uint8_t>(p - delta);
     int32_t e = static_cast<int32_t>(static_cast<int8_t>(delta)) * 8;
     const int32_t c = s->channelDelta;
-    const int32_t terms[11] = {e,        e - v.d[0], e + v.d[0], e - v.d[1], e + v.d[1], e - v.d[2],
+    const int32_t terms[11] = {e,          e - v.d[0], e + v.d[0], e - v.d[1], e + v.d[1], e - v.d[2],
                                e + v.d[2], e - v.d[3], e + v.d[3], e - c,      e + c};
-    for (int i = 0; i < 11; ++i) v.dif[i] += static_cast<uint32_t>(std::abs(terms[i]));
+    for (int i = 0; i < 11; ++i)
+        v.dif[i] += static_cast<uint32_t>(std::abs(terms[i]));
     // The delta wraps like a signed byte.
     const int32_t wrapped = static_cast<uint8_t>(b - v.lastByte);
     v.lastDelta = wrapped >= 128 ? wrapped - 256 : wrapped;
@@ -58,22 +59,17 @@ uint8_t Step(AudioState* s, int channels, uint8_t delta)
 
 }  // namespace
 
-void AudioState::Reset()
-{
-    memset(this, 0, sizeof *this);
-}
+void AudioState::Reset() { memset(this, 0, sizeof *this); }
 
-void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t size,
-                 std::vector<AudioOp>* out)
+void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t size, std::vector<AudioOp>* out)
 {
     if (state->current >= channels) state->current = 0;
     out->reserve(out->size() + size);
     for (size_t i = 0; i < size; ++i) {
         const AudioChannelState& v = state->channel[state->current];
         // The prediction uses the deltas as they stand after the shift in Step.
-        int32_t sum = 8 * static_cast<int32_t>(v.lastByte) + v.k[0] * v.lastDelta +
-                      v.k[1] * (v.lastDelta - v.d[0]) + v.k[2] * v.d[1] + v.k[3] * v.d[2] +
-                      v.k[4] * state->channelDelta;
+        int32_t sum = 8 * static_cast<int32_t>(v.lastByte) + v.k[0] * v.lastDelta + v.k[1] * (v.lastDelta - v.d[0]) +
+                      v.k[2] * v.d[1] + v.k[3] * v.d[2] + v.k[4] * state->channelDelta;
         uint8_t delta = static_cast<uint8_t>(((sum >> 3) & 0xFF) - data[i]);
         out->push_back(AudioOp{delta, static_cast<uint8_t>(state->current)});
         Step(state, channels, delta);

@@ -31,8 +31,7 @@ struct AudioOp {
 };
 
 // Codes `size` bytes with `channels` interleaved channels, continuing `state`.
-void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t size,
-                 std::vector<AudioOp>* out);
+void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t size, std::vector<AudioOp>* out);
 
 // The decoder's step, for tests: the byte that `delta` decodes to.
 uint8_t DecodeAudioByte(AudioState* state, int channels, uint8_t delta);

@@ -23,7 +23,8 @@ void RunLengths(const uint8_t* len, const uint8_t* base, int n, std::vector<Leng
         uint8_t v = len[i];
         if (v == 0) {
             int run = 1;
-            while (i + run < n && len[i + run] == 0) ++run;
+            while (i + run < n && len[i + run] == 0)
+                ++run;
             if (run >= 11) {
                 int r = run < 138 ? run : 138;
                 out->push_back({18, 7, static_cast<uint8_t>(r - 11)});
@@ -39,7 +40,8 @@ void RunLengths(const uint8_t* len, const uint8_t* base, int n, std::vector<Leng
         }
         if (i > 0 && v == len[i - 1]) {
             int run = 0;
-            while (i + run < n && len[i + run] == v) ++run;
+            while (i + run < n && len[i + run] == v)
+                ++run;
             if (run >= 3) {
                 int r = run < 6 ? run : 6;
                 out->push_back({16, 2, static_cast<uint8_t>(r - 3)});
@@ -92,8 +94,7 @@ uint64_t TableBits(const TableSet& t, const uint8_t* remembered, bool deltaAllow
     return delta.bits < fresh.bits ? delta.bits : fresh.bits;
 }
 
-void WriteTable(BitWriter* out, ReaderModel* model, const TableSet& t, uint8_t* remembered,
-                bool deltaAllowed)
+void WriteTable(BitWriter* out, ReaderModel* model, const TableSet& t, uint8_t* remembered, bool deltaAllowed)
 {
     Plan fresh;
     MakePlan(t, kZeros, &fresh);
@@ -109,7 +110,8 @@ void WriteTable(BitWriter* out, ReaderModel* model, const TableSet& t, uint8_t* 
     out->Put(t.audio ? 1 : 0, 1);
     out->Put(useDelta ? 1 : 0, 1);
     if (t.audio) out->Put(static_cast<uint32_t>(t.channels - 1), 2);
-    for (int i = 0; i < rar20::kLengthCodeSymbols; ++i) out->Put(p.codeLengths[i], 4);
+    for (int i = 0; i < rar20::kLengthCodeSymbols; ++i)
+        out->Put(p.codeLengths[i], 4);
     uint16_t codes[rar20::kLengthCodeSymbols];
     BuildCanonicalCodes(p.codeLengths, rar20::kLengthCodeSymbols, codes);
     for (const auto& s : p.syms) {

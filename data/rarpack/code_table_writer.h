@@ -24,7 +24,6 @@ bool SameTables(const TableSet& a, const TableSet& b);
 uint64_t TableBits(const TableSet& t, const uint8_t* remembered, bool deltaAllowed);
 
 // Writes the table block and updates `remembered` the way the reader does.
-void WriteTable(BitWriter* out, ReaderModel* model, const TableSet& t, uint8_t* remembered,
-                bool deltaAllowed);
+void WriteTable(BitWriter* out, ReaderModel* model, const TableSet& t, uint8_t* remembered, bool deltaAllowed);
 
 #endif

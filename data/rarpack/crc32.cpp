@@ -13,7 +13,8 @@ constexpr Crc32Tables MakeTables()
     Crc32Tables t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
         t.row[0][i] = c;
     }
     for (uint32_t i = 0; i < 256; ++i) {
@@ -44,11 +45,9 @@ uint32_t Crc32Update(uint32_t state, const void* data, size_t length)
         p += 8;
         length -= 8;
     }
-    while (length--) c = (c >> 8) ^ kTables.row[0][(c ^ *p++) & 0xFF];
+    while (length--)
+        c = (c >> 8) ^ kTables.row[0][(c ^ *p++) & 0xFF];
     return c;
 }
 
-uint32_t Crc32(const void* data, size_t length)
-{
-    return Crc32Final(Crc32Update(kCrc32Start, data, length));
-}
+uint32_t Crc32(const void* data, size_t length) { return Crc32Final(Crc32Update(kCrc32Start, data, length)); }

@@ -41,15 +41,19 @@ struct FixedTables {
 constexpr FixedTables MakeFixedTables()
 {
     FixedTables t{};
-    for (int i = 0; i < 28; ++i) t.lengthBits[i] = static_cast<uint8_t>(i < 8 ? 0 : (i - 4) / 4);
+    for (int i = 0; i < 28; ++i)
+        t.lengthBits[i] = static_cast<uint8_t>(i < 8 ? 0 : (i - 4) / 4);
     for (int i = 0; i < 48; ++i)
         t.distanceBits[i] = static_cast<uint8_t>(i < 4 ? 0 : i < 36 ? i / 2 - 1 : 16);
     const uint8_t shortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
-    for (int i = 0; i < 8; ++i) t.shortBits[i] = shortBits[i];
-    for (int i = 0; i + 1 < 28; ++i) t.lengthBase[i + 1] = t.lengthBase[i] + (1u << t.lengthBits[i]);
+    for (int i = 0; i < 8; ++i)
+        t.shortBits[i] = shortBits[i];
+    for (int i = 0; i + 1 < 28; ++i)
+        t.lengthBase[i + 1] = t.lengthBase[i] + (1u << t.lengthBits[i]);
     for (int i = 0; i + 1 < 48; ++i)
         t.distanceBase[i + 1] = t.distanceBase[i] + (1u << t.distanceBits[i]);
-    for (int i = 0; i + 1 < 8; ++i) t.shortBase[i + 1] = t.shortBase[i] + (1u << t.shortBits[i]);
+    for (int i = 0; i + 1 < 8; ++i)
+        t.shortBase[i + 1] = t.shortBase[i] + (1u << t.shortBits[i]);
     return t;
 }
 
@@ -243,7 +247,8 @@ void ReadCodeLengths()
     }
 
     unsigned char lengthCodeLengths[kLengthCodes];
-    for (uint32_t i = 0; i < kLengthCodes; ++i) lengthCodeLengths[i] = static_cast<unsigned char>(ReadBits(4));
+    for (uint32_t i = 0; i < kLengthCodes; ++i)
+        lengthCodeLengths[i] = static_cast<unsigned char>(ReadBits(4));
     BuildHuffman(lengthCodeLengths, &d.lengthTable, kLengthCodes);
 
     // Entries past the table size are not sent; they are remembered as 0.
@@ -259,10 +264,12 @@ void ReadCodeLengths()
             uint32_t n = ReadBits(2) + 3;
             // A repeat with nothing before it repeats a length of 0.
             const unsigned char previous = i > 0 ? lengths[i - 1] : 0;
-            for (; n > 0 && i < tableSize; --n) lengths[i++] = previous;
+            for (; n > 0 && i < tableSize; --n)
+                lengths[i++] = previous;
         } else {
             uint32_t n = s == 17 ? ReadBits(3) + 3 : ReadBits(7) + 11;
-            for (; n > 0 && i < tableSize; --n) lengths[i++] = 0;
+            for (; n > 0 && i < tableSize; --n)
+                lengths[i++] = 0;
         }
     }
 
@@ -495,7 +502,8 @@ void LzSteps(unsigned char* window, uint32_t steps)
                     memcpy(dst + k, &chunk, 8);
                 }
             }
-            for (; k < length; ++k) dst[k] = src[k];
+            for (; k < length; ++k)
+                dst[k] = src[k];
             wr += length;
         } else {
             const uint32_t start = wr;

@@ -22,11 +22,13 @@ void BuildQuick(HuffmanTable* table)
         for (uint32_t k = table->first[l]; p + run <= end; ++k) {
             const uint32_t symbol = table->symbols[k < table->count ? k : 0];
             const uint16_t entry = static_cast<uint16_t>(l << kQuickLengthShift | symbol);
-            for (uint32_t i = 0; i < run; ++i) table->quick[p + i] = entry;
+            for (uint32_t i = 0; i < run; ++i)
+                table->quick[p + i] = entry;
             p += run;
         }
     }
-    for (; p < (1u << kQuickBits); ++p) table->quick[p] = 0;
+    for (; p < (1u << kQuickBits); ++p)
+        table->quick[p] = 0;
 }
 
 }  // namespace
@@ -35,7 +37,8 @@ void BuildHuffman(const unsigned char* lengths, HuffmanTable* table, uint32_t co
 {
     if (count > kMaxHuffmanElements) count = kMaxHuffmanElements;
     uint32_t perLength[16] = {};
-    for (uint32_t i = 0; i < count; ++i) perLength[lengths[i] & 15]++;
+    for (uint32_t i = 0; i < count; ++i)
+        perLength[lengths[i] & 15]++;
     perLength[0] = 0;
 
     table->limit[0] = 0;

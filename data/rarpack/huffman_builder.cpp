@@ -7,7 +7,7 @@ namespace {
 
 struct Item {
     uint64_t weight;
-    int left;   // leaf symbol when right < 0, else index into the previous level
+    int left;  // leaf symbol when right < 0, else index into the previous level
     int right;
 };
 
@@ -35,7 +35,8 @@ int PlainHuffman(const std::vector<Item>& leaves, uint8_t* lengths)
     const size_t n = leaves.size();
     std::vector<uint64_t> weight(2 * n);
     std::vector<int> parent(2 * n, -1);
-    for (size_t i = 0; i < n; ++i) weight[i] = leaves[i].weight;
+    for (size_t i = 0; i < n; ++i)
+        weight[i] = leaves[i].weight;
     size_t li = 0, qi = n, next = n;
     auto take = [&]() -> size_t {
         if (li < n && (qi >= next || weight[li] <= weight[qi])) return li++;
@@ -75,10 +76,10 @@ void BuildCodeLengths(const uint32_t* freq, int count, int maxLength, uint8_t* l
         lengths[leaves[0].left] = 1;
         return;
     }
-    std::stable_sort(leaves.begin(), leaves.end(),
-                     [](const Item& a, const Item& b) { return a.weight < b.weight; });
+    std::stable_sort(leaves.begin(), leaves.end(), [](const Item& a, const Item& b) { return a.weight < b.weight; });
     if (PlainHuffman(leaves, lengths) <= maxLength) return;
-    for (const Item& it : leaves) lengths[it.left] = 0;
+    for (const Item& it : leaves)
+        lengths[it.left] = 0;
     const size_t n = leaves.size();
     // levels[0] is the deepest list; each next list merges the leaves with the
     // pairs of the list before it.
@@ -90,11 +91,11 @@ void BuildCodeLengths(const uint32_t* freq, int count, int maxLength, uint8_t* l
         cur.reserve(2 * n);
         size_t li = 0, pi = 0;
         while (li < n || pi + 1 < prev.size()) {
-            bool takePair = pi + 1 < prev.size() &&
-                            (li >= n || prev[pi].weight + prev[pi + 1].weight < leaves[li].weight);
+            bool takePair =
+                pi + 1 < prev.size() && (li >= n || prev[pi].weight + prev[pi + 1].weight < leaves[li].weight);
             if (takePair) {
-                cur.push_back(Item{prev[pi].weight + prev[pi + 1].weight, static_cast<int>(pi),
-                                   static_cast<int>(pi + 1)});
+                cur.push_back(
+                    Item{prev[pi].weight + prev[pi + 1].weight, static_cast<int>(pi), static_cast<int>(pi + 1)});
                 pi += 2;
             } else {
                 cur.push_back(leaves[li++]);
@@ -109,7 +110,8 @@ void BuildCodeLengths(const uint32_t* freq, int count, int maxLength, uint8_t* l
 void BuildCanonicalCodes(const uint8_t* lengths, int count, uint16_t* codes)
 {
     int lengthCount[16] = {};
-    for (int i = 0; i < count; ++i) ++lengthCount[lengths[i] & 15];
+    for (int i = 0; i < count; ++i)
+        ++lengthCount[lengths[i] & 15];
     lengthCount[0] = 0;
     uint32_t next[16] = {};
     uint32_t code = 0;
@@ -126,6 +128,7 @@ void BuildCanonicalCodes(const uint8_t* lengths, int count, uint16_t* codes)
 uint64_t CodedBits(const uint32_t* freq, const uint8_t* lengths, int count)
 {
     uint64_t bits = 0;
-    for (int i = 0; i < count; ++i) bits += static_cast<uint64_t>(freq[i]) * lengths[i];
+    for (int i = 0; i < count; ++i)
+        bits += static_cast<uint64_t>(freq[i]) * lengths[i];
     return bits;
 }

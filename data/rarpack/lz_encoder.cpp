@@ -42,7 +42,8 @@ public:
     {
         if (prices_->flatLiterals) return length * prices_->main[0];
         uint32_t c = 0;
-        for (uint32_t i = 0; i < length; ++i) c += prices_->Literal(data_[pos + i]);
+        for (uint32_t i = 0; i < length; ++i)
+            c += prices_->Literal(data_[pos + i]);
         return c;
     }
 
@@ -62,8 +63,8 @@ public:
         for (int r = 0; r < 4; ++r) {
             uint32_t d = h.Recent(r);
             if (d == 0 || d > pos || data_[pos - d] != data_[pos] || data_[pos + 1 - d] != data_[pos + 1]) continue;
-            uint32_t len = MatchFinder::MatchLength(data_ + pos - d, data_ + pos,
-                                                    std::min(maxLen, rar20::MaxRepMatch(d)));
+            uint32_t len =
+                MatchFinder::MatchLength(data_ + pos - d, data_ + pos, std::min(maxLen, rar20::MaxRepMatch(d)));
             if (len >= rar20::MinRepMatch(d)) Consider(pos, h, len, d, &best);
         }
         MatchFinder::Match m = finder_->Longest(pos, chain, params_.nice);
@@ -155,10 +156,11 @@ public:
                     uint32_t d = hist.Recent(r);
                     if (d == 0 || d > pos) continue;
                     bool seen = false;
-                    for (int q = 0; q < r; ++q) seen = seen || hist.Recent(q) == d;
+                    for (int q = 0; q < r; ++q)
+                        seen = seen || hist.Recent(q) == d;
                     if (seen) continue;
-                    uint32_t len = MatchFinder::MatchLength(data_ + pos - d, data_ + pos,
-                                                            std::min(maxLen, rar20::MaxRepMatch(d)));
+                    uint32_t len =
+                        MatchFinder::MatchLength(data_ + pos - d, data_ + pos, std::min(maxLen, rar20::MaxRepMatch(d)));
                     longest = std::max(longest, len);
                     for (uint32_t l = rar20::MinRepMatch(d); l <= len; ++l)
                         TryMatch(&nodes, i, l, d, hist);
@@ -172,7 +174,8 @@ public:
                     uint32_t len = std::min({m.length, maxLen, rar20::MaxRepMatch(m.distance)});
                     uint32_t from = std::max(done + 1, rar20::MinNewMatch(m.distance));
                     if (len >= params_.nice) from = std::max(from, len);  // long runs: only the whole match
-                    for (uint32_t l = from; l <= len; ++l) TryMatch(&nodes, i, l, m.distance, hist);
+                    for (uint32_t l = from; l <= len; ++l)
+                        TryMatch(&nodes, i, l, m.distance, hist);
                     done = std::max(done, len);
                     longest = std::max(longest, len);
                 }
@@ -225,19 +228,25 @@ private:
 void LzPrices::FromLengths(const uint8_t* lz)
 {
     flatLiterals = false;
-    for (int i = 0; i < 298; ++i) main[i] = lz[i] ? 16u * lz[i] : kUnusedPrice;
-    for (int i = 0; i < 48; ++i) dist[i] = lz[298 + i] ? 16u * lz[298 + i] : kUnusedPrice;
-    for (int i = 0; i < 28; ++i) repLen[i] = lz[346 + i] ? 16u * lz[346 + i] : kUnusedPrice;
+    for (int i = 0; i < 298; ++i)
+        main[i] = lz[i] ? 16u * lz[i] : kUnusedPrice;
+    for (int i = 0; i < 48; ++i)
+        dist[i] = lz[298 + i] ? 16u * lz[298 + i] : kUnusedPrice;
+    for (int i = 0; i < 28; ++i)
+        repLen[i] = lz[346 + i] ? 16u * lz[346 + i] : kUnusedPrice;
 }
 
 void LzPrices::Default()
 {
     flatLiterals = true;
-    for (int i = 0; i < 298; ++i) main[i] = i < 256 ? 16 * 9 : 16 * 8;
+    for (int i = 0; i < 298; ++i)
+        main[i] = i < 256 ? 16 * 9 : 16 * 8;
     main[256] = 16 * 5;
     main[257] = 16 * 5;
-    for (int i = 0; i < 48; ++i) dist[i] = 16 * 5;
-    for (int i = 0; i < 28; ++i) repLen[i] = 16 * 4;
+    for (int i = 0; i < 48; ++i)
+        dist[i] = 16 * 5;
+    for (int i = 0; i < 28; ++i)
+        repLen[i] = 16 * 4;
 }
 
 uint32_t LzPrices::Match(const LzHistory& h, uint32_t length, uint32_t distance) const
@@ -260,8 +269,8 @@ uint32_t LzPrices::Match(const LzHistory& h, uint32_t length, uint32_t distance)
     return main[270 + s.index] + 16u * s.bits + dist[d.index] + 16u * d.bits;
 }
 
-void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFinder* finder,
-             LzHistory* history, const LzPrices* prices, std::vector<LzToken>* out)
+void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFinder* finder, LzHistory* history,
+             const LzPrices* prices, std::vector<LzToken>* out)
 {
     if (level < 1) level = 1;
     if (level > 5) level = 5;
@@ -271,8 +280,6 @@ void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFind
         prices = &defaults;
     }
     Parser parser(data, end, finder, prices, kLevels[level]);
-    if (level >= 4)
-        parser.Optimal(start, history, out);
-    else
-        parser.Greedy(start, history, out);
+    if (level >= 4) parser.Optimal(start, history, out);
+    else parser.Greedy(start, history, out);
 }

@@ -13,7 +13,7 @@
 // searching deeper).
 
 struct LzToken {
-    uint32_t length;    // 0: a literal
+    uint32_t length;  // 0: a literal
     uint32_t distance;
 };
 
@@ -51,7 +51,7 @@ struct LzPrices {
 
 // Parses data[start, end) (earlier bytes of `data` are the window) and
 // appends tokens. `history` is the state before and is left after the parse.
-void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFinder* finder,
-             LzHistory* history, const LzPrices* prices, std::vector<LzToken>* out);
+void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFinder* finder, LzHistory* history,
+             const LzPrices* prices, std::vector<LzToken>* out);
 
 #endif

@@ -8,7 +8,8 @@ MatchFinder::MatchFinder(const uint8_t* data, size_t size)
     // Every chain entry is written when its position is inserted, before
     // any search can reach it, so a short input needs a short chain only.
     uint32_t n = 1024;
-    while (n <= kWindowMask && n < size) n <<= 1;
+    while (n <= kWindowMask && n < size)
+        n <<= 1;
     chainMask_ = n - 1;
     chain_.resize(n);
 }
@@ -27,7 +28,8 @@ void MatchFinder::Insert(size_t pos)
 void MatchFinder::InsertUpTo(size_t pos)
 {
     if (pos > size_) pos = size_;
-    for (; inserted_ < pos; ++inserted_) Insert(inserted_);
+    for (; inserted_ < pos; ++inserted_)
+        Insert(inserted_);
 }
 
 uint32_t MatchFinder::Near3(size_t pos) const

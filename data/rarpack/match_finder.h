@@ -36,7 +36,8 @@ public:
             if (x != y) return n + static_cast<uint32_t>(__builtin_ctzll(x ^ y) >> 3);
             n += 8;
         }
-        while (n < limit && a[n] == b[n]) ++n;
+        while (n < limit && a[n] == b[n])
+            ++n;
         return n;
     }
 

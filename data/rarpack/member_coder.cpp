@@ -57,8 +57,7 @@ void LengthsFromCounts(const uint32_t* counts, TableSet* t)
 {
     if (t->audio) {
         for (int c = 0; c < t->channels; ++c)
-            BuildCodeLengths(counts + kAudioSymbols * c, kAudioSymbols, kMaxCodeLength,
-                             t->lengths + kAudioSymbols * c);
+            BuildCodeLengths(counts + kAudioSymbols * c, kAudioSymbols, kMaxCodeLength, t->lengths + kAudioSymbols * c);
     } else {
         BuildCodeLengths(counts, kMainSymbols, kMaxCodeLength, t->lengths);
         BuildCodeLengths(counts + kMainSymbols, kDistSymbols, kMaxCodeLength, t->lengths + kMainSymbols);
@@ -71,10 +70,8 @@ void CountLzOp(const LzOp& op, uint32_t* c)
 {
     ++c[op.main];
     if (op.aux == kNoAux) return;
-    if (op.main >= kSymMatchFirst)
-        ++c[kMainSymbols + op.aux];
-    else
-        ++c[kMainSymbols + kDistSymbols + op.aux];
+    if (op.main >= kSymMatchFirst) ++c[kMainSymbols + op.aux];
+    else ++c[kMainSymbols + kDistSymbols + op.aux];
 }
 
 namespace {
@@ -112,7 +109,8 @@ struct Splitter {
         *bits = 0;
         if (total == 0) return;
         auto add = [](Counts* a, const Counts& b) {
-            for (int i = 0; i < kRememberedSize; ++i) (*a)[i] += b[i];
+            for (int i = 0; i < kRememberedSize; ++i)
+                (*a)[i] += b[i];
         };
         auto chunkCounts = [&](size_t b, size_t e) {
             Counts c(kRememberedSize, 0);
@@ -175,8 +173,8 @@ struct Splitter {
         uint64_t withBefore = CodedBits(c.data(), before->lengths, size);
         uint8_t remembered[kRememberedSize] = {};
         memcpy(remembered, before->lengths, kRememberedSize);
-        uint64_t withOwn = CodedBits(c.data(), first.tables.lengths, size) +
-                           TableBits(first.tables, remembered, true) + 8;
+        uint64_t withOwn =
+            CodedBits(c.data(), first.tables.lengths, size) + TableBits(first.tables, remembered, true) + 8;
         if (withBefore >= withOwn) return;
         first.tables = *before;
         *bits -= withOwn - withBefore;
@@ -188,7 +186,8 @@ struct LzSplitter : Splitter {
     bool changeFollows;
     void Count(size_t b, size_t e, uint32_t* c) const override
     {
-        for (size_t i = b; i < e; ++i) CountLzOp(plan->lzOps[i], c);
+        for (size_t i = b; i < e; ++i)
+            CountLzOp(plan->lzOps[i], c);
     }
     void Bump(size_t, size_t, bool last, uint32_t* c) const override
     {
@@ -214,7 +213,8 @@ struct AudioSplitter : Splitter {
         uint32_t* t = c + kAudioSymbols * ch;
         if (!last || changeFollows) ++t[kAudioNewTable];
         bool any = false;
-        for (int s = 0; s < 256 && !any; ++s) any = t[s] != 0;
+        for (int s = 0; s < 256 && !any; ++s)
+            any = t[s] != 0;
         if (!any) ++t[0];
     }
 };
@@ -237,7 +237,8 @@ void PlanLzBlocks(MemberPlan* plan, const PlanContext& ctx)
     s.plan = plan;
     s.changeFollows = ctx.changeFollows;
     s.Split(plan->lzOps.size(), ChunkFor(ctx.level, plan->lzOps.size()), &plan->blocks, &plan->bits);
-    for (const auto& op : plan->lzOps) plan->bits += op.bitsA + op.bitsB;
+    for (const auto& op : plan->lzOps)
+        plan->bits += op.bitsA + op.bitsB;
 }
 
 void PlanAudioBlocks(MemberPlan* plan, const PlanContext& ctx)
@@ -248,6 +249,5 @@ void PlanAudioBlocks(MemberPlan* plan, const PlanContext& ctx)
     s.channels = plan->channels;
     s.plan = plan;
     s.changeFollows = ctx.changeFollows;
-    s.Split(plan->audioOps.size(), ChunkFor(ctx.level, plan->audioOps.size()) * 4, &plan->blocks,
-            &plan->bits);
+    s.Split(plan->audioOps.size(), ChunkFor(ctx.level, plan->audioOps.size()) * 4, &plan->blocks, &plan->bits);
 }

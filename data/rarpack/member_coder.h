@@ -14,9 +14,9 @@
 
 struct LzOp {
     uint16_t main;
-    uint16_t aux;     // distance or repeat-length symbol; kNoAux when none
-    uint8_t bitsA;    // extra bits right after the main symbol
-    uint8_t bitsB;    // extra bits after the aux symbol
+    uint16_t aux;   // distance or repeat-length symbol; kNoAux when none
+    uint8_t bitsA;  // extra bits right after the main symbol
+    uint8_t bitsB;  // extra bits after the aux symbol
     uint32_t extraA;
     uint32_t extraB;
 };

@@ -1,13 +1,13 @@
 #include "data/rarpack/pack_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -95,8 +95,8 @@ void LogLine(const char* message, const char* sourceFile, unsigned sourceLine)
     int fd = OpenLogFile(g_log.directory, O_APPEND);
     if (fd < 0) return;
     char line[1024];
-    int n = snprintf(line, sizeof line, " %8u ms (line %u in %s):\n              - %s\n",
-                     TickCount() - g_log.startTick, sourceLine, BaseName(sourceFile), message);
+    int n = snprintf(line, sizeof line, " %8u ms (line %u in %s):\n              - %s\n", TickCount() - g_log.startTick,
+                     sourceLine, BaseName(sourceFile), message);
     if (n > 0) WriteAll(fd, line, n < static_cast<int>(sizeof line) ? static_cast<size_t>(n) : sizeof line - 1);
     close(fd);
 }

@@ -51,7 +51,8 @@ unsigned char g_scratch[8192];
 void Wipe(void* memory, size_t size)
 {
     volatile unsigned char* p = static_cast<unsigned char*>(memory);
-    for (size_t i = 0; i < size; ++i) p[i] = 0;
+    for (size_t i = 0; i < size; ++i)
+        p[i] = 0;
 }
 
 void WipePassword()
@@ -113,8 +114,9 @@ bool CheckSignature()
     if (memcmp(marker, kOldMarker, 4) == 0) {
         PACK_LOG("Attention: format as OLD detected! Can't handel archive!");
     } else {
-        PACK_LOG("unknown archive type (only plain RAR supported (normal and solid archives), "
-                 "SFX and Volumes are NOT supported!)");
+        PACK_LOG(
+            "unknown archive type (only plain RAR supported (normal and solid archives), "
+            "SFX and Volumes are NOT supported!)");
     }
     return false;
 }
@@ -154,8 +156,7 @@ int NextFileBlock()
 
         if (h.type == kBlockFile) {
             const uint32_t take = h.nameSize < kMaxMemberName ? h.nameSize : kMaxMemberName;
-            if (take > 0 && PackRead(a, reinterpret_cast<unsigned char*>(g_pack.memberName), take) != take)
-                break;
+            if (take > 0 && PackRead(a, reinterpret_cast<unsigned char*>(g_pack.memberName), take) != take) break;
             g_pack.memberName[take] = 0;
             if (!HeaderCrcMatches(take)) PACK_LOG("file header broken");
             return static_cast<int>(kFileHeaderSize + take);
@@ -311,9 +312,8 @@ bool WalkToMember(bool carryOn)
 bool CanCarryOn(const PackChain* chain)
 {
     const PackMemory* a = g_pack.archive;
-    return chain->valid && chain->data == a->data && chain->size == a->size &&
-           (g_pack.main.flags & kMainSolid) && strcmp(chain->password, g_pack.password) == 0 &&
-           chain->passed.count(ComparedName(g_pack.requested)) == 0;
+    return chain->valid && chain->data == a->data && chain->size == a->size && (g_pack.main.flags & kMainSolid) &&
+           strcmp(chain->password, g_pack.password) == 0 && chain->passed.count(ComparedName(g_pack.requested)) == 0;
 }
 
 bool WalkWithChain(PackChain* chain)
@@ -443,13 +443,10 @@ void DestroyPackChain(PackChain* chain)
     delete chain;
 }
 
-PackChainCounts GetPackChainCounts(const PackChain* chain)
-{
-    return chain ? chain->counts : PackChainCounts{0, 0, 0};
-}
+PackChainCounts GetPackChainCounts(const PackChain* chain) { return chain ? chain->counts : PackChainCounts{0, 0, 0}; }
 
-int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMemory* archive,
-                const char* password, PackChain* chain)
+int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMemory* archive, const char* password,
+                PackChain* chain)
 {
     if (!output || !size) return 0;
     if (g_firstCall) {
@@ -493,8 +490,7 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMe
         free(g_pack.result);
         g_pack.result = nullptr;
         *size = 0;
-        PACK_LOG("Error - couldn't extract >%s< and allocated %u Bytes of unused memory!", g_pack.requested,
-                 *size);
+        PACK_LOG("Error - couldn't extract >%s< and allocated %u Bytes of unused memory!", g_pack.requested, *size);
     }
     *output = g_pack.result;
     g_pack.result = nullptr;

@@ -36,8 +36,8 @@ PackChainCounts GetPackChainCounts(const PackChain* chain);
 // malloc'd block of *size bytes that now belongs to the caller (free() it).
 // On failure (0) *output is null and *size 0. The password may be null, and
 // so may the chain (then every call walks from the start).
-int PackExtract(unsigned char** output, uint32_t* size, const char* name,
-                PackMemory* archive, const char* password, PackChain* chain = nullptr);
+int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMemory* archive, const char* password,
+                PackChain* chain = nullptr);
 
 // Copies `length` bytes at the archive's offset and advances it; 0 (and no
 // copy) when that would pass the archive's end or length is 0.

@@ -14,7 +14,6 @@ constexpr int kPasswordBuffer = 255;  // up to 254 characters and a terminator
 constexpr uint32_t kWindowSize = 0x100000;
 constexpr uint32_t kWindowMask = kWindowSize - 1;
 
-
 struct MainHeader {
     uint16_t headCrc;
     uint8_t type;

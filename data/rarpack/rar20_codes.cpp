@@ -12,7 +12,8 @@ constexpr uint8_t kShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
 Slot ShortSlot(uint32_t d)
 {
     int i = 7;
-    while (i > 0 && d < kShortBase[i]) --i;
+    while (i > 0 && d < kShortBase[i])
+        --i;
     return Slot{i, kShortBits[i], d - kShortBase[i]};
 }
 

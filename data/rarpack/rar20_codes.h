@@ -17,11 +17,11 @@ constexpr int kLzTableSize = kMainSymbols + kDistSymbols + kRepLenSymbols;  // 3
 constexpr int kRememberedSize = 4 * kAudioSymbols;                          // 1028
 constexpr int kMaxCodeLength = 15;
 
-constexpr int kSymRepeatLast = 256;   // repeat the last match
-constexpr int kSymRepFirst = 257;     // 257..260: one of the last four distances
-constexpr int kSymShortFirst = 261;   // 261..268: length-2 match, distance <= 256
-constexpr int kSymNewTable = 269;     // new code tables follow
-constexpr int kSymMatchFirst = 270;   // 270..297: length slot of a new match
+constexpr int kSymRepeatLast = 256;  // repeat the last match
+constexpr int kSymRepFirst = 257;    // 257..260: one of the last four distances
+constexpr int kSymShortFirst = 261;  // 261..268: length-2 match, distance <= 256
+constexpr int kSymNewTable = 269;    // new code tables follow
+constexpr int kSymMatchFirst = 270;  // 270..297: length slot of a new match
 constexpr int kAudioNewTable = 256;
 
 constexpr uint32_t kWindowSize = 0x100000;
@@ -97,10 +97,7 @@ inline uint32_t NewMatchBonus(uint32_t distance)
     return (distance >= 0x2000 ? 1u : 0u) + (distance >= 0x40000 ? 1u : 0u);
 }
 // The same for a match on a remembered distance (257..260).
-inline uint32_t RepMatchBonus(uint32_t distance)
-{
-    return (distance >= 0x101 ? 1u : 0u) + NewMatchBonus(distance);
-}
+inline uint32_t RepMatchBonus(uint32_t distance) { return (distance >= 0x101 ? 1u : 0u) + NewMatchBonus(distance); }
 inline uint32_t MinNewMatch(uint32_t distance) { return 3 + NewMatchBonus(distance); }
 inline uint32_t MaxNewMatch(uint32_t distance) { return 258 + NewMatchBonus(distance); }
 inline uint32_t MinRepMatch(uint32_t distance) { return 2 + RepMatchBonus(distance); }

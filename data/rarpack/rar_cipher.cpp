@@ -9,30 +9,26 @@ namespace {
 constexpr uint32_t kInitialKey[4] = {0xD3A3B879u, 0x3F6D12F7u, 0x7515A235u, 0xA4E7F123u};
 
 constexpr unsigned char kInitialSubstitution[256] = {
-    215, 19,  149, 35,  73,  197, 192, 205, 249, 28,  16,  119, 48,  221, 2,   42,
-    232, 1,   177, 233, 14,  88,  219, 25,  223, 195, 244, 90,  87,  239, 153, 137,
-    255, 199, 147, 70,  92,  66,  246, 13,  216, 40,  62,  29,  217, 230, 86,  6,
-    71,  24,  171, 196, 101, 113, 218, 123, 93,  91,  163, 178, 202, 67,  44,  235,
-    107, 250, 75,  234, 49,  167, 125, 211, 83,  114, 157, 144, 32,  193, 143, 36,
-    158, 124, 247, 187, 89,  214, 141, 47,  121, 228, 61,  130, 213, 194, 174, 251,
-    97,  110, 54,  229, 115, 57,  152, 94,  105, 243, 212, 55,  209, 245, 63,  11,
-    164, 200, 31,  156, 81,  176, 227, 21,  76,  99,  139, 188, 127, 17,  248, 51,
-    207, 120, 189, 210, 8,   226, 41,  72,  183, 203, 135, 165, 166, 60,  98,  7,
-    122, 38,  155, 170, 69,  172, 252, 238, 39,  134, 59,  128, 236, 27,  240, 80,
-    131, 3,   85,  206, 145, 79,  154, 142, 159, 220, 201, 133, 74,  64,  20,  129,
-    224, 185, 138, 103, 173, 182, 43,  34,  254, 82,  198, 151, 231, 180, 58,  10,
-    118, 26,  102, 12,  50,  132, 22,  191, 136, 111, 162, 179, 45,  4,   148, 108,
-    161, 56,  78,  126, 242, 222, 15,  175, 146, 23,  33,  241, 181, 190, 77,  225,
-    0,   46,  169, 186, 68,  95,  237, 65,  53,  208, 253, 168, 9,   18,  100, 52,
-    116, 184, 160, 96,  109, 37,  30,  106, 140, 104, 150, 5,   204, 117, 112, 84,
+    215, 19,  149, 35,  73,  197, 192, 205, 249, 28,  16,  119, 48,  221, 2,   42,  232, 1,   177, 233, 14,  88,
+    219, 25,  223, 195, 244, 90,  87,  239, 153, 137, 255, 199, 147, 70,  92,  66,  246, 13,  216, 40,  62,  29,
+    217, 230, 86,  6,   71,  24,  171, 196, 101, 113, 218, 123, 93,  91,  163, 178, 202, 67,  44,  235, 107, 250,
+    75,  234, 49,  167, 125, 211, 83,  114, 157, 144, 32,  193, 143, 36,  158, 124, 247, 187, 89,  214, 141, 47,
+    121, 228, 61,  130, 213, 194, 174, 251, 97,  110, 54,  229, 115, 57,  152, 94,  105, 243, 212, 55,  209, 245,
+    63,  11,  164, 200, 31,  156, 81,  176, 227, 21,  76,  99,  139, 188, 127, 17,  248, 51,  207, 120, 189, 210,
+    8,   226, 41,  72,  183, 203, 135, 165, 166, 60,  98,  7,   122, 38,  155, 170, 69,  172, 252, 238, 39,  134,
+    59,  128, 236, 27,  240, 80,  131, 3,   85,  206, 145, 79,  154, 142, 159, 220, 201, 133, 74,  64,  20,  129,
+    224, 185, 138, 103, 173, 182, 43,  34,  254, 82,  198, 151, 231, 180, 58,  10,  118, 26,  102, 12,  50,  132,
+    22,  191, 136, 111, 162, 179, 45,  4,   148, 108, 161, 56,  78,  126, 242, 222, 15,  175, 146, 23,  33,  241,
+    181, 190, 77,  225, 0,   46,  169, 186, 68,  95,  237, 65,  53,  208, 253, 168, 9,   18,  100, 52,  116, 184,
+    160, 96,  109, 37,  30,  106, 140, 104, 150, 5,   204, 117, 112, 84,
 };
 
 inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 inline uint32_t LoadWord(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
 
 inline void StoreWord(unsigned char* p, uint32_t v)
@@ -46,8 +42,7 @@ inline void StoreWord(unsigned char* p, uint32_t v)
 inline uint32_t Substitute(const unsigned char* s, uint32_t t)
 {
     return static_cast<uint32_t>(s[t & 0xFF]) | static_cast<uint32_t>(s[(t >> 8) & 0xFF]) << 8 |
-           static_cast<uint32_t>(s[(t >> 16) & 0xFF]) << 16 |
-           static_cast<uint32_t>(s[t >> 24]) << 24;
+           static_cast<uint32_t>(s[(t >> 16) & 0xFF]) << 16 | static_cast<uint32_t>(s[t >> 24]) << 24;
 }
 
 inline void Round(const unsigned char* s, uint32_t k, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d)
@@ -142,7 +137,8 @@ void DecryptLanes(RarCipherKey* state, const WideSubstitution& s, const uint32_t
     uint32_t a[kLanes], b[kLanes], c[kLanes], d[kLanes];
     for (int l = 0; l < kLanes; ++l) {
         const uint32_t* from = l == 0 ? state->key : key[l - 1];
-        for (int w = 0; w < 4; ++w) key[l][w] = from[w];
+        for (int w = 0; w < 4; ++w)
+            key[l][w] = from[w];
         if (l > 0) MixWords(key[l], crc, blocks + 16 * (l - 1));
         unsigned char* block = blocks + 16 * l;
         a[l] = LoadWord(block) ^ key[l][0];
@@ -150,11 +146,13 @@ void DecryptLanes(RarCipherKey* state, const WideSubstitution& s, const uint32_t
         c[l] = LoadWord(block + 8) ^ key[l][2];
         d[l] = LoadWord(block + 12) ^ key[l][3];
     }
-    for (int w = 0; w < 4; ++w) state->key[w] = key[kLanes - 1][w];
+    for (int w = 0; w < 4; ++w)
+        state->key[w] = key[kLanes - 1][w];
     MixWords(state->key, crc, blocks + 16 * (kLanes - 1));
     for (int i = 0; i < 32; i += 4) {
         for (int r = 3; r >= 0; --r) {
-            for (int l = 0; l < kLanes; ++l) RoundWide(s, key[l][r], a[l], b[l], c[l], d[l]);
+            for (int l = 0; l < kLanes; ++l)
+                RoundWide(s, key[l][r], a[l], b[l], c[l], d[l]);
         }
     }
     for (int l = 0; l < kLanes; ++l) {
@@ -175,9 +173,11 @@ void DecryptBlocks(RarCipherKey* state, unsigned char* data, size_t blocks)
     if (blocks >= kLanes) {
         WideSubstitution wide;
         Widen(state->substitution, &wide);
-        for (; i + kLanes <= blocks; i += kLanes) DecryptLanes(state, wide, crc, data + i * kRarCipherBlock);
+        for (; i + kLanes <= blocks; i += kLanes)
+            DecryptLanes(state, wide, crc, data + i * kRarCipherBlock);
     }
-    for (; i < blocks; ++i) DecryptBlock16(state, data + i * kRarCipherBlock);
+    for (; i < blocks; ++i)
+        DecryptBlock16(state, data + i * kRarCipherBlock);
 }
 
 void MixKeys(RarCipherKey* state, const unsigned char* block)
@@ -231,8 +231,10 @@ void SetKeyFromPassword(RarCipherKey* state, const char* password)
             }
         }
     }
-    for (size_t i = 0; i < length; i += kRarCipherBlock) EncryptBlock16(state, p + i);
+    for (size_t i = 0; i < length; i += kRarCipherBlock)
+        EncryptBlock16(state, p + i);
     // The copy holds the password; volatile keeps the wipe from being dropped.
     volatile unsigned char* wipe = p;
-    for (size_t i = 0; i < sizeof p; ++i) wipe[i] = 0;
+    for (size_t i = 0; i < sizeof p; ++i)
+        wipe[i] = 0;
 }

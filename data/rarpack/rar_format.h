@@ -20,6 +20,6 @@ enum : uint16_t {
 constexpr uint8_t kMethodStored = 0x30;
 constexpr uint8_t kHostWin32 = 2;
 constexpr uint8_t kUnpackVersion20 = 20;
-constexpr int kMaxMemberName = 259;   // name bytes taken from a file header
+constexpr int kMaxMemberName = 259;  // name bytes taken from a file header
 
 #endif

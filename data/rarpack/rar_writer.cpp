@@ -19,7 +19,6 @@ namespace {
 
 constexpr size_t kMaxName = kMaxMemberName;  // what the reader takes of a name
 
-
 void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>& tokens, LzHistory* h,
                    std::vector<LzOp>* ops)
 {
@@ -35,8 +34,7 @@ void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>
 // Prices for the optimal parse from a trial parse of data[start, end), with up
 // to 256 KB before it as its window (in a solid chain, matches reach back
 // into earlier members, and prices taken without them would shun matches).
-void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, const LzHistory& history,
-                    LzPrices* prices)
+void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, const LzHistory& history, LzPrices* prices)
 {
     const size_t windowStart = start > (256u << 10) ? start - (256u << 10) : 0;
     const uint8_t* data = all + windowStart;
@@ -48,7 +46,8 @@ void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, con
     h = history;
     OpsFromTokens(data, start - windowStart, tokens, &h, &ops);
     std::vector<uint32_t> counts(rar20::kRememberedSize, 0);
-    for (const LzOp& op : ops) CountLzOp(op, counts.data());
+    for (const LzOp& op : ops)
+        CountLzOp(op, counts.data());
     TableSet t;
     LengthsFromCounts(counts.data(), &t);
     prices->FromLengths(t.lengths);
@@ -105,11 +104,13 @@ double AudioSampleBitsPerByte(const uint8_t* data, size_t size, const AudioState
         ops.clear();
         EncodeAudio(&s, c, data, n, &ops);
         std::vector<uint32_t> counts(4 * 256, 0);
-        for (const AudioOp& op : ops) ++counts[op.channel * 256 + op.symbol];
+        for (const AudioOp& op : ops)
+            ++counts[op.channel * 256 + op.symbol];
         double bits = 0;
         for (int ch = 0; ch < c; ++ch) {
             uint64_t total = 0;
-            for (int k = 0; k < 256; ++k) total += counts[ch * 256 + k];
+            for (int k = 0; k < 256; ++k)
+                total += counts[ch * 256 + k];
             for (int k = 0; k < 256; ++k) {
                 uint32_t f = counts[ch * 256 + k];
                 if (f) bits -= f * std::log2(static_cast<double>(f) / static_cast<double>(total));
@@ -203,7 +204,7 @@ size_t PlanSegment(Chain* c, size_t segBegin, MatchFinder* finder, const Compres
 // into blocks as one stream, and those blocks shared out to the members.
 struct SegmentGroups {
     std::vector<MemberPlan> runs;
-    std::vector<size_t> runOf;                       // by member, from segBegin
+    std::vector<size_t> runOf;                         // by member, from segBegin
     std::vector<std::vector<BlockPlan>> memberBlocks;  // by member, from segBegin
 };
 
@@ -231,10 +232,8 @@ SegmentGroups GroupSegment(Chain* c, size_t segBegin, size_t segEnd, const Table
             if (c->Empty(k)) continue;
             if (plans[k].audio != run.audio || (run.audio && plans[k].channels != run.channels)) break;
             size_t begin = run.audio ? run.audioOps.size() : run.lzOps.size();
-            if (run.audio)
-                run.audioOps.insert(run.audioOps.end(), plans[k].audioOps.begin(), plans[k].audioOps.end());
-            else
-                run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
+            if (run.audio) run.audioOps.insert(run.audioOps.end(), plans[k].audioOps.begin(), plans[k].audioOps.end());
+            else run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
             std::vector<LzOp>().swap(plans[k].lzOps);
             std::vector<AudioOp>().swap(plans[k].audioOps);
             opRange[k - segBegin] = {begin, run.audio ? run.audioOps.size() : run.lzOps.size()};
@@ -243,10 +242,8 @@ SegmentGroups GroupSegment(Chain* c, size_t segBegin, size_t segEnd, const Table
         }
         if (!g.runs.empty()) before = &g.runs.back().blocks.back().tables;
         PlanContext ctx{before, k < n, level};
-        if (run.audio)
-            PlanAudioBlocks(&run, ctx);
-        else
-            PlanLzBlocks(&run, ctx);
+        if (run.audio) PlanAudioBlocks(&run, ctx);
+        else PlanLzBlocks(&run, ctx);
         for (size_t m : inRun) {
             for (const BlockPlan& b : run.blocks) {
                 size_t lo = std::max(b.begin, opRange[m - segBegin].first);
@@ -305,10 +302,12 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
 
 void Encrypt(std::vector<uint8_t>* data, const std::string& password)
 {
-    while (data->size() % kRarCipherBlock) data->push_back(0);
+    while (data->size() % kRarCipherBlock)
+        data->push_back(0);
     RarCipherKey key;
     SetKeyFromPassword(&key, password.c_str());
-    for (size_t i = 0; i < data->size(); i += kRarCipherBlock) EncryptBlock16(&key, data->data() + i);
+    for (size_t i = 0; i < data->size(); i += kRarCipherBlock)
+        EncryptBlock16(&key, data->data() + i);
 }
 
 void WriteFileHeader(std::vector<uint8_t>* out, const PackInput& in, uint16_t flags, uint32_t packedSize,
@@ -337,9 +336,8 @@ void WriteFileHeader(std::vector<uint8_t>* out, const PackInput& in, uint16_t fl
 
 }  // namespace
 
-std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vector<uint8_t>*>& members,
-                                               int level, AudioChoice audio, int blockSize,
-                                               std::vector<bool>* audioUsed)
+std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vector<uint8_t>*>& members, int level,
+                                                AudioChoice audio, int blockSize, std::vector<bool>* audioUsed)
 {
     std::vector<MemberPlan> plans;
     CompressOptions o;
@@ -349,7 +347,8 @@ std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vec
     auto out = Compress(members, o, &plans);
     if (audioUsed) {
         audioUsed->clear();
-        for (size_t k = 0; k < plans.size(); ++k) audioUsed->push_back(plans[k].audio && !members[k]->empty());
+        for (size_t k = 0; k < plans.size(); ++k)
+            audioUsed->push_back(plans[k].audio && !members[k]->empty());
     }
     return out;
 }
@@ -358,8 +357,7 @@ namespace {
 
 // Whether the format and the reader can take the members and the password;
 // *total receives the bytes of all members.
-bool CheckInputs(const std::vector<PackInput>& members, const PackOptions& options, uint64_t* total,
-                 std::string* error)
+bool CheckInputs(const std::vector<PackInput>& members, const PackOptions& options, uint64_t* total, std::string* error)
 {
     *total = 0;
     for (const auto& m : members) {
@@ -418,9 +416,11 @@ PackedMembers PackMembers(const std::vector<PackInput>& members, bool solid, con
     const uint8_t compressed = static_cast<uint8_t>(kMethodStored + base.level);
     if (solid) {
         std::vector<const std::vector<uint8_t>*> list;
-        for (const auto& m : members) list.push_back(&m.data);
+        for (const auto& m : members)
+            list.push_back(&m.data);
         p.data = Compress(list, base, &p.plans);
-        for (auto& m : p.methods) m = compressed;
+        for (auto& m : p.methods)
+            m = compressed;
         return p;
     }
     p.plans.resize(members.size());
@@ -445,8 +445,8 @@ PackedMembers PackMembers(const std::vector<PackInput>& members, bool solid, con
 }
 
 // The members' headers and packed data behind the main header.
-bool WriteMembers(const std::vector<PackInput>& members, PackedMembers* packed, const PackOptions& options,
-                  bool solid, std::vector<uint8_t>* out, std::vector<PackMemberReport>* report, std::string* error)
+bool WriteMembers(const std::vector<PackInput>& members, PackedMembers* packed, const PackOptions& options, bool solid,
+                  std::vector<uint8_t>* out, std::vector<PackMemberReport>* report, std::string* error)
 {
     uint64_t archiveSize = out->size();
     for (size_t i = 0; i < members.size(); ++i)

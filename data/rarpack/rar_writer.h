@@ -11,9 +11,9 @@
 // audio mode), optionally one solid chain, optionally encrypted.
 
 struct PackInput {
-    std::string name;           // stored as given; use '\\' between folders
+    std::string name;  // stored as given; use '\\' between folders
     std::vector<uint8_t> data;
-    uint32_t dosTime = 0;       // MS-DOS date and time
+    uint32_t dosTime = 0;  // MS-DOS date and time
     uint32_t attributes = 0x20;
 };
 
@@ -45,14 +45,13 @@ using PackProgress = std::function<void(uint64_t done, uint64_t total)>;
 
 // Appends the archive to `archive`. Fails (false, with `error` set) on
 // names or sizes the format cannot hold.
-bool WritePack(const std::vector<PackInput>& members, const PackOptions& options,
-               std::vector<uint8_t>* archive, std::vector<PackMemberReport>* report,
-               std::string* error, const PackProgress& progress = nullptr);
+bool WritePack(const std::vector<PackInput>& members, const PackOptions& options, std::vector<uint8_t>* archive,
+               std::vector<PackMemberReport>* report, std::string* error, const PackProgress& progress = nullptr);
 
 // Packed data of one member chain, for tests and benchmarks: compresses
 // `members` as one solid chain (or a single member) without headers.
-std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vector<uint8_t>*>& members,
-                                               int level, AudioChoice audio, int blockSize,
-                                               std::vector<bool>* audioUsed = nullptr);
+std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vector<uint8_t>*>& members, int level,
+                                                AudioChoice audio, int blockSize,
+                                                std::vector<bool>* audioUsed = nullptr);
 
 #endif

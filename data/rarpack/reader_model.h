@@ -28,10 +28,7 @@ public:
     // Whether the pack reader decodes one more symbol at bitPos when the
     // member's packed data is `size` bytes long. It looks when five bytes
     // remain by its fill level, which a slide that reads nothing sets short.
-    bool SeenByPackReader(uint64_t bitPos, uint64_t size) const
-    {
-        return Fill(size) >= (bitPos >> 3) - base_ + 5;
-    }
+    bool SeenByPackReader(uint64_t bitPos, uint64_t size) const { return Fill(size) >= (bitPos >> 3) - base_ + 5; }
     // Other extractors count the five bytes from the data actually there.
     static bool SeenByOthers(uint64_t bitPos, uint64_t size) { return size >= (bitPos >> 3) + 5; }
 

@@ -84,10 +84,8 @@ void StreamWriter::WriteBlocks(const MemberPlan& plan, const std::vector<BlockPl
                 out_.Put(codes_[op.main], current_.lengths[op.main]);
                 out_.Put(op.extraA, op.bitsA);
                 if (op.aux != kNoAux) {
-                    if (op.main >= kSymMatchFirst)
-                        out_.Put(distCodes[op.aux], distLens[op.aux]);
-                    else
-                        out_.Put(repCodes[op.aux], repLens[op.aux]);
+                    if (op.main >= kSymMatchFirst) out_.Put(distCodes[op.aux], distLens[op.aux]);
+                    else out_.Put(repCodes[op.aux], repLens[op.aux]);
                 }
                 out_.Put(op.extraB, op.bitsB);
             }
@@ -112,7 +110,8 @@ std::vector<uint8_t> StreamWriter::EndMember(const TableSet* next, int blockSize
         // The reader looks behind the data only when its buffer shows five
         // more bytes; a slide that found nothing to read shows too few, and
         // a few more bytes make it read something.
-        while (!atEnd.SeenByPackReader(endBit, out_.Bytes().size())) out_.Put(0, 8);
+        while (!atEnd.SeenByPackReader(endBit, out_.Bytes().size()))
+            out_.Put(0, 8);
     } else if (blockSize > 1) {
         uint64_t size = (out_.BitCount() + 7) / 8;
         uint64_t padded = (size + blockSize - 1) / blockSize * blockSize;
@@ -121,6 +120,7 @@ std::vector<uint8_t> StreamWriter::EndMember(const TableSet* next, int blockSize
     }
     out_.Align();
     if (blockSize > 1)
-        while (out_.Bytes().size() % blockSize) out_.Put(0, 8);
+        while (out_.Bytes().size() % blockSize)
+            out_.Put(0, 8);
     return std::move(out_.Bytes());
 }

@@ -20,7 +20,8 @@ void ExtractOne(PackMemory* pack, const char* name, const char* password)
     if (PackExtract(&out, &size, name, pack, password)) {
         // Touch every byte, so that a size larger than the block shows.
         volatile unsigned char sum = 0;
-        for (uint32_t i = 0; i < size; ++i) sum = static_cast<unsigned char>(sum + out[i]);
+        for (uint32_t i = 0; i < size; ++i)
+            sum = static_cast<unsigned char>(sum + out[i]);
     }
     free(out);
 }
@@ -36,6 +37,7 @@ void FuzzPackReader(const uint8_t* data, size_t size)
     // A hostile pack may hold many members; each extraction walks from the
     // start, so a few dozen are enough to reach every kind of block.
     if (names.size() > 32) names.resize(32);
-    for (const std::string& name : names) ExtractOne(&pack, name.c_str(), QUORVEX_PACK_PASSWORD);
+    for (const std::string& name : names)
+        ExtractOne(&pack, name.c_str(), QUORVEX_PACK_PASSWORD);
     ExtractOne(&pack, "no such member", nullptr);
 }

@@ -44,7 +44,8 @@ bool ReadFile(const std::string& path, Bytes* bytes)
     bytes->clear();
     unsigned char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes->insert(bytes->end(), buf, buf + n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes->insert(bytes->end(), buf, buf + n);
     fclose(f);
     return true;
 }
@@ -83,10 +84,12 @@ Bytes RunLengthTga(int w, int h, int bits)
         const int n = left < 5 ? left : 5;
         if (k++ % 2) {
             out.push_back(static_cast<uint8_t>(0x80 | (n - 1)));
-            for (int b = 0; b < bpp; ++b) out.push_back(static_cast<uint8_t>(30 * k + b));
+            for (int b = 0; b < bpp; ++b)
+                out.push_back(static_cast<uint8_t>(30 * k + b));
         } else {
             out.push_back(static_cast<uint8_t>(n - 1));
-            for (int i = 0; i < n * bpp; ++i) out.push_back(static_cast<uint8_t>(i * 17 + k));
+            for (int i = 0; i < n * bpp; ++i)
+                out.push_back(static_cast<uint8_t>(i * 17 + k));
         }
         left -= n;
     }
@@ -124,15 +127,19 @@ Bytes Png(int w, int h, int colourType, int depth, bool interlaced)
         png_set_tRNS(png, info, alpha, 16, nullptr);
     }
     png_write_info(png, info);
-    int channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                   : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    int channels = colourType == PNG_COLOR_TYPE_RGB          ? 3
+                   : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                   : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                             : 1;
     const size_t rowBytes = (static_cast<size_t>(w) * channels * depth + 7) / 8;
     std::vector<Bytes> rows(h, Bytes(rowBytes));
     std::vector<png_bytep> pointers;
     for (int y = 0; y < h; ++y) {
-        for (size_t i = 0; i < rowBytes; ++i) rows[y][i] = static_cast<uint8_t>(i * 13 + y * 7);
+        for (size_t i = 0; i < rowBytes; ++i)
+            rows[y][i] = static_cast<uint8_t>(i * 13 + y * 7);
         if (colourType == PNG_COLOR_TYPE_PALETTE && depth == 8)
-            for (auto& b : rows[y]) b &= 15;
+            for (auto& b : rows[y])
+                b &= 15;
         pointers.push_back(rows[y].data());
     }
     png_write_image(png, pointers.data());
@@ -166,7 +173,8 @@ Bytes Jpeg(int w, int h, const JpegForm& form)
     if (form.progressive) jpeg_simple_progression(&cinfo);
     cinfo.restart_in_rows = form.restartRows;
     if (form.components == 3 && !form.subsample) {
-        for (int c = 0; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+        for (int c = 0; c < 3; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     }
     jpeg_start_compress(&cinfo, TRUE);
     const Bytes pixels = Picture(w, h, 3);
@@ -212,7 +220,8 @@ void ImageSeeds()
         {"rgb16.png", PNG_COLOR_TYPE_RGB, 16, false},
         {"rgba-interlaced.png", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
     };
-    for (const PngForm& p : pngs) Write("image", p.name, Png(11, 7, p.colourType, p.depth, p.interlaced));
+    for (const PngForm& p : pngs)
+        Write("image", p.name, Png(11, 7, p.colourType, p.depth, p.interlaced));
     struct JpegSeed {
         const char* name;
         JpegForm form;
@@ -224,7 +233,8 @@ void ImageSeeds()
         {"grey-progressive.jpg", {1, true, 0, false}},
         {"restarts.jpg", {3, false, 1, true}},
     };
-    for (const JpegSeed& j : jpegs) Write("image", j.name, Jpeg(24, 17, j.form));
+    for (const JpegSeed& j : jpegs)
+        Write("image", j.name, Jpeg(24, 17, j.form));
 }
 
 // Short sound files in the formats libsndfile writes, through a temporary file.
@@ -241,7 +251,8 @@ Bytes Sound(int format, int rate, int channels, int frames)
     Bytes out;
     if (SNDFILE* f = sf_open(path, SFM_WRITE, &info)) {
         std::vector<float> samples(static_cast<size_t>(frames) * channels);
-        for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
         sf_writef_float(f, samples.data(), frames);
         sf_close(f);
         ReadFile(path, &out);
@@ -268,7 +279,8 @@ void MusicSeeds(const std::string& assets)
         {"sound.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2},
         {"sound.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2},
     };
-    for (const Form& f : forms) Write("music_stream", f.name, Sound(f.format, f.rate, f.channels, 3000));
+    for (const Form& f : forms)
+        Write("music_stream", f.name, Sound(f.format, f.rate, f.channels, 3000));
 
     // A small module: two channels, one looped instrument, a few notes and effects.
     XmModule m;
@@ -289,7 +301,8 @@ void MusicSeeds(const std::string& assets)
     }
     XmInstrument inst;
     inst.name = "square";
-    for (int i = 0; i < 64; ++i) inst.pcm.push_back(static_cast<int16_t>(i < 32 ? 8000 : -8000));
+    for (int i = 0; i < 64; ++i)
+        inst.pcm.push_back(static_cast<int16_t>(i < 32 ? 8000 : -8000));
     inst.loopLength = 64;
     inst.volumeEnvelope = {{0, 64}, {10, 32}, {40, 0}};
     m.instruments.push_back(inst);
@@ -382,7 +395,8 @@ void PackSeeds(const std::string& demoScript)
         {"encrypted-stored.rar", 0, false, true, AudioChoice::kOff},
         {"encrypted-solid.rar", 2, true, true, AudioChoice::kAuto},
     };
-    for (const Form& f : forms) Write("pack_reader", f.name, Pack(members, f.level, f.solid, f.encrypt, f.audio));
+    for (const Form& f : forms)
+        Write("pack_reader", f.name, Pack(members, f.level, f.solid, f.encrypt, f.audio));
 
     // The decompressor's seeds: packed streams of single members and of a
     // two-member solid chain, behind the bytes that give size and form.
@@ -413,7 +427,6 @@ void PackSeeds(const std::string& demoScript)
     }
 }
 
-
 // Model files in the chunk format: an 8-byte header (class, index, subtype,
 // reserved, length) before each payload. One textured triangle object with
 // its material, and an untextured quad object.
@@ -424,7 +437,8 @@ void Chunk(Bytes& out, int cls, int index, int subtype, const Bytes& payload, in
     out.push_back(static_cast<uint8_t>(subtype));
     out.push_back(0);
     const int32_t n = length >= 0 ? length : static_cast<int32_t>(payload.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(n) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(n) >> (8 * i)));
     out.insert(out.end(), payload.begin(), payload.end());
 }
 
@@ -432,7 +446,8 @@ Bytes Ints(std::initializer_list<int32_t> values)
 {
     Bytes b;
     for (int32_t v : values)
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
     return b;
 }
 
@@ -442,7 +457,8 @@ Bytes Record(int32_t i, std::initializer_list<float> values)
     for (float f : values) {
         uint32_t u;
         memcpy(&u, &f, 4);
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(u >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            b.push_back(static_cast<uint8_t>(u >> (8 * k)));
     }
     return b;
 }
@@ -460,11 +476,14 @@ void ModelSeeds()
     Chunk(m, 1, 0, 2, Text("Y"));
     Chunk(m, 1, 0, 3, Ints({0}));
     Chunk(m, 1, 0, 4, Ints({3}));
-    for (int i = 0; i < 3; ++i) Chunk(m, 1, 0, 4, Record(i, {float(i), float(i * i), 1.0f}));
+    for (int i = 0; i < 3; ++i)
+        Chunk(m, 1, 0, 4, Record(i, {float(i), float(i * i), 1.0f}));
     Chunk(m, 1, 0, 7, Ints({3}));
-    for (int i = 0; i < 3; ++i) Chunk(m, 1, 0, 7, Record(i, {0.0f, 0.0f, 1.0f}));
+    for (int i = 0; i < 3; ++i)
+        Chunk(m, 1, 0, 7, Record(i, {0.0f, 0.0f, 1.0f}));
     Chunk(m, 1, 0, 6, Ints({3}));
-    for (int i = 0; i < 3; ++i) Chunk(m, 1, 0, 6, Record(i, {float(i) / 2, 1.0f - float(i) / 2}));
+    for (int i = 0; i < 3; ++i)
+        Chunk(m, 1, 0, 6, Record(i, {float(i) / 2, 1.0f - float(i) / 2}));
     Chunk(m, 1, 0, 5, Ints({1}));
     Bytes face = Record(0, {0.0f, 1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 2.0f});
     const Bytes material = Ints({0});
@@ -472,7 +491,8 @@ void ModelSeeds()
     Chunk(m, 1, 0, 5, face, 16);  // stored length 16: 36 bytes follow
     Chunk(m, 1, 1, 2, Text("N"));
     Chunk(m, 1, 1, 4, Ints({4}));
-    for (int i = 0; i < 4; ++i) Chunk(m, 1, 1, 4, Record(i, {float(i & 1), float(i >> 1), 0.0f}));
+    for (int i = 0; i < 4; ++i)
+        Chunk(m, 1, 1, 4, Record(i, {float(i & 1), float(i >> 1), 0.0f}));
     Chunk(m, 3, 0, 0, Bytes{1, 2, 3});
     Chunk(m, 0, 0, 0, {});
     Write("model_loader", "two-objects.bin", m);

@@ -31,7 +31,8 @@ class FrameAllocationTest : public EngineFixture {};
 TEST_F(FrameAllocationTest, FramesAllocateNothing)
 {
     SetUpEngine();
-    for (int i = 0; i < 40; ++i) DeclareProbe("p", i % 7);
+    for (int i = 0; i < 40; ++i)
+        DeclareProbe("p", i % 7);
     engine->Prepare(0);
     Ticks() = 1;
     ASSERT_TRUE(engine->RunFrame());
@@ -47,7 +48,8 @@ TEST_F(FrameAllocationTest, FramesAllocateNothing)
 TEST_F(FrameAllocationTest, FramesWithTheOverlayShownAllocateNothing)
 {
     SetUpEngine();
-    for (int i = 0; i < 20; ++i) DeclareProbe("p", i % 3, i % 2 == 0);
+    for (int i = 0; i < 20; ++i)
+        DeclareProbe("p", i % 3, i % 2 == 0);
     engine->ShowOverlayFromStart(true);
     engine->Prepare(0);
     // The GL driver builds its code for the overlay's states over the first

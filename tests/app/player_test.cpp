@@ -2,10 +2,10 @@
 
 #include <dirent.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sys/wait.h>
 
 #include "bench/tone_wav.h"
 #include "tests/support/player_run.h"
@@ -56,10 +56,12 @@ TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
     // A 16-bit mono WAV whose header claims 1442849314 Hz.
     std::string wav = "RIFF";
     auto put32 = [&wav](uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(static_cast<char>(v >> (8 * i)));
     };
     auto put16 = [&wav](uint32_t v) {
-        for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
+        for (int i = 0; i < 2; ++i)
+            wav.push_back(static_cast<char>(v >> (8 * i)));
     };
     const uint32_t rate = 1442849314u, dataBytes = 775;
     put32(36 + dataBytes);
@@ -73,7 +75,8 @@ TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
     put16(16);
     wav += "data";
     put32(dataBytes);
-    for (uint32_t i = 0; i < dataBytes; ++i) wav.push_back(static_cast<char>(i * 7));
+    for (uint32_t i = 0; i < dataBytes; ++i)
+        wav.push_back(static_cast<char>(i * 7));
 
     std::string dir = MakeTempFolder();
     WriteTextFile(dir + "/bad.wav", wav);
@@ -93,15 +96,16 @@ TEST(PlayerTest, HelpAndBadOptions)
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("unknown option --frobnicate"), std::string::npos);
     EXPECT_EQ(RunPlayer(dir, {"--capture", "out", "--fps", "0"}).status, 2);
-    EXPECT_EQ(RunPlayer(dir, {"--frames", "10"}).status, 2);   // needs --capture
+    EXPECT_EQ(RunPlayer(dir, {"--frames", "10"}).status, 2);  // needs --capture
     EXPECT_EQ(RunPlayer(dir, {"--capture", "out", "--frames", "10,x"}).status, 2);
 }
 
 std::string Output(const std::string& command);
 
 // A small script that clears the frame to red.
-const char kRedScript[] = "windowsize 32 24\r\nduration 200\r\ndeclare \"Clear\" \"bg\"\r\n"
-                          "setup bg \"colorR\" 1\r\nshow 0 bg 0\r\n";
+const char kRedScript[] =
+    "windowsize 32 24\r\nduration 200\r\ndeclare \"Clear\" \"bg\"\r\n"
+    "setup bg \"colorR\" 1\r\nshow 0 bg 0\r\n";
 
 bool FrameIsRed(const std::string& path, int width, int height)
 {
@@ -115,8 +119,9 @@ bool FrameIsRed(const std::string& path, int width, int height)
 
 int Pak(const std::string& dir, const std::string& args)
 {
-    return system(("cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex-pak' " + args +
-                   " >/dev/null 2>&1").c_str());
+    return system(
+        ("cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex-pak' " + args + " >/dev/null 2>&1")
+            .c_str());
 }
 
 TEST(PlayerTest, PlaysTheFolderNamedOnTheCommandLineAtAnySize)
@@ -141,7 +146,8 @@ TEST(PlayerTest, PackWithAnotherPasswordFromAFileOrTheEnvironment)
     ASSERT_EQ(remove((dir + "/script.txt").c_str()), 0);
     WriteTextFile(dir + "/pw.txt", "s3cret words\n");
 
-    PlayerResult r = RunPlayer(dir, {"--pack", "other.pak", "--password-file", "pw.txt", "--capture", "a", "--frames", "50"});
+    PlayerResult r =
+        RunPlayer(dir, {"--pack", "other.pak", "--password-file", "pw.txt", "--capture", "a", "--frames", "50"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(FrameIsRed(dir + "/a/frame-50.png", 32, 24)) << r.err;
 
@@ -184,7 +190,10 @@ TEST(PlayerTest, MusicThatCannotPlayIsNamed)
 {
     std::string dir = MakeTempFolder();
     WriteTextFile(dir + "/bad.xm", "no module in here at all");
-    struct { const char* line; const char* says; } cases[] = {
+    struct {
+        const char* line;
+        const char* says;
+    } cases[] = {
         {"music \"none.ogg\" no", "quorvex: music file \"none.ogg\" not found; the demo plays without sound\n"},
         {"music \"bad.xm\" yes",
          "quorvex: music file \"bad.xm\" cannot be played as a tracker module (the music line says yes: a "
@@ -204,7 +213,8 @@ TEST(PlayerTest, NoAudioDeviceIsOneLine)
     WriteTextFile(dir + "/script.txt", "duration 50\r\n");
     std::string err = dir + "/err.txt";
     int raw = system(("cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=no-such-driver '" +
-                      std::string(QUORVEX_BINARY_DIR) + "/quorvex' 2>err.txt").c_str());
+                      std::string(QUORVEX_BINARY_DIR) + "/quorvex' 2>err.txt")
+                         .c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     FILE* f = fopen(err.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -244,21 +254,27 @@ TEST(PlayerTest, CheckNamesEveryMistakeAtItsLine)
     std::string dir = MakeTempFolder();
     ASSERT_EQ(system(("mkdir '" + dir + "/d'").c_str()), 0);
     struct Case {
-        std::string script;   // null-free; "<none>" writes no script at all
+        std::string script;  // null-free; "<none>" writes no script at all
         std::vector<std::string> args;
         std::string err;
         int status;
     } cases[] = {
         {"windowsize 64 48\nduration 100\ndeclare \"Clear\" \"bg\"\nshow 0 bg 0\n", {"--check", "d"}, "", 0},
-        {"duration 100\nhdie 0 bg\n", {"--check", "d"},
-         "d/script.txt:2: unknown keyword \"hdie\" (did you mean \"hide\"?); the line is ignored\n", 1},
-        {"declare \"Quad\" \"q\"\r\nsetup q \"alpah\" 1\r\nwindowsize 800 abc\r\n", {"d", "--check"},
+        {"duration 100\nhdie 0 bg\n",
+         {"--check", "d"},
+         "d/script.txt:2: unknown keyword \"hdie\" (did you mean \"hide\"?); the line is ignored\n",
+         1},
+        {"declare \"Quad\" \"q\"\r\nsetup q \"alpah\" 1\r\nwindowsize 800 abc\r\n",
+         {"d", "--check"},
          "d/script.txt:2: Quad has no parameter \"alpah\", did you mean \"alpha\"?\n"
-         "d/script.txt:3: Error, line 3: Expected INTEGER parameter 1 (abc)\n", 1},
-        {"music \"song.ogg\" no\r\nduration 8,000\r\n", {"--check", "d"},
+         "d/script.txt:3: Error, line 3: Expected INTEGER parameter 1 (abc)\n",
+         1},
+        {"music \"song.ogg\" no\r\nduration 8,000\r\n",
+         {"--check", "d"},
          "d/script.txt:1: music file \"song.ogg\" is not in the folder d\n"
          "d/script.txt:2: unexpected \"000\" after the last parameter of \"duration\" (a comma separates "
-         "parameters: 8,000 is read as 8; write 8000); it is not read\n", 1},
+         "parameters: 8,000 is read as 8; write 8000); it is not read\n",
+         1},
         {"<none>", {"--check", "d"}, "d/script.txt: not found; nothing to play\n", 1},
     };
     for (const Case& c : cases) {
@@ -283,7 +299,8 @@ std::string Output(const std::string& command)
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
         size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
         pclose(p);
     }
     return out;
@@ -297,8 +314,9 @@ TEST(PlayerTest, RenderMakesAnMp4WithTheMusicAtAnySize)
     std::string dir = MakeTempFolder();
     std::vector<unsigned char> tone = ToneWav(44100, 2, 12000.0);
     WriteTextFile(dir + "/tone.wav", std::string(tone.begin(), tone.end()));
-    WriteTextFile(dir + "/script.txt", "windowsize 32 24\nduration 1000\nmusic \"tone.wav\" no\n"
-                                       "declare \"Clear\" \"bg\"\nsetup bg \"colorB\" 1\nshow 0 bg 0\n");
+    WriteTextFile(dir + "/script.txt",
+                  "windowsize 32 24\nduration 1000\nmusic \"tone.wav\" no\n"
+                  "declare \"Clear\" \"bg\"\nsetup bg \"colorB\" 1\nshow 0 bg 0\n");
     PlayerResult r = RunPlayer(dir, {"--render", "out.mp4", "--fps", "20", "--size", "97x64"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("render: 20 frame(s) with their music written to out.mp4"), std::string::npos) << r.err;

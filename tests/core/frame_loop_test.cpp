@@ -12,7 +12,8 @@ namespace {
 std::vector<int32_t> RenderedIds()
 {
     std::vector<int32_t> ids;
-    for (const ProbeCall& c : ProbeRenders()) ids.push_back(c.id);
+    for (const ProbeCall& c : ProbeRenders())
+        ids.push_back(c.id);
     return ids;
 }
 
@@ -21,12 +22,12 @@ class FrameLoopTest : public EngineFixture {};
 TEST_F(FrameLoopTest, DrawsByLayerThenDeclarationAndSkipsLayersOutOfRange)
 {
     SetUpEngine();
-    DeclareProbe("a", 1);          // id 0
-    DeclareProbe("b", 0);          // id 1
-    DeclareProbe("c", 1);          // id 2
-    DeclareProbe("d", 300);        // id 3: never drawn
-    DeclareProbe("e", -1);         // id 4: never drawn
-    DeclareProbe("f", 0, false);   // id 5: hidden
+    DeclareProbe("a", 1);         // id 0
+    DeclareProbe("b", 0);         // id 1
+    DeclareProbe("c", 1);         // id 2
+    DeclareProbe("d", 300);       // id 3: never drawn
+    DeclareProbe("e", -1);        // id 4: never drawn
+    DeclareProbe("f", 0, false);  // id 5: hidden
     engine->Prepare(0);
     Ticks() = 10;
     ASSERT_TRUE(engine->RunFrame());
@@ -110,7 +111,7 @@ TEST_F(FrameLoopTest, FailedInitStopsTheRestAndIsReported)
     EXPECT_EQ(messages[0], "Error: Failed Initializing scene. Scene name: second");
     Ticks() = 1;
     engine->RunFrame();
-    EXPECT_EQ(ProbeRenders().size(), 3u);   // the demo still runs
+    EXPECT_EQ(ProbeRenders().size(), 3u);  // the demo still runs
 }
 
 // A start time handed to Run replays every millisecond before it, so an
@@ -122,7 +123,7 @@ TEST_F(FrameLoopTest, StartTimeReplaysEveryMillisecondBeforeIt)
     struct Case {
         int32_t scriptStart, runStart;
         float lastValue;
-        int calls;   // before the first frame
+        int calls;  // before the first frame
     } cases[] = {
         {0, 2000, 1000.0f, 1002},
         {2000, 0, 0.0f, 0},
@@ -134,7 +135,8 @@ TEST_F(FrameLoopTest, StartTimeReplaysEveryMillisecondBeforeIt)
         SetUpEngine(64, 48, 100000, c.scriptStart);
         ProbeScene* p = DeclareProbe("p", 0, false);
         Script& script = engine->CompiledScript();
-        for (int i = 0; i < 3; ++i) script.CompileLine(i + 1, lines[i], nullptr);
+        for (int i = 0; i < 3; ++i)
+            script.CompileLine(i + 1, lines[i], nullptr);
         script.BuildArrays();
         engine->Prepare(c.runStart);
         EXPECT_EQ(engine->StartTime(), 2000);
@@ -190,14 +192,14 @@ TEST_F(FrameLoopTest, HeldF12TogglesTheOverlayEvery300Ms)
     EXPECT_TRUE(engine->Overlay().visible);
     Ticks() = 1299;
     engine->RunFrame();
-    EXPECT_TRUE(engine->Overlay().visible);    // held, within 300 ms
+    EXPECT_TRUE(engine->Overlay().visible);  // held, within 300 ms
     Ticks() = 1300;
     engine->RunFrame();
-    EXPECT_FALSE(engine->Overlay().visible);   // held on: toggles again
+    EXPECT_FALSE(engine->Overlay().visible);  // held on: toggles again
     PushKey(SDL_KEYDOWN, SDLK_SPACE);
     Ticks() = 1310;
     engine->RunFrame();
-    EXPECT_TRUE(engine->Overlay().showAll);     // another key always passes
+    EXPECT_TRUE(engine->Overlay().showAll);  // another key always passes
 }
 
 TEST_F(FrameLoopTest, EscapeEndsTheLoop)
@@ -217,17 +219,16 @@ TEST(DebounceKeyTest, Table)
         int32_t key, now;
         bool expected;
     } cases[] = {
-        {123, 0, true},      // first press ever (next allowed starts at -300)
-        {123, 299, false},   // same key within 300 ms
-        {32, 299, true},     // another key always passes
-        {32, 500, false},
-        {32, 599, true},
-        {123, 600, true},
+        {123, 0, true},     // first press ever (next allowed starts at -300)
+        {123, 299, false},  // same key within 300 ms
+        {32, 299, true},    // another key always passes
+        {32, 500, false},  {32, 599, true}, {123, 600, true},
     };
     ResetKeyDebounce();
-    for (const Case& c : cases) EXPECT_EQ(DebounceKey(c.key, c.now), c.expected) << c.key << " at " << c.now;
+    for (const Case& c : cases)
+        EXPECT_EQ(DebounceKey(c.key, c.now), c.expected) << c.key << " at " << c.now;
     ResetKeyDebounce();
-    EXPECT_TRUE(DebounceKey(123, -300));   // a different key than "none"
+    EXPECT_TRUE(DebounceKey(123, -300));  // a different key than "none"
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 struct Call {
-    char kind;      // 'e' enable, 'd' disable, 'b' bind, 'a' active unit
+    char kind;  // 'e' enable, 'd' disable, 'b' bind, 'a' active unit
     unsigned value;
 };
 std::vector<Call> g_calls;
@@ -73,12 +73,13 @@ TEST_F(GLStateCacheTest, BindForUploadSelectsUnitZeroFirst)
 
 TEST_F(GLStateCacheTest, TableFullPassesStraightToGL)
 {
-    for (int i = 0; i < 300; ++i) GLStateCache::Enable(0x10000 + i);
+    for (int i = 0; i < 300; ++i)
+        GLStateCache::Enable(0x10000 + i);
     EXPECT_EQ(GLStateCache::CapabilityCount(), 255);
     g_calls.clear();
-    GLStateCache::Enable(0x10000 + 299);   // unrecorded: reaches GL every time
+    GLStateCache::Enable(0x10000 + 299);  // unrecorded: reaches GL every time
     GLStateCache::Enable(0x10000 + 299);
-    GLStateCache::Enable(0x10000 + 10);    // recorded and already on
+    GLStateCache::Enable(0x10000 + 10);  // recorded and already on
     EXPECT_EQ(g_calls.size(), 2u);
 }
 

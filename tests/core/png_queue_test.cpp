@@ -24,7 +24,8 @@ std::vector<unsigned char> ReadAll(const std::string& path)
     if (!f) return data;
     unsigned char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        data.insert(data.end(), buf, buf + n);
     fclose(f);
     return data;
 }
@@ -33,7 +34,8 @@ std::vector<unsigned char> ReadAll(const std::string& path)
 std::vector<unsigned char> Frame(int w, int h, int seed)
 {
     std::vector<unsigned char> p(static_cast<size_t>(w) * h * 3);
-    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<unsigned char>(i * 7 + seed * 31 + (i / 97));
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = static_cast<unsigned char>(i * 7 + seed * 31 + (i / 97));
     return p;
 }
 

@@ -68,14 +68,14 @@ TEST_F(SceneOwnershipTest, TableOwnsDeclaredScenesUntilItIsEmptied)
     ASSERT_TRUE(Register("Releasing", CreateReleasing));
     ASSERT_TRUE(Declare("Minimal", "a"));
     ASSERT_TRUE(Declare("Releasing", "b"));
-    ASSERT_TRUE(Declare("minimal", "a"));   // same name twice: both are kept
+    ASSERT_TRUE(Declare("minimal", "a"));  // same name twice: both are kept
     EXPECT_EQ(g_counts.alive, 3);
     EXPECT_EQ(FindScene("a"), g_sceneTable.scenes[2].get());
 
     ResetSceneTable();
     EXPECT_EQ(g_counts.alive, 0);
     EXPECT_EQ(g_counts.destroyed, 3);
-    EXPECT_EQ(g_counts.released, 0);   // destroyed, never released
+    EXPECT_EQ(g_counts.released, 0);  // destroyed, never released
     EXPECT_EQ(g_sceneTable.count, 0);
     EXPECT_EQ(FindScene("a"), nullptr);
 }
@@ -83,7 +83,8 @@ TEST_F(SceneOwnershipTest, TableOwnsDeclaredScenesUntilItIsEmptied)
 TEST_F(SceneOwnershipTest, RefusedDeclarationLeavesNothingBehind)
 {
     ASSERT_TRUE(Register("Minimal", CreateMinimal));
-    for (int i = 0; i < kSceneTableSize; ++i) ASSERT_TRUE(Declare("Minimal", "s"));
+    for (int i = 0; i < kSceneTableSize; ++i)
+        ASSERT_TRUE(Declare("Minimal", "s"));
     EXPECT_FALSE(Declare("Minimal", "one too many"));
     EXPECT_FALSE(Declare("Unknown", "x"));
     EXPECT_EQ(g_counts.alive, kSceneTableSize);

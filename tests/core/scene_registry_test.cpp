@@ -34,7 +34,8 @@ TEST_F(SceneRegistryTest, RegisterFillsEntriesFromOne)
 
 TEST_F(SceneRegistryTest, RegisterRefusesPastLastEntry)
 {
-    for (int i = 1; i <= 254; ++i) ASSERT_TRUE(Register(("T" + std::to_string(i)).c_str(), CreateProbeScene));
+    for (int i = 1; i <= 254; ++i)
+        ASSERT_TRUE(Register(("T" + std::to_string(i)).c_str(), CreateProbeScene));
     EXPECT_FALSE(Register("Extra", CreateProbeScene));
     EXPECT_EQ(g_sceneRegistry.count, 254);
 }
@@ -69,7 +70,8 @@ TEST_F(SceneRegistryTest, FindSceneReturnsLastOfDuplicateNames)
 TEST_F(SceneRegistryTest, TableRefusesTheTwoHundredFiftySixthScene)
 {
     Register("Clear", CreateProbeScene);
-    for (int i = 0; i < 255; ++i) ASSERT_TRUE(Declare("Clear", "s"));
+    for (int i = 0; i < 255; ++i)
+        ASSERT_TRUE(Declare("Clear", "s"));
     EXPECT_TRUE(SceneTableFull());
     EXPECT_FALSE(Declare("Clear", "one too many"));
     EXPECT_EQ(g_sceneTable.count, 255);

@@ -47,7 +47,7 @@ TEST_F(TimerTest, MicrosecondReadingsWrapButDifferencesStayRight)
     int32_t before = t.Elapsed(1000000);
     g_ticks += 1000;
     int32_t after = t.Elapsed(1000000);
-    EXPECT_LT(after, 0);    // wrapped
+    EXPECT_LT(after, 0);  // wrapped
     EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(before)), 1000);
 }
 
@@ -57,16 +57,16 @@ TEST_F(TimerTest, ProductBeyondSixtyFourBitsStaysExact)
     const int64_t freq = 3000000000LL;
     const int64_t d = freq * 7200;
     EXPECT_EQ(Timer::MulDiv64(d, 1000000, freq), 7200LL * 1000000);
-    EXPECT_EQ(Timer::MulDiv64(-7, 3, 2), -10);   // truncated toward zero
-    EXPECT_EQ(Timer::MulDiv64(5, 5, 0), 0);      // no frequency: the clock stands
+    EXPECT_EQ(Timer::MulDiv64(-7, 3, 2), -10);  // truncated toward zero
+    EXPECT_EQ(Timer::MulDiv64(5, 5, 0), 0);     // no frequency: the clock stands
 }
 
 TEST_F(TimerTest, LongRunsKeepMillisecondsRight)
 {
-    Timer::SetCounter(TestCounter, 1000000000);   // nanoseconds, as the system clock
+    Timer::SetCounter(TestCounter, 1000000000);  // nanoseconds, as the system clock
     Timer t;
     t.Start();
-    g_ticks = 3LL * 3600 * 1000000000;           // three hours
+    g_ticks = 3LL * 3600 * 1000000000;  // three hours
     EXPECT_EQ(t.Milliseconds(), 3 * 3600 * 1000);
     EXPECT_EQ(t.Elapsed(1000000), static_cast<int32_t>(static_cast<uint32_t>(10800000000LL)));
 }

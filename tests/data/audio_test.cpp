@@ -46,7 +46,8 @@ Bytes MixedStream(Bytes* expected)
     w.AudioTables(3);
     audioBytes(3001);  // ends on channel 1 of 3
     unsigned char remembered[1028] = {};
-    for (int i = 0; i < 257 * 3; ++i) remembered[i] = Rar20Writer::kAudioBits;
+    for (int i = 0; i < 257 * 3; ++i)
+        remembered[i] = Rar20Writer::kAudioBits;
     w.NewTables();
     w.AudioTables(4, true, remembered);
     channels = 4;
@@ -59,7 +60,8 @@ Bytes MixedStream(Bytes* expected)
         expected->push_back(static_cast<unsigned char>(*p));
     }
     w.Match(30, 34);
-    for (int i = 0; i < 30; ++i) expected->push_back((*expected)[expected->size() - 34]);
+    for (int i = 0; i < 30; ++i)
+        expected->push_back((*expected)[expected->size() - 34]);
     w.NewTables();
     w.AudioTables(2);
     channels = 2;
@@ -79,7 +81,8 @@ TEST(PredictAudio, WeightsMoveByAtMostOneEvery32Bytes)
     int32_t shared = 0;
     for (int block = 0; block < 2000; ++block) {
         const int32_t before[5] = {v.k1, v.k2, v.k3, v.k4, v.k5};
-        for (int i = 0; i < 32; ++i) PredictAudio(&v, &shared, rng() & 0xFF);
+        for (int i = 0; i < 32; ++i)
+            PredictAudio(&v, &shared, rng() & 0xFF);
         const int32_t after[5] = {v.k1, v.k2, v.k3, v.k4, v.k5};
         int moved = 0;
         for (int k = 0; k < 5; ++k) {
@@ -90,7 +93,8 @@ TEST(PredictAudio, WeightsMoveByAtMostOneEvery32Bytes)
             ASSERT_LE(after[k], 16);
         }
         ASSERT_LE(moved, 1);
-        for (uint32_t d : v.dif) ASSERT_EQ(d, 0u);  // sums start again
+        for (uint32_t d : v.dif)
+            ASSERT_EQ(d, 0u);  // sums start again
     }
 }
 

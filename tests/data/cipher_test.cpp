@@ -47,8 +47,10 @@ TEST(RarCipher, KeySetupKeepsSubstitutionAPermutation)
         RarCipherKey k;
         SetKeyFromPassword(&k, pw);
         bool seen[256] = {};
-        for (unsigned char c : k.substitution) seen[c] = true;
-        for (int i = 0; i < 256; ++i) ASSERT_TRUE(seen[i]) << pw << " lost " << i;
+        for (unsigned char c : k.substitution)
+            seen[c] = true;
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE(seen[i]) << pw << " lost " << i;
     }
 }
 
@@ -76,7 +78,8 @@ TEST(RarCipher, EncryptThenDecryptGivesBlockAndKeyBack)
         SetKeyFromPassword(&dec, pw);
         auto plain = Pattern(16 * 40, 3);
         auto data = plain;
-        for (size_t i = 0; i < data.size(); i += 16) EncryptBlock16(&enc, &data[i]);
+        for (size_t i = 0; i < data.size(); i += 16)
+            EncryptBlock16(&enc, &data[i]);
         EXPECT_NE(data, plain);
         for (size_t i = 0; i < data.size(); i += 16) {
             DecryptBlock16(&dec, &data[i]);
@@ -103,19 +106,22 @@ TEST(RarCipher, DecryptingInPiecesEqualsOnePiece)
     RarCipherKey enc;
     SetKeyFromPassword(&enc, "password");
     auto data = Pattern(8192 * 3 + 16 * 5, 11);
-    for (size_t i = 0; i < data.size(); i += 16) EncryptBlock16(&enc, &data[i]);
+    for (size_t i = 0; i < data.size(); i += 16)
+        EncryptBlock16(&enc, &data[i]);
 
     auto whole = data;
     RarCipherKey one;
     SetKeyFromPassword(&one, "password");
-    for (size_t i = 0; i < whole.size(); i += 16) DecryptBlock16(&one, &whole[i]);
+    for (size_t i = 0; i < whole.size(); i += 16)
+        DecryptBlock16(&one, &whole[i]);
 
     auto pieces = data;
     RarCipherKey many;
     SetKeyFromPassword(&many, "password");
     for (size_t start = 0; start < pieces.size(); start += 8192) {
         size_t end = std::min(start + 8192, pieces.size());
-        for (size_t i = start; i < end; i += 16) DecryptBlock16(&many, &pieces[i]);
+        for (size_t i = start; i < end; i += 16)
+            DecryptBlock16(&many, &pieces[i]);
     }
     EXPECT_EQ(whole, pieces);
     EXPECT_TRUE(SameState(one, many));
@@ -143,12 +149,14 @@ TEST(RarCipher, ManyBlocksAtOnceEqualOneAtATime)
             RarCipherKey enc;
             SetKeyFromPassword(&enc, pw);
             auto data = Pattern(16 * blocks, static_cast<unsigned>(blocks) + 5);
-            for (size_t i = 0; i < data.size(); i += 16) EncryptBlock16(&enc, &data[i]);
+            for (size_t i = 0; i < data.size(); i += 16)
+                EncryptBlock16(&enc, &data[i]);
 
             auto single = data;
             RarCipherKey one;
             SetKeyFromPassword(&one, pw);
-            for (size_t i = 0; i < single.size(); i += 16) DecryptBlock16(&one, &single[i]);
+            for (size_t i = 0; i < single.size(); i += 16)
+                DecryptBlock16(&one, &single[i]);
 
             auto batch = data;
             RarCipherKey many;

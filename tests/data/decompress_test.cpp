@@ -33,11 +33,13 @@ struct LzScript {
     }
     void Lits(const std::string& s)
     {
-        for (char c : s) Lit(static_cast<unsigned char>(c));
+        for (char c : s)
+            Lit(static_cast<unsigned char>(c));
     }
     void Copy(uint32_t length, uint32_t distance)
     {
-        for (uint32_t i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
+        for (uint32_t i = 0; i < length; ++i)
+            out.push_back(out[out.size() - distance]);
         history.push_back(distance);
         lastLength = length;
         lastDistance = distance;
@@ -111,7 +113,8 @@ TEST(Decompress20, FarDistancesAddToTheLength)
     // 0x1FFF: no bonus; 0x2000: one more byte; 0x40000: two more.
     LzScript s;
     std::mt19937 rng(5);
-    for (int i = 0; i < 0x40010; ++i) s.Lit(static_cast<unsigned char>(rng()));
+    for (int i = 0; i < 0x40010; ++i)
+        s.Lit(static_cast<unsigned char>(rng()));
     s.Match(3, 0x1FFF, 3);
     s.Match(3, 0x2000, 4);
     s.Match(5, 0x3FFFF, 6);
@@ -126,8 +129,8 @@ TEST(Decompress20, RepeatLastMatchPushesItsDistance)
     s.Lits("0123456789");
     s.Match(4, 3, 4);
     s.Match(5, 7, 5);
-    s.Repeat();         // length 5, distance 7 again, into the history
-    s.Old(3, 3, 3);     // three back: distance 3 only because 256 pushed 7
+    s.Repeat();      // length 5, distance 7 again, into the history
+    s.Old(3, 3, 3);  // three back: distance 3 only because 256 pushed 7
     s.Old(1, 4, 4);
     ExpectDecodes(s);
 }
@@ -138,23 +141,25 @@ TEST(Decompress20, OldDistancesAndTheirBonuses)
     // from 0x101, 0x2000 and 0x40000 on.
     LzScript s;
     std::mt19937 rng(9);
-    for (int i = 0; i < 0x2100; ++i) s.Lit(static_cast<unsigned char>(rng()));
+    for (int i = 0; i < 0x2100; ++i)
+        s.Lit(static_cast<unsigned char>(rng()));
     s.Match(3, 0x100, 3);
     s.Match(3, 0x2000, 4);
     s.Match(3, 0x101, 3);
-    s.Match(3, 5, 3);   // history: 0x100 0x2000 0x101 5
-    s.Old(2, 2, 3);     // 0x101: +1
-    s.Old(4, 2, 4);     // 0x2000: +2
-    s.Old(1, 2, 4);     // 0x2000 again; ring now 5 0x101 0x2000 0x2000
-    s.Old(4, 2, 2);     // 5: no bonus
-    s.Old(3, 5, 7);     // 0x2000: +2
+    s.Match(3, 5, 3);  // history: 0x100 0x2000 0x101 5
+    s.Old(2, 2, 3);    // 0x101: +1
+    s.Old(4, 2, 4);    // 0x2000: +2
+    s.Old(1, 2, 4);    // 0x2000 again; ring now 5 0x101 0x2000 0x2000
+    s.Old(4, 2, 2);    // 5: no bonus
+    s.Old(3, 5, 7);    // 0x2000: +2
     ExpectDecodes(s);
 }
 
 TEST(Decompress20, ShortMatchesCoverEveryDistanceClass)
 {
     LzScript s;
-    for (int i = 0; i < 300; ++i) s.Lit(static_cast<unsigned char>(i * 31));
+    for (int i = 0; i < 300; ++i)
+        s.Lit(static_cast<unsigned char>(i * 31));
     for (uint32_t d : {1u, 4u, 5u, 8u, 9u, 16u, 17u, 32u, 33u, 64u, 65u, 128u, 129u, 192u, 193u, 256u})
         s.Short(d);
     ExpectDecodes(s);
@@ -168,7 +173,8 @@ TEST(Decompress20, NewTablesMidStreamAsDeltasOrFromZero)
         s.Lits("before");
         s.w.NewTables();
         unsigned char remembered[374];
-        for (int i = 0; i < 374; ++i) remembered[i] = i < 298 ? 9 : i < 346 ? 6 : 5;
+        for (int i = 0; i < 374; ++i)
+            remembered[i] = i < 298 ? 9 : i < 346 ? 6 : 5;
         s.w.LzTables(keep, remembered);
         s.Lits("after");
         s.Match(6, 11, 6);
@@ -184,8 +190,10 @@ TEST(Decompress20, DeltaAgainstStaleLengthsGivesWrongBytes)
     s.Lits("abc");
     s.w.NewTables();
     s.w.Raw(0, 2);  // LZ, no keep: lengths start from zero...
-    for (int i = 0; i < 19; ++i) s.w.Raw(5, 4);
-    for (int i = 0; i < 374; ++i) s.w.Raw(0, 5);  // ...and stay zero
+    for (int i = 0; i < 19; ++i)
+        s.w.Raw(5, 4);
+    for (int i = 0; i < 374; ++i)
+        s.w.Raw(0, 5);  // ...and stay zero
     s.Lits("def");
     auto e = Extract(OneMember(s.w.Finish(), s.out), "m");
     EXPECT_EQ(e.ok, 0);
@@ -197,12 +205,15 @@ TEST(Decompress20, RepeatCodeFirstInATableRepeatsZero)
     // literals 0..2 have no code and every other symbol moves up by three.
     Rar20Writer w;
     w.Raw(0, 2);
-    for (int i = 0; i < 19; ++i) w.Raw(5, 4);
+    for (int i = 0; i < 19; ++i)
+        w.Raw(5, 4);
     w.Raw(16, 5);
     w.Raw(0, 2);  // 0 + 3 entries
-    for (int i = 3; i < 374; ++i) w.Raw(i < 298 ? 9 : i < 346 ? 6 : 5, 5);
+    for (int i = 3; i < 374; ++i)
+        w.Raw(i < 298 ? 9 : i < 346 ? 6 : 5, 5);
     const Bytes expected = Text("shifted");
-    for (unsigned char c : expected) w.Raw(c - 3, 9);  // rank among the coded symbols
+    for (unsigned char c : expected)
+        w.Raw(c - 3, 9);  // rank among the coded symbols
     auto e = Extract(OneMember(w.Finish(), expected), "m");
     ASSERT_EQ(e.ok, 1);
     EXPECT_EQ(e.data, expected);
@@ -271,8 +282,8 @@ TEST(Decompress20, SolidChainDecodesEveryEarlierMember)
     Bytes stream1 = s.w.Finish(8);
     Bytes out1(s.out.begin(), s.out.begin() + end1);
 
-    Rar20Writer w2;  // no tables: a solid member continues with member 1's
-    w2.Match(9, 25);   // "The first"
+    Rar20Writer w2;   // no tables: a solid member continues with member 1's
+    w2.Match(9, 25);  // "The first"
     w2.Literal('!');
     Bytes out2 = Text("The first!");
     Rar20Writer w3;
@@ -353,7 +364,8 @@ TEST(Decompress20, GarbageNeverLeavesTheBuffers)
     std::mt19937 rng(77);
     for (int round = 0; round < 60; ++round) {
         Bytes stream(rng() % 20000);
-        for (auto& b : stream) b = static_cast<unsigned char>(rng());
+        for (auto& b : stream)
+            b = static_cast<unsigned char>(rng());
         if (round % 3 == 0 && !stream.empty()) stream[0] &= 0x3F;  // LZ tables
         if (round % 3 == 1 && !stream.empty()) stream[0] |= 0x80;  // audio tables
         Bytes claimed(rng() % 300000);
@@ -374,10 +386,12 @@ TEST(Decompress20, LengthsPastAnLzSetAreRememberedAsZero)
     Rar20Writer w;
     w.LzTables();
     Bytes expected = Text("lz first");
-    for (unsigned char c : expected) w.Literal(c);
+    for (unsigned char c : expected)
+        w.Literal(c);
     w.NewTables();
     unsigned char remembered[1028] = {};
-    for (int i = 0; i < 374; ++i) remembered[i] = i < 298 ? 9 : i < 346 ? 6 : 5;
+    for (int i = 0; i < 374; ++i)
+        remembered[i] = i < 298 ? 9 : i < 346 ? 6 : 5;
     w.AudioTables(4, true, remembered);
     unsigned char last[4] = {};
     for (int i = 0; i < 12; ++i) {
@@ -399,9 +413,9 @@ TEST(Decompress20, NeverWrittenWindowReadsAsZeros)
     Rar20Writer w;
     w.LzTables();
     w.Literal('a');
-    w.Match(5, 100);        // five bytes from before the start
+    w.Match(5, 100);  // five bytes from before the start
     w.Literal('b');
-    w.OldDistance(2, 3);    // an empty history slot: distance 0, the byte itself
+    w.OldDistance(2, 3);  // an empty history slot: distance 0, the byte itself
     Bytes expected = Text("a");
     expected.insert(expected.end(), 5, 0);
     expected.push_back('b');

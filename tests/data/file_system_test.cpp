@@ -1,10 +1,10 @@
 // FileSystem and FileReader over plain files and packs.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 
 #include "data/file_system.h"
 #include "tests/data/pack_test_util.h"
@@ -55,11 +55,7 @@ Bytes SamplePack()
     rartest::FileEntry enc = Stored("tex\\secret.tga", secret);
     enc.packed = rartest::Encrypt(secret, "letmein");
     enc.flags |= 0x0004;
-    return ArchiveBuilder()
-        .File(Stored("script.txt", Text("from the pack\r\n")))
-        .File(enc)
-        .End()
-        .bytes;
+    return ArchiveBuilder().File(Stored("script.txt", Text("from the pack\r\n"))).File(enc).End().bytes;
 }
 
 }  // namespace

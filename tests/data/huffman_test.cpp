@@ -21,8 +21,10 @@ std::vector<unsigned char> Repeat(size_t n, unsigned char length) { return std::
 std::vector<unsigned char> Complete(size_t n)
 {
     std::vector<unsigned char> l;
-    for (unsigned char len = 1; len <= 8 && l.size() < n; ++len) l.push_back(len);
-    while (l.size() < n) l.push_back(15);
+    for (unsigned char len = 1; len <= 8 && l.size() < n; ++len)
+        l.push_back(len);
+    while (l.size() < n)
+        l.push_back(15);
     return l;
 }
 
@@ -30,7 +32,8 @@ std::vector<unsigned char> RandomLengths(size_t n, unsigned seed, int maxLength)
 {
     std::mt19937 rng(seed);
     std::vector<unsigned char> l(n);
-    for (auto& x : l) x = static_cast<unsigned char>(rng() % (maxLength + 1));
+    for (auto& x : l)
+        x = static_cast<unsigned char>(rng() % (maxLength + 1));
     return l;
 }
 
@@ -95,7 +98,8 @@ TEST(DecompressHuffman, ShortCodesOfASoundTableAreLookedUpDirectly)
     HuffmanTable t;
     BuildHuffman(lengths.data(), &t, 298);
     uint32_t direct = 0;
-    for (uint16_t q : t.quick) direct += q != 0;
+    for (uint16_t q : t.quick)
+        direct += q != 0;
     // Codes of 1..8 bits cover 1 - 2^-8 of the look-ahead space.
     EXPECT_EQ(direct, (1u << kQuickBits) - (1u << (kQuickBits - 8)));
     uint32_t bits = 0;

@@ -98,7 +98,8 @@ TEST(PackFixtures, PasswordIsMaskedInTheLog)
     ASSERT_FALSE(e.log.empty());
     EXPECT_EQ(e.log[0], "Extracting >SECRET.TXT< from >pack in memory, 158 bytes< (password is >***<)...");
     // "password" itself is the password here: only the fixed wording may hold it.
-    for (const auto& line : e.log) EXPECT_EQ(line.find(">password<"), std::string::npos) << line;
+    for (const auto& line : e.log)
+        EXPECT_EQ(line.find(">password<"), std::string::npos) << line;
 }
 
 TEST(PackFixtures, OldCryptIsLoggedOnEveryRead)

@@ -25,12 +25,9 @@ TEST(PackRobustness, MutatedFixturesFailCleanly)
         const char* password;
     };
     const Source sources[] = {
-        {"lz-three-members.rar", "????.txt", nullptr},
-        {"lz-wave.rar", "LICENSE.txt", nullptr},
-        {"encrypted-compressed.rar", "SECRET.TXT", "password"},
-        {"encrypted-stored.rar", "SECRET.TXT", "password"},
-        {"comments-encrypted.rar", "FILE2.TXT", "password"},
-        {"trailing-blocks.rar", "file.txt", nullptr},
+        {"lz-three-members.rar", "????.txt", nullptr},          {"lz-wave.rar", "LICENSE.txt", nullptr},
+        {"encrypted-compressed.rar", "SECRET.TXT", "password"}, {"encrypted-stored.rar", "SECRET.TXT", "password"},
+        {"comments-encrypted.rar", "FILE2.TXT", "password"},    {"trailing-blocks.rar", "file.txt", nullptr},
     };
     std::mt19937 rng(99);
     for (const Source& src : sources) {
@@ -68,15 +65,18 @@ TEST(PackRobustness, SolidMemberWithNothingBeforeItStartsClean)
     // in this call; it must not continue whatever an earlier call left (a
     // decoded archive in between changes nothing).
     Rar20Writer w;  // codes only, no tables: they would come from before
-    for (int i = 0; i < 40; ++i) w.Raw(0x5A5A, 15);
+    for (int i = 0; i < 40; ++i)
+        w.Raw(0x5A5A, 15);
     const Bytes zeros(37, 0);  // empty tables decode every code as byte 0
     Bytes solidFirst = ArchiveBuilder(0x0008).File(Compressed("s", w.Finish(), zeros, 0x0010)).bytes;
 
     Rar20Writer other;
     other.LzTables();
-    for (int i = 0; i < 100; ++i) other.Literal(static_cast<unsigned char>('A' + i % 26));
+    for (int i = 0; i < 100; ++i)
+        other.Literal(static_cast<unsigned char>('A' + i % 26));
     Bytes out;
-    for (int i = 0; i < 100; ++i) out.push_back(static_cast<unsigned char>('A' + i % 26));
+    for (int i = 0; i < 100; ++i)
+        out.push_back(static_cast<unsigned char>('A' + i % 26));
     Bytes otherArchive = ArchiveBuilder().File(Compressed("o", other.Finish(), out)).bytes;
 
     auto first = Extract(solidFirst, "s");
@@ -118,7 +118,8 @@ Bytes DenseZeroStream(uint32_t repeats)
     Rar20Writer w;
     w.Raw(0, 2);  // LZ tables, nothing remembered
     // Code-length codes: 0 -> "0", 1 -> "10", 18 (a run of zeros) -> "11".
-    for (int i = 0; i < 19; ++i) w.Raw(i == 0 ? 1 : (i == 1 || i == 18) ? 2 : 0, 4);
+    for (int i = 0; i < 19; ++i)
+        w.Raw(i == 0 ? 1 : (i == 1 || i == 18) ? 2 : 0, 4);
     auto zeros = [&w](uint32_t n) {
         while (n > 0) {
             const uint32_t run = n < 138 ? n : 138;
@@ -133,10 +134,11 @@ Bytes DenseZeroStream(uint32_t repeats)
     w.Raw(2, 2);  // 297: length 1
     w.Raw(2, 2);  // distance 0: length 1
     zeros(47 + 28);
-    w.Raw(1, 1);   // 297: length 224 + 3 + 31
+    w.Raw(1, 1);  // 297: length 224 + 3 + 31
     w.Raw(31, 5);
-    w.Raw(0, 1);   // distance 1
-    for (uint32_t i = 0; i < repeats; ++i) w.Raw(0, 1);
+    w.Raw(0, 1);  // distance 1
+    for (uint32_t i = 0; i < repeats; ++i)
+        w.Raw(0, 1);
     return w.Finish();
 }
 

@@ -32,7 +32,8 @@ struct Extraction {
     int Count(const std::string& line) const
     {
         int n = 0;
-        for (const auto& l : log) n += l == line;
+        for (const auto& l : log)
+            n += l == line;
         return n;
     }
 };
@@ -50,8 +51,8 @@ inline void DumpArchive(const Bytes& archive)
     const char* dir = getenv("QUORVEX_DUMP_ARCHIVES");
     if (!dir) return;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string path = std::string(dir) + "/" + (info ? info->name() : "archive") + "-" +
-                       std::to_string(counter++) + ".rar";
+    std::string path =
+        std::string(dir) + "/" + (info ? info->name() : "archive") + "-" + std::to_string(counter++) + ".rar";
     if (FILE* f = fopen(path.c_str(), "wb")) {
         fwrite(archive.data(), 1, archive.size(), f);
         fclose(f);
@@ -84,7 +85,8 @@ inline bool LoadFile(const std::string& path, Bytes* bytes)
     bytes->clear();
     unsigned char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes->insert(bytes->end(), buf, buf + n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes->insert(bytes->end(), buf, buf + n);
     fclose(f);
     return true;
 }
@@ -93,11 +95,11 @@ inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace packtest
 
-#define REQUIRE_FIXTURES()                                                                            \
-    do {                                                                                              \
-        Bytes probe_;                                                                                 \
-        if (!packtest::LoadFile(packtest::FixturesDir() + "/MANIFEST.md", &probe_))                   \
-            SKIP_OR_FAIL_IN_CI("RAR fixtures not found in " + packtest::FixturesDir());                 \
+#define REQUIRE_FIXTURES()                                                              \
+    do {                                                                                \
+        Bytes probe_;                                                                   \
+        if (!packtest::LoadFile(packtest::FixturesDir() + "/MANIFEST.md", &probe_))     \
+            SKIP_OR_FAIL_IN_CI("RAR fixtures not found in " + packtest::FixturesDir()); \
     } while (0)
 
 #endif

@@ -89,10 +89,11 @@ TEST(PackWalk, NameMatchRules)
         const char* expect;  // null: not found
     };
     const Case cases[] = {
-        {"TEX/Logo.tga", "logo"}, {"tex\\logo.tga", "logo"}, {"tex_logo.tga", "logo"},
-        {"a_b.txt", "ab"},        {"A/B.TXT", "ab"},         {"mixed/case.txt", "mixed"},
-        {"tex/logo.tg", nullptr}, {"logo.tga", nullptr},     {"tex//logo.tga", nullptr},
-        {"", nullptr},
+        {"TEX/Logo.tga", "logo"},   {"tex\\logo.tga", "logo"},
+        {"tex_logo.tga", "logo"},   {"a_b.txt", "ab"},
+        {"A/B.TXT", "ab"},          {"mixed/case.txt", "mixed"},
+        {"tex/logo.tg", nullptr},   {"logo.tga", nullptr},
+        {"tex//logo.tga", nullptr}, {"", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -174,10 +175,10 @@ TEST(PackWalk, BrokenBlockGeometryEndsTheWalk)
 TEST(PackWalk, OtherBlocksAreSteppedOver)
 {
     Bytes archive = ArchiveBuilder()
-                        .Block(0x75, Text("archive comment"))       // old comment block
-                        .Block(0x78, Bytes(40, 0xAA), true)         // long block with data
+                        .Block(0x75, Text("archive comment"))  // old comment block
+                        .Block(0x78, Bytes(40, 0xAA), true)    // long block with data
                         .File(Stored("wanted", Text("here")))
-                        .Block(0x77, Bytes(25, 1), true)            // sub-block after it
+                        .Block(0x77, Bytes(25, 1), true)  // sub-block after it
                         .End()
                         .bytes;
     auto e = Extract(archive, "wanted");
@@ -203,10 +204,8 @@ TEST(PackWalk, SubBlockBeforeTheMemberFails)
 TEST(PackWalk, LongNamesAreCutAt259Bytes)
 {
     const std::string longName(300, 'n');
-    Bytes archive = ArchiveBuilder()
-                        .File(Stored(longName, Text("long one")))
-                        .File(Stored("short", Text("short one")))
-                        .bytes;
+    Bytes archive =
+        ArchiveBuilder().File(Stored(longName, Text("long one"))).File(Stored("short", Text("short one"))).bytes;
     // The stored CRC covers the whole name, which the archive holds: sound.
     auto e = Extract(archive, longName.c_str());
     ASSERT_EQ(e.ok, 1);
@@ -288,7 +287,8 @@ TEST(PackWalk, StoredEncryptedMemberOfOddSize)
     for (size_t n : {1u, 15u, 16u, 17u, 31u, 33u, 8200u}) {
         SCOPED_TRACE(n);
         Bytes plain(n);
-        for (size_t i = 0; i < n; ++i) plain[i] = static_cast<unsigned char>(i * 7 + 1);
+        for (size_t i = 0; i < n; ++i)
+            plain[i] = static_cast<unsigned char>(i * 7 + 1);
         FileEntry f = Stored("secret", plain);
         f.packed = rartest::Encrypt(plain, "pw");
         f.flags |= 0x0004;
@@ -336,7 +336,8 @@ TEST(PackWalk, PasswordBufferIsWipedAfterEveryCall)
     EXPECT_EQ(Extract(archive, "secret", longPassword.c_str()).ok, 0);
     EXPECT_TRUE(PasswordBufferIsClear());
     for (const auto* e : {&ok, &wrong, &missing})
-        for (const auto& line : e->log) EXPECT_EQ(line.find("hunter"), std::string::npos) << line;
+        for (const auto& line : e->log)
+            EXPECT_EQ(line.find("hunter"), std::string::npos) << line;
 }
 
 TEST(PackWalk, PasswordOnPlainMemberIsHarmless)

@@ -23,7 +23,8 @@ std::vector<unsigned char> ReadAll(const std::string& path)
     if (FILE* f = fopen(path.c_str(), "rb")) {
         unsigned char block[65536];
         size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
+        while ((n = fread(block, 1, sizeof block, f)) > 0)
+            bytes.insert(bytes.end(), block, block + n);
         fclose(f);
     }
     return bytes;
@@ -80,9 +81,12 @@ protected:
         archive = ReadAll(kPack);
         ASSERT_FALSE(archive.empty());
         PackMemory mem{archive.data(), static_cast<uint32_t>(archive.size()), 0};
-        PackListBlocks(mem, [](const PackBlockInfo& b, void* ctx) {
-            if (b.type == 0x74) static_cast<std::set<std::string>*>(ctx)->insert(b.name);
-        }, &members);
+        PackListBlocks(
+            mem,
+            [](const PackBlockInfo& b, void* ctx) {
+                if (b.type == 0x74) static_cast<std::set<std::string>*>(ctx)->insert(b.name);
+            },
+            &members);
         std::vector<unsigned char> text = Extract("script.txt");
         ASSERT_FALSE(text.empty());
         script = Parse(std::string(text.begin(), text.end()));
@@ -106,9 +110,9 @@ protected:
 
 TEST_F(SampleDemoPack, ScriptDeclaresAllTwelveSceneTypes)
 {
-    const std::set<std::string> all = {"Clear",     "Fader",        "Quad",      "GreetsQuad",
-                                       "FxRenderTexture", "Dust",   "TorusRing", "TunnelFlight",
-                                       "Cilindros", "CubeScene",    "HelixScene", "LandScape"};
+    const std::set<std::string> all = {"Clear",           "Fader",     "Quad",       "GreetsQuad",
+                                       "FxRenderTexture", "Dust",      "TorusRing",  "TunnelFlight",
+                                       "Cilindros",       "CubeScene", "HelixScene", "LandScape"};
     EXPECT_EQ(script.types, all);
 }
 

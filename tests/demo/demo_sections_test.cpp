@@ -36,7 +36,8 @@ double Fraction(const RgbImage& image, const Pixel& test, Box box = kWhole)
 double Mean(const RgbImage& image, int channel)
 {
     double sum = 0;
-    for (size_t i = channel; i < image.rgb.size(); i += 3) sum += image.rgb[i];
+    for (size_t i = channel; i < image.rgb.size(); i += 3)
+        sum += image.rgb[i];
     return sum / (image.rgb.size() / 3);
 }
 
@@ -94,29 +95,31 @@ struct Part {
 };
 
 const Part kParts[] = {
-    {"theme A: the plasma square trailed over the window", [](const Frames& f) {
+    {"theme A: the plasma square trailed over the window",
+     [](const Frames& f) {
          // FxRenderTexture stretches the square over the whole window: no
          // corner is left dark.
          RgbImage image = f.At(18000);
-         for (Box corner : {Box{0, 0, 200, 150}, Box{600, 0, 800, 150}, Box{0, 450, 200, 600},
-                            Box{600, 450, 800, 600}})
+         for (Box corner : {Box{0, 0, 200, 150}, Box{600, 0, 800, 150}, Box{0, 450, 200, 600}, Box{600, 450, 800, 600}})
              EXPECT_GT(Fraction(image, kLit, corner), 0.7);
      }},
-    {"theme A': chrome rings casting their grey shadow", [](const Frames& f) {
+    {"theme A': chrome rings casting their grey shadow",
+     [](const Frames& f) {
          RgbImage image = f.At(24500);
          double shadow = Fraction(image, kShadowGrey);
          std::printf("rings: shadow grey %.4f, lit %.3f\n", shadow, Fraction(image, kLit));
          EXPECT_GT(shadow, 0.01);
          EXPECT_GT(Fraction(image, kLit, Box{250, 150, 550, 450}), 0.3) << "lit rings in the middle";
      }},
-    {"drive: the tunnel fills the window with blue light", [](const Frames& f) {
+    {"drive: the tunnel fills the window with blue light",
+     [](const Frames& f) {
          RgbImage image = f.At(34000);
-         std::printf("tunnel: lit %.3f, blue %.1f red %.1f\n", Fraction(image, kLit), Mean(image, 2),
-                     Mean(image, 0));
+         std::printf("tunnel: lit %.3f, blue %.1f red %.1f\n", Fraction(image, kLit), Mean(image, 2), Mean(image, 0));
          EXPECT_GT(Fraction(image, kLit), 0.3);
          EXPECT_GT(Mean(image, 2), Mean(image, 0) + 20);
      }},
-    {"drive': the spiky ball opens in the tunnel", [](const Frames& f) {
+    {"drive': the spiky ball opens in the tunnel",
+     [](const Frames& f) {
          const Box middle{250, 150, 550, 450};
          double before = Fraction(f.At(34000), kNearWhite, middle);
          double after = Fraction(f.At(42000), kNearWhite, middle);
@@ -124,7 +127,8 @@ const Part kParts[] = {
          EXPECT_GT(after, 0.03);
          EXPECT_GT(after, 3 * before);
      }},
-    {"breakdown: greetings over the plasma", [](const Frames& f) {
+    {"breakdown: greetings over the plasma",
+     [](const Frames& f) {
          // Lines of outlined letters over the plasma that the theme showed soft.
          RgbImage greets = f.At(50000);
          const Box middle{100, 0, 700, 600};
@@ -134,7 +138,8 @@ const Part kParts[] = {
          EXPECT_GT(text, 5 * none);
          EXPECT_GT(Mean(greets, 2), Mean(greets, 1)) << "the first lines are blue and violet";
      }},
-    {"landscape': the grid rolls in the lower right corner", [](const Frames& f) {
+    {"landscape': the grid rolls in the lower right corner",
+     [](const Frames& f) {
          const Box lowerRight{400, 300, 800, 600};
          double grid = Fraction(f.At(64000), kTeal, lowerRight);
          double none = Fraction(f.At(50000), kTeal, lowerRight);
@@ -142,13 +147,15 @@ const Part kParts[] = {
          EXPECT_GT(grid, 0.01);
          EXPECT_GT(grid, 5 * none);
      }},
-    {"theme B: the city's lit windows and coloured blocks", [](const Frames& f) {
+    {"theme B: the city's lit windows and coloured blocks",
+     [](const Frames& f) {
          RgbImage image = f.At(80000);
          std::printf("city: lit %.3f, amber %.4f\n", Fraction(image, kLit), Fraction(image, kAmber));
          EXPECT_GT(Fraction(image, kLit), 0.2);
          EXPECT_GT(Fraction(image, kAmber), 0.0005);
      }},
-    {"helix': the spinning top and its flares on a dark sky", [](const Frames& f) {
+    {"helix': the spinning top and its flares on a dark sky",
+     [](const Frames& f) {
          RgbImage image = f.At(110000);
          double flares = Fraction(image, kNearWhite), dark = Fraction(image, kDark), red = Fraction(image, kRed);
          std::printf("top: near white %.4f, dark %.3f, red %.4f\n", flares, dark, red);
@@ -156,7 +163,8 @@ const Part kParts[] = {
          EXPECT_GT(dark, 0.3);
          EXPECT_GT(red, 0.01) << "the sunset chrome of the top";
      }},
-    {"outro and ending: the title, then black", [](const Frames& f) {
+    {"outro and ending: the title, then black",
+     [](const Frames& f) {
          RgbImage title = f.At(126000), end = f.At(133500);
          EXPECT_GT(Brightness(title), 40);
          EXPECT_LT(Brightness(end), 0.25 * Brightness(title));

@@ -30,7 +30,8 @@ std::vector<std::string> Entries(const std::string& folder)
 double MeanBrightness(const RgbImage& image)
 {
     double sum = 0;
-    for (unsigned char c : image.rgb) sum += c;
+    for (unsigned char c : image.rgb)
+        sum += c;
     return sum / image.rgb.size();
 }
 
@@ -42,10 +43,7 @@ protected:
     }
 };
 
-TEST_F(SampleDemo, FolderHoldsThePackAlone)
-{
-    EXPECT_EQ(Entries(kDemo), std::vector<std::string>{"data.pak"});
-}
+TEST_F(SampleDemo, FolderHoldsThePackAlone) { EXPECT_EQ(Entries(kDemo), std::vector<std::string>{"data.pak"}); }
 
 TEST_F(SampleDemo, ScriptChecksClean)
 {
@@ -76,13 +74,14 @@ TEST_F(SampleDemo, PlaysFromThePackAndSounds)
     ASSERT_NE(wav, nullptr);
     EXPECT_EQ(info.samplerate, 44100);
     EXPECT_EQ(info.channels, 2);
-    EXPECT_EQ(info.frames, 17000 * 441 / 10 + 33 * 441 / 10);   // up to the frame after the last
+    EXPECT_EQ(info.frames, 17000 * 441 / 10 + 33 * 441 / 10);  // up to the frame after the last
     std::vector<short> samples(static_cast<size_t>(info.frames) * 2);
     sf_readf_short(wav, samples.data(), info.frames);
     sf_close(wav);
     double energy = 0;
-    for (size_t i = samples.size() / 2; i < samples.size(); ++i) energy += double(samples[i]) * samples[i];
-    EXPECT_GT(std::sqrt(energy / (samples.size() / 2)), 1000.0);   // the module is audible
+    for (size_t i = samples.size() / 2; i < samples.size(); ++i)
+        energy += double(samples[i]) * samples[i];
+    EXPECT_GT(std::sqrt(energy / (samples.size() / 2)), 1000.0);  // the module is audible
 }
 
 }  // namespace

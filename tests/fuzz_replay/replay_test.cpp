@@ -26,9 +26,8 @@ struct Target {
 // A folder of fuzz/regressions is replayed once its target has a row here
 // (and its entry point lives in fuzz/entries/).
 const Target kTargets[] = {
-    {"pack_reader", FuzzPackReader},   {"decompressor", FuzzDecompressor},
-    {"image", FuzzImage},              {"script", FuzzScript},
-    {"music_stream", FuzzMusicStream}, {"music_module", FuzzMusicModule},
+    {"pack_reader", FuzzPackReader}, {"decompressor", FuzzDecompressor}, {"image", FuzzImage},
+    {"script", FuzzScript},          {"music_stream", FuzzMusicStream},  {"music_module", FuzzMusicModule},
 };
 
 std::vector<std::string> List(const std::string& dir)
@@ -54,7 +53,8 @@ std::vector<uint8_t> Load(const std::string& path)
     if (FILE* f = fopen(path.c_str(), "rb")) {
         unsigned char buf[65536];
         size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            bytes.insert(bytes.end(), buf, buf + n);
         fclose(f);
     }
     return bytes;

@@ -44,7 +44,8 @@ protected:
     {
         std::vector<uint8_t> rgb = gl.ReadPixels();
         int lit = 0;
-        for (size_t i = 0; i < rgb.size(); i += 3) lit += (rgb[i] | rgb[i + 1] | rgb[i + 2]) ? 1 : 0;
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            lit += (rgb[i] | rgb[i + 1] | rgb[i + 2]) ? 1 : 0;
         return lit;
     }
 
@@ -119,7 +120,7 @@ TEST_F(DrawModelTest, TexturedQuadFlipsV)
     textures.UploadAll();
     GLStateCache::Enable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
-    Model m = TexturedQuad("STRIPES.PNG");   // names match without regard to case
+    Model m = TexturedQuad("STRIPES.PNG");  // names match without regard to case
     DrawModel(m, &textures, GL_TRIANGLES, 1, 1, 1, false);
     GLStateCache::Disable(GL_TEXTURE_2D);
     // v = 0 at the bottom reads the top of the texture, the file's row 1.
@@ -136,7 +137,8 @@ TEST_F(DrawModelTest, TexturedQuadFlipsV)
         std::string path = std::string(dir) + "/textured_quad.ppm";
         if (FILE* f = fopen(path.c_str(), "wb")) {
             fprintf(f, "P6 %d %d 255\n", kSize, kSize);
-            for (int y = kSize - 1; y >= 0; --y) fwrite(&rgb[size_t(y) * kSize * 3], 1, kSize * 3, f);
+            for (int y = kSize - 1; y >= 0; --y)
+                fwrite(&rgb[size_t(y) * kSize * 3], 1, kSize * 3, f);
             fclose(f);
         }
     }
@@ -185,7 +187,7 @@ TEST_F(DrawModelTest, ObjectCountStopsTheObjectsAndNeverPassesTheStoredOnes)
 
 TEST_F(DrawModelTest, UntexturedObjectWithoutItsMaterialKeepsTheCurrentColour)
 {
-    Model m = FlatTriangle(1);   // only material 0 exists
+    Model m = FlatTriangle(1);  // only material 0 exists
     glColor3ub(0, 255, 0);
     DrawModel(m, nullptr, GL_TRIANGLES, 1, 1, 1, false);
     ExpectPixel(8, 8, 0, 255, 0, "current colour");
@@ -207,7 +209,7 @@ TEST_F(DrawModelTest, NoTexturesSendsCoordinatesWithoutBinding)
     textures.UploadAll();
     GLStateCache::BindOnUnit(0, 0);
     Model m = TexturedQuad("stripes.png");
-    m.objects[0].texCoords[3].u = 0.25f;   // the last corner drawn
+    m.objects[0].texCoords[3].u = 0.25f;  // the last corner drawn
     m.objects[0].texCoords[3].v = 0.25f;
     glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
     DrawModel(m, &textures, GL_TRIANGLES, 1, 1, 1, true);
@@ -256,10 +258,11 @@ TEST_F(DrawModelTest, LineStripLeavesTheClosingEdgeOut)
     AddFace(o, 0, 1, 2, 0, 0, 0, 0);
     DrawModel(m, nullptr, GL_LINE_STRIP, 1, 1, 1, false);
     int lit = LitPixels();
-    EXPECT_GE(lit, 50);    // two edges of 32 pixels
+    EXPECT_GE(lit, 50);  // two edges of 32 pixels
     EXPECT_LE(lit, 80);
     // The diagonal back to the first corner is not drawn.
-    for (int d = -1; d <= 1; ++d) ExpectPixel(32 + d, 32 + d, 0, 0, 0, "diagonal");
+    for (int d = -1; d <= 1; ++d)
+        ExpectPixel(32 + d, 32 + d, 0, 0, 0, "diagonal");
     ExpectPixel(20, 20, 0, 0, 0, "diagonal");
 }
 
@@ -267,7 +270,7 @@ TEST_F(DrawModelTest, FacesOutsideTheirArraysAreSkipped)
 {
     Model m = FlatTriangle();
     MeshObject& o = m.objects[0];
-    AddFace(o, 0, 1, 3, 0, 0, 0, 0);       // vertex 3 of 3
+    AddFace(o, 0, 1, 3, 0, 0, 0, 0);  // vertex 3 of 3
     AddFace(o, -1, 1, 2, 0, 0, 0, 0);
     AddFace(o, 0, 1, 0x7fffffff, 0, 0, 0, 0);
     DrawModel(m, nullptr, GL_TRIANGLES, 1, 1, 1, false);
@@ -309,9 +312,9 @@ Model LitCube()
     Model m;
     AddMaterial(m, "grey", 200, 200, 200);
     MeshObject& o = AddObject(m, "cube", false, 0);
-    const Vec3 sides[6][2] = {{Vec3(1, 0, 0), Vec3(0, 1, 0)},  {Vec3(-1, 0, 0), Vec3(0, 1, 0)},
-                              {Vec3(0, 1, 0), Vec3(0, 0, 1)},  {Vec3(0, -1, 0), Vec3(0, 0, 1)},
-                              {Vec3(0, 0, 1), Vec3(1, 0, 0)},  {Vec3(0, 0, -1), Vec3(1, 0, 0)}};
+    const Vec3 sides[6][2] = {{Vec3(1, 0, 0), Vec3(0, 1, 0)}, {Vec3(-1, 0, 0), Vec3(0, 1, 0)},
+                              {Vec3(0, 1, 0), Vec3(0, 0, 1)}, {Vec3(0, -1, 0), Vec3(0, 0, 1)},
+                              {Vec3(0, 0, 1), Vec3(1, 0, 0)}, {Vec3(0, 0, -1), Vec3(1, 0, 0)}};
     for (const auto& side : sides) {
         const Vec3 n = side[0];
         const Vec3 a = side[1];
@@ -371,7 +374,8 @@ TEST(DrawModelSceneTest, LitCubeThroughThePerspectiveHelper)
         std::string path = std::string(dir) + "/lit_cube.ppm";
         if (FILE* f = fopen(path.c_str(), "wb")) {
             fprintf(f, "P6 160 120 255\n");
-            for (int y = 119; y >= 0; --y) fwrite(&rgb[size_t(y) * 160 * 3], 1, 160 * 3, f);
+            for (int y = 119; y >= 0; --y)
+                fwrite(&rgb[size_t(y) * 160 * 3], 1, 160 * 3, f);
             fclose(f);
         }
     }

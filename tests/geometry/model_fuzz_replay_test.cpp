@@ -23,7 +23,8 @@ std::vector<std::vector<uint8_t>> Seeds()
             if (!f) continue;
             std::vector<uint8_t> bytes;
             int c;
-            while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+            while ((c = fgetc(f)) != EOF)
+                bytes.push_back(static_cast<uint8_t>(c));
             fclose(f);
             seeds.push_back(bytes);
         }
@@ -36,7 +37,8 @@ TEST(ModelFuzzReplayTest, SeedsLoad)
 {
     std::vector<std::vector<uint8_t>> seeds = Seeds();
     ASSERT_GE(seeds.size(), 4u);
-    for (const std::vector<uint8_t>& s : seeds) EXPECT_EQ(LLVMFuzzerTestOneInput(s.data(), s.size()), 0);
+    for (const std::vector<uint8_t>& s : seeds)
+        EXPECT_EQ(LLVMFuzzerTestOneInput(s.data(), s.size()), 0);
 }
 
 TEST(ModelFuzzReplayTest, MutatedSeedsLoad)
@@ -49,10 +51,18 @@ TEST(ModelFuzzReplayTest, MutatedSeedsLoad)
             for (int e = 0; e < edits && !bytes.empty(); ++e) {
                 size_t at = random() % bytes.size();
                 switch (random() % 4) {
-                case 0: bytes[at] = static_cast<uint8_t>(random()); break;
-                case 1: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
-                case 2: bytes.resize(at); break;
-                default: bytes[at] = (random() & 1) ? 0xff : 0x7f; break;
+                    case 0:
+                        bytes[at] = static_cast<uint8_t>(random());
+                        break;
+                    case 1:
+                        bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
+                        break;
+                    case 2:
+                        bytes.resize(at);
+                        break;
+                    default:
+                        bytes[at] = (random() & 1) ? 0xff : 0x7f;
+                        break;
                 }
             }
             // A copy of exactly the input's size, so reading past it is caught.

@@ -65,7 +65,7 @@ struct ChunkFile {
         AppendFloat(p, v0);
         AppendFloat(p, v1);
         AppendFloat(p, v2);
-        AppendInt32(p, -1);   // unused
+        AppendInt32(p, -1);  // unused
         AppendFloat(p, t0);
         AppendFloat(p, t1);
         AppendFloat(p, t2);
@@ -90,14 +90,15 @@ Loaded Load(const std::vector<uint8_t>& bytes)
 std::string Warnings(const ModelLoadReport& r)
 {
     std::string all;
-    for (const std::string& w : r.warnings) all += w + "\n";
+    for (const std::string& w : r.warnings)
+        all += w + "\n";
     return all;
 }
 
 struct Case {
     const char* name;
     std::function<ChunkFile()> build;
-    size_t warnings;   // one per bad chunk
+    size_t warnings;  // one per bad chunk
     std::function<void(const Model&)> check;
 };
 
@@ -171,7 +172,7 @@ const Case kFormatCases[] = {
     {"FaceRecordConsumesThirtySixBytes",
      [] {
          ChunkFile f;
-         f.Int(kObj, 0, 5, 2);   // a count chunk consumes 4
+         f.Int(kObj, 0, 5, 2);  // a count chunk consumes 4
          f.FaceRecord(0, 0, 0, 1, 2, 0, 1, 2, 0);
          f.FaceRecord(0, 1, 2, 1, 0, 2, 1, 0, 3);
          f.Text(kObj, 0, 1, "after faces");
@@ -212,7 +213,7 @@ const Case kFormatCases[] = {
          f.Sized(kObj, 2, 2, {'N'});
          f.Sized(kObj, 3, 2, {});
          f.Sized(kObj, 4, 2, {'Y'});
-         f.Sized(kObj, 4, 2, {0});   // a later flag overrides
+         f.Sized(kObj, 4, 2, {0});  // a later flag overrides
          f.Sized(kObj, 5, 2, {'Y'});
          return f;
      },
@@ -220,7 +221,8 @@ const Case kFormatCases[] = {
      [](const Model& m) {
          ASSERT_EQ(m.objects.size(), 6u);
          const bool expected[] = {true, false, false, false, false, true};
-         for (int i = 0; i < 6; ++i) EXPECT_EQ(m.objects[size_t(i)].textured, expected[i]) << i;
+         for (int i = 0; i < 6; ++i)
+             EXPECT_EQ(m.objects[size_t(i)].textured, expected[i]) << i;
      }},
     {"ObjectMaterialObjectFillsTheSameObject",
      [] {
@@ -417,7 +419,7 @@ const Case kMalformedCases[] = {
      },
      3,
      [](const Model& m) {
-         ExpectGoodStart(m);   // the earlier vertices stay
+         ExpectGoodStart(m);  // the earlier vertices stay
          EXPECT_STREQ(m.materials[0].secondName, "after");
          EXPECT_TRUE(m.objects[0].faces.empty());
          EXPECT_TRUE(m.objects[0].texCoords.empty());
@@ -441,7 +443,7 @@ const Case kMalformedCases[] = {
          ChunkFile f;
          f.Vector(0, 4, 0, 1, 1, 1).Vector(0, 7, 0, 1, 1, 1).TexCoordRecord(0, 0, 1, 1);
          f.FaceRecord(0, 0, 0, 0, 0, 0, 0, 0, 0);
-         f.Int(kObj, 0, 7, 1);   // no vertex count yet: no normals
+         f.Int(kObj, 0, 7, 1);  // no vertex count yet: no normals
          f.Vector(0, 7, 0, 1, 1, 1);
          f.Text(kObj, 0, 1, "survivor");
          return f;
@@ -459,12 +461,12 @@ const Case kMalformedCases[] = {
     {"ShortRecordsAreSkipped",
      [] {
          ChunkFile f = GoodStart();
-         f.Sized(kObj, 0, 4, {1, 0, 0, 0, 0, 0, 0x80, 0x3f});   // vertex record of 8 bytes
-         f.Sized(kObj, 0, 3, {1, 0});                           // material index of 2
-         f.Sized(kObj, 0, 0, {});                               // object count of 0 bytes
-         f.Sized(kMat, 0, 3, {1, 2});                           // colour of 2
-         f.Sized(kMat, 0, 5, {1, 2, 3, 4});                     // pair of 4
-         f.Raw(kObj, 0, 5, 15, std::vector<uint8_t>(34, 0));    // face record of 34
+         f.Sized(kObj, 0, 4, {1, 0, 0, 0, 0, 0, 0x80, 0x3f});  // vertex record of 8 bytes
+         f.Sized(kObj, 0, 3, {1, 0});                          // material index of 2
+         f.Sized(kObj, 0, 0, {});                              // object count of 0 bytes
+         f.Sized(kMat, 0, 3, {1, 2});                          // colour of 2
+         f.Sized(kMat, 0, 5, {1, 2, 3, 4});                    // pair of 4
+         f.Raw(kObj, 0, 5, 15, std::vector<uint8_t>(34, 0));   // face record of 34
          return f;
      },
      6,
@@ -485,8 +487,10 @@ const Case kMalformedCases[] = {
      3,
      [](const Model& m) {
          ExpectGoodStart(m);
-         for (const MeshObject& o : m.objects) EXPECT_STRNE(o.name, "two");
-         for (const Material& mat : m.materials) EXPECT_STRNE(mat.name, "five");
+         for (const MeshObject& o : m.objects)
+             EXPECT_STRNE(o.name, "two");
+         for (const Material& mat : m.materials)
+             EXPECT_STRNE(mat.name, "five");
      }},
     {"StringsWithoutTerminatorAreSkipped",
      [] {
@@ -505,7 +509,7 @@ const Case kMalformedCases[] = {
          ChunkFile f = GoodStart();
          f.Text(kMat, 0, 1, std::string(255, 'm')).Text(kMat, 0, 2, std::string(1000, 's'));
          f.Text(kObj, 0, 1, std::string(255, 'o')).Text(kObj, 0, 1, std::string(300, 'p'), false);
-         f.Text(kMat, 0, 2, std::string(254, 'k'));   // fits exactly
+         f.Text(kMat, 0, 2, std::string(254, 'k'));  // fits exactly
          return f;
      },
      4,

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "data/file_system.h"
 #include "tests/geometry/model_test_util.h"
@@ -65,7 +65,8 @@ TEST(ModelRoundTripTest, WriterRefusesWhatTheFormatCannotHold)
     std::vector<uint8_t> bytes;
     std::string error;
     Model many;
-    for (int i = 0; i < 257; ++i) AddObject(many, "o", false, 0);
+    for (int i = 0; i < 257; ++i)
+        AddObject(many, "o", false, 0);
     EXPECT_FALSE(WriteModel(many, &bytes, &error));
     EXPECT_NE(error.find("256"), std::string::npos);
 
@@ -76,7 +77,8 @@ TEST(ModelRoundTripTest, WriterRefusesWhatTheFormatCannotHold)
     EXPECT_NE(error.find("tri"), std::string::npos);
 
     Model full;
-    for (int i = 0; i < 256; ++i) AddObject(full, "o", false, 0);
+    for (int i = 0; i < 256; ++i)
+        AddObject(full, "o", false, 0);
     ASSERT_TRUE(WriteModel(full, &bytes, &error));
     Model loaded;
     LoadModelFromMemory(loaded, bytes.data(), bytes.size());

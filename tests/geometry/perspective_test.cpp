@@ -6,10 +6,7 @@
 
 namespace {
 
-void ProjectionOf(GLfloat out[16])
-{
-    glGetFloatv(GL_PROJECTION_MATRIX, out);
-}
+void ProjectionOf(GLfloat out[16]) { glGetFloatv(GL_PROJECTION_MATRIX, out); }
 
 void ExpectedProjection(double fov, double aspect, double zNear, double zFar, GLfloat out[16])
 {
@@ -48,7 +45,7 @@ TEST_P(PerspectiveTest, MatchesGluPerspectiveOnTheViewportAndLeavesModelview)
     glTranslatef(1.0f, 2.0f, 3.0f);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);   // replaced, not multiplied
+    glOrtho(0, 1, 0, 1, -1, 1);  // replaced, not multiplied
     glMatrixMode(GL_TEXTURE);
 
     h.set(45.0f);
@@ -58,7 +55,8 @@ TEST_P(PerspectiveTest, MatchesGluPerspectiveOnTheViewportAndLeavesModelview)
     EXPECT_EQ(mode, GL_MODELVIEW);
     GLfloat got[16];
     ProjectionOf(got);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], expected[i], 1e-5f) << h.name << " element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(got[i], expected[i], 1e-5f) << h.name << " element " << i;
     GLfloat model[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, model);
     EXPECT_FLOAT_EQ(model[12], 1.0f);
@@ -78,7 +76,8 @@ TEST_P(PerspectiveTest, AspectFollowsTheViewportNotTheWindow)
     h.set(60.0f);
     GLfloat got[16];
     ProjectionOf(got);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], expected[i], 1e-5f) << h.name << " element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(got[i], expected[i], 1e-5f) << h.name << " element " << i;
 }
 
 TEST_P(PerspectiveTest, ZeroHeightViewportKeepsThePreviousProjection)
@@ -106,8 +105,6 @@ TEST_P(PerspectiveTest, ZeroHeightViewportKeepsThePreviousProjection)
 INSTANTIATE_TEST_SUITE_P(Helpers, PerspectiveTest,
                          ::testing::Values(Helper{"far", SetPerspectiveFar, 2.0, 1000.0},
                                            Helper{"near", SetPerspectiveNear, 0.5, 600.0}),
-                         [](const ::testing::TestParamInfo<Helper>& row) {
-                             return std::string(row.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<Helper>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -44,10 +44,12 @@ TEST(SplinePathTest, AutomaticTimesFallShortOfTheTotalAndTheLastKeyPlateaus)
     EXPECT_EQ(path.Key(1).time, 967);
     EXPECT_EQ(path.Key(2).time, 1935);
     EXPECT_EQ(path.Key(30).time, 29032);
-    for (int i = 1; i < 31; ++i) EXPECT_EQ(path.Key(i).time, i * 30000 / 31);
+    for (int i = 1; i < 31; ++i)
+        EXPECT_EQ(path.Key(i).time, i * 30000 / 31);
 
     const Vec3 last = Wiggle(30);
-    for (float u : {29032.0f / 30000.0f + 1e-6f, 0.968f, 0.99f, 1.0f}) ExpectVec(path.Evaluate(u), last);
+    for (float u : {29032.0f / 30000.0f + 1e-6f, 0.968f, 0.99f, 1.0f})
+        ExpectVec(path.Evaluate(u), last);
     // One axis unit earlier the curve is still short of the last key.
     Vec3 before = path.Evaluate(AtTime(path, 29031));
     EXPECT_NE(before.y, last.y);
@@ -57,8 +59,10 @@ TEST(SplinePathTest, OutsideZeroToOneGivesTheEndKeys)
 {
     SplinePath path;
     BuildAuto(path, 7);
-    for (float u : {0.0f, -0.001f, -5.0f, -1e30f, -INFINITY}) ExpectVec(path.Evaluate(u), Wiggle(0));
-    for (float u : {1.0f, 1.001f, 7.0f, 1e30f, INFINITY}) ExpectVec(path.Evaluate(u), Wiggle(6));
+    for (float u : {0.0f, -0.001f, -5.0f, -1e30f, -INFINITY})
+        ExpectVec(path.Evaluate(u), Wiggle(0));
+    for (float u : {1.0f, 1.001f, 7.0f, 1e30f, INFINITY})
+        ExpectVec(path.Evaluate(u), Wiggle(6));
     Vec3 nan = path.Evaluate(NAN);
     EXPECT_FALSE(std::isnan(nan.x) || std::isnan(nan.y) || std::isnan(nan.z));
 }
@@ -107,7 +111,8 @@ TEST(SplinePathTest, EvenlySpacedKeysOnALineMoveUniformly)
     // interval here, so the curve is the line itself.
     SplinePath path;
     path.Allocate(4);
-    for (int i = 0; i < 4; ++i) path.AddKey(static_cast<float>(i), 0.0f, 0.0f, i * 1000);
+    for (int i = 0; i < 4; ++i)
+        path.AddKey(static_cast<float>(i), 0.0f, 0.0f, i * 1000);
     path.Finish();
     EXPECT_EQ(path.Total(), 3000);
     for (int i = 0; i < 4; ++i) {
@@ -193,7 +198,8 @@ TEST(SplinePathTest, DegenerateCountsAndMisuseStayInsideThePath)
 
     SplinePath extra;
     extra.Allocate(2);
-    for (int i = 0; i < 5; ++i) extra.AddKey(static_cast<float>(i), 0, 0, -1);
+    for (int i = 0; i < 5; ++i)
+        extra.AddKey(static_cast<float>(i), 0, 0, -1);
     EXPECT_EQ(extra.AddedCount(), 2);
     extra.Finish();
     ExpectVec(extra.Evaluate(2.0f), Vec3(1, 0, 0));

@@ -18,7 +18,8 @@ TEST(Vec3Test, NewVectorsAndArraysStartAtZero)
     Vec3 v;
     ExpectVec(v, 0, 0, 0);
     Vec3 many[4];
-    for (const Vec3& m : many) ExpectVec(m, 0, 0, 0);
+    for (const Vec3& m : many)
+        ExpectVec(m, 0, 0, 0);
     // Packed triples: the loaders copy raw floats over arrays of them.
     float raw[6] = {1, 2, 3, 4, 5, 6};
     Vec3 two[2];
@@ -41,7 +42,7 @@ TEST(Vec3Test, CrossIdentities)
     // Perpendicular to both operands.
     EXPECT_NEAR(ab.x * a.x + ab.y * a.y + ab.z * a.z, 0.0f, 1e-5f);
     EXPECT_NEAR(ab.x * b.x + ab.y * b.y + ab.z * b.z, 0.0f, 1e-5f);
-    ExpectVec(a, 1.5f, -2.0f, 3.0f);   // operands unchanged
+    ExpectVec(a, 1.5f, -2.0f, 3.0f);  // operands unchanged
 }
 
 TEST(Vec3Test, ScaleIsInPlaceAndChains)

@@ -21,12 +21,12 @@
 namespace {
 
 // channels 3 or 4; texel(x, y, out) fills one pixel, top row first.
-bool WritePng(const std::string& path, int w, int h, int channels,
-              const std::function<void(int, int, uint8_t*)>& texel)
+bool WritePng(const std::string& path, int w, int h, int channels, const std::function<void(int, int, uint8_t*)>& texel)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * channels);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) texel(x, y, &pixels[(static_cast<size_t>(y) * w + x) * channels]);
+        for (int x = 0; x < w; ++x)
+            texel(x, y, &pixels[(static_cast<size_t>(y) * w + x) * channels]);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = w;
@@ -121,7 +121,7 @@ TEST_F(LandScapeTest, ClockStartsAtTheFirstFrameAndATimeOfZeroDoesNotLatch)
     Draw(0);
     EXPECT_EQ(scene->startTime, 0);
     std::vector<Vec3> first = Grid();
-    Draw(500);                      // latches now: again the first picture
+    Draw(500);  // latches now: again the first picture
     EXPECT_EQ(scene->startTime, 500);
     EXPECT_TRUE(SameGrid(Grid(), first));
     Draw(600);
@@ -184,7 +184,8 @@ TEST_F(LandScapeTest, HeightsFollowTheWavesAndStayWithinFour)
             for (int j : {1, 13, 30, 49})
                 EXPECT_NEAR(scene->heightGrid[50 * i + j].z, WaveHeight(tau, i, j), 2e-3 + tau * 1e-7)
                     << "tau " << tau << " at " << i << "," << j;
-        for (int k = 0; k < 2500; ++k) ASSERT_LE(std::fabs(scene->heightGrid[k].z), 4.0f);
+        for (int k = 0; k < 2500; ++k)
+            ASSERT_LE(std::fabs(scene->heightGrid[k].z), 4.0f);
     }
 }
 
@@ -235,16 +236,12 @@ TEST_F(LandScapeTest, ModulatorComesFromTheFirstByteOfEachPixel)
         int wrong = 0;
         for (int k = 0; k < 2601; ++k)
             if (scene->modulator[k] != c.want(k) && wrong++ < 3)
-                ADD_FAILURE() << c.what << ": entry " << k << " is " << scene->modulator[k] << ", not "
-                              << c.want(k);
+                ADD_FAILURE() << c.what << ": entry " << k << " is " << scene->modulator[k] << ", not " << c.want(k);
         EXPECT_EQ(wrong, 0) << c.what;
     }
 }
 
-int Brightest(const std::vector<uint8_t>& rgb)
-{
-    return *std::max_element(rgb.begin(), rgb.end());
-}
+int Brightest(const std::vector<uint8_t>& rgb) { return *std::max_element(rgb.begin(), rgb.end()); }
 
 int LitPixels(const std::vector<uint8_t>& rgb, int above)
 {
@@ -258,7 +255,7 @@ TEST_F(LandScapeTest, OpacityNeverPassesOneHalf)
 {
     AddSolidTexture("white", 255, 255, 255);
     server->UploadAll();
-    InitOnFolder();                 // no modulator: every vertex at 255
+    InitOnFolder();  // no modulator: every vertex at 255
     scene->SetupString("texture", "white");
     Draw(100);
     std::vector<uint8_t> frame = Draw(2100);
@@ -270,9 +267,7 @@ TEST_F(LandScapeTest, OpacityNeverPassesOneHalf)
     EXPECT_GT(Brightest(frame), 120);
 
     // A black modulator makes every vertex transparent.
-    WritePng(folder + "landscape_modulator.jpg", 51, 51, 3, [](int, int, uint8_t* px) {
-        px[0] = px[1] = px[2] = 0;
-    });
+    WritePng(folder + "landscape_modulator.jpg", 51, 51, 3, [](int, int, uint8_t* px) { px[0] = px[1] = px[2] = 0; });
     InitOnFolder();
     EXPECT_EQ(Brightest(Draw(2100)), 0);
 }
@@ -341,7 +336,8 @@ TEST_F(LandScapeTest, LeavesBlendingDepthAndItsProjection)
     gluPerspective(45, 160.0 / 120.0, 0.5, 600);
     glGetFloatv(GL_PROJECTION_MATRIX, want);
     glMatrixMode(GL_MODELVIEW);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-5) << i;
 }
 
 // A script with a landscape, captured by the player.
@@ -353,9 +349,8 @@ TEST(LandScapePlayerTest, ScriptPlaysAndCaptures)
         px[1] = 200;
         px[2] = 60;
     }));
-    ASSERT_TRUE(WritePng(dir + "/landscape_modulator.jpg", 51, 51, 3, [](int x, int, uint8_t* px) {
-        px[0] = px[1] = px[2] = static_cast<uint8_t>(x * 5);
-    }));
+    ASSERT_TRUE(WritePng(dir + "/landscape_modulator.jpg", 51, 51, 3,
+                         [](int x, int, uint8_t* px) { px[0] = px[1] = px[2] = static_cast<uint8_t>(x * 5); }));
     WriteTextFile(dir + "/script.txt",
                   "windowsize 320, 240\r\n"
                   "duration 5000\r\n"
@@ -377,13 +372,13 @@ TEST(LandScapePlayerTest, ScriptPlaysAndCaptures)
         for (int x = 0; x < 320; ++x) {
             if (first.At(x, y)[1] > 10) ++lit0;
             if (second.At(x, y)[1] > 10) ++lit1;
-            if (second.At(x, y)[1] > 102) ++over;   // 200 at half opacity at most, but for folds
+            if (second.At(x, y)[1] > 102) ++over;  // 200 at half opacity at most, but for folds
             if (std::abs(second.At(x, y)[1] - third.At(x, y)[1]) > 8) ++changed;
         }
     EXPECT_EQ(lit0, 0);
     EXPECT_GT(lit1, 320 * 240 / 20);
     EXPECT_LT(over, lit1 / 50);
-    EXPECT_GT(changed, 320 * 240 / 100);   // the waves moved
+    EXPECT_GT(changed, 320 * 240 / 100);  // the waves moved
     std::string cmd = "rm -rf '" + dir + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
 }

@@ -21,7 +21,8 @@ private:
     explicit JsonCheck(const std::string& t) : s(t), at(0) {}
     void Space()
     {
-        while (at < s.size() && (s[at] == ' ' || s[at] == '\n' || s[at] == '\r' || s[at] == '\t')) ++at;
+        while (at < s.size() && (s[at] == ' ' || s[at] == '\n' || s[at] == '\r' || s[at] == '\t'))
+            ++at;
     }
     bool Eat(char c)
     {

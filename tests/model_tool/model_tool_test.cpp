@@ -2,13 +2,13 @@
 // modellers' formats convert, and the player's loader reads them back.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "geometry/model.h"
@@ -29,7 +29,8 @@ std::string Slurp(const std::string& path)
     if (FILE* f = fopen(path.c_str(), "rb")) {
         char block[4096];
         size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
+        while ((n = fread(block, 1, sizeof block, f)) > 0)
+            text.append(block, n);
         fclose(f);
     }
     return text;
@@ -50,7 +51,8 @@ std::string Base64(const std::string& bytes)
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-        for (int k = 3; k >= 0; --k) out += kAlphabet[(v >> (6 * k)) & 63];
+        for (int k = 3; k >= 0; --k)
+            out += kAlphabet[(v >> (6 * k)) & 63];
     }
     if (i + 1 == bytes.size()) {
         uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
@@ -70,7 +72,7 @@ std::string Base64(const std::string& bytes)
 void PutFloat(std::string& b, float f)
 {
     char raw[4];
-    std::memcpy(raw, &f, 4);   // the test machine is little-endian like the format
+    std::memcpy(raw, &f, 4);  // the test machine is little-endian like the format
     b.append(raw, 4);
 }
 
@@ -90,8 +92,8 @@ protected:
 
     ToolRun Tool(const std::string& args)
     {
-        const std::string cmd = "cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) +
-                                "/quorvex-model' " + args + " > stdout.txt 2> stderr.txt";
+        const std::string cmd = "cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex-model' " + args +
+                                " > stdout.txt 2> stderr.txt";
         ToolRun r;
         const int raw = system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -163,28 +165,38 @@ protected:
         b.append(reinterpret_cast<const char*>(indices), 6);
         b.append(2, '\0');
         const float pos[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        for (float f : pos) PutFloat(b, f);
+        for (float f : pos)
+            PutFloat(b, f);
         const float uv[6] = {0, 0, 1, 0.25f, 0, 1};
-        for (float f : uv) PutFloat(b, f);
+        for (float f : uv)
+            PutFloat(b, f);
         *bin = b;
         *binSize = b.size();
         std::string uri = bufferUri.empty() ? "" : ",\"uri\":\"" + bufferUri + Base64(b) + "\"";
         std::string attributes = texture ? "{\"POSITION\":1,\"TEXCOORD_0\":2}" : "{\"POSITION\":1}";
-        std::string material = texture ? "{\"name\":\"skin\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}"
-                                       : "{\"name\":\"paint\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[1,0.5,0,1]}}";
-        std::string images = texture ? ",\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + std::string(texture) + "\"}]" : "";
+        std::string material = texture
+                                   ? "{\"name\":\"skin\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}"
+                                   : "{\"name\":\"paint\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[1,0.5,0,1]}}";
+        std::string images =
+            texture ? ",\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + std::string(texture) + "\"}]" : "";
         return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
                "\"nodes\":[{\"name\":\"holder\",\"children\":[1],\"translation\":[10,0,0]},"
                "{\"mesh\":0,\"translation\":[0,0,-5]}],"
-               "\"meshes\":[{\"name\":\"tri\",\"primitives\":[{\"attributes\":" + attributes +
+               "\"meshes\":[{\"name\":\"tri\",\"primitives\":[{\"attributes\":" +
+               attributes +
                ",\"indices\":0,\"material\":0}]}],"
-               "\"materials\":[" + material + "]" + images + ","
-               "\"buffers\":[{\"byteLength\":" + std::to_string(b.size()) + uri + "}],"
+               "\"materials\":[" +
+               material + "]" + images +
+               ","
+               "\"buffers\":[{\"byteLength\":" +
+               std::to_string(b.size()) + uri +
+               "}],"
                "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":6},"
                "{\"buffer\":0,\"byteOffset\":8,\"byteLength\":36},"
                "{\"buffer\":0,\"byteOffset\":44,\"byteLength\":24}],"
                "\"accessors\":[{\"bufferView\":0,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"},"
-               "{\"bufferView\":1,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,1,0]},"
+               "{\"bufferView\":1,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,1,0]}"
+               ","
                "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"}]}";
     }
 
@@ -203,11 +215,12 @@ protected:
                          "{\"bufferView\":3,\"mimeType\":\"image/png\"}");
             bin += picture;
             const std::string length = "\"byteLength\":" + std::to_string(size) + "}";
-            json.replace(json.find(length), length.size(),
-                         "\"byteLength\":" + std::to_string(bin.size()) + "}");
+            json.replace(json.find(length), length.size(), "\"byteLength\":" + std::to_string(bin.size()) + "}");
         }
-        while (json.size() % 4) json += ' ';
-        while (bin.size() % 4) bin += '\0';
+        while (json.size() % 4)
+            json += ' ';
+        while (bin.size() % 4)
+            bin += '\0';
         std::string glb;
         auto u32 = [&glb](uint32_t v) { glb.append(reinterpret_cast<const char*>(&v), 4); };
         glb += "glTF";
@@ -306,7 +319,8 @@ TEST_F(ModelTool, GltfConvertsWithItsNodesPlacementAndMadeNormals)
     EXPECT_FALSE(o.textured);
     ASSERT_EQ(o.faces.size(), 1u);
     ExpectTriangle(Triangles(o)[0], {{10, 0, -5}, {11, 0, -5}, {10, 1, -5}}, 1e-5f);
-    for (const Vec3& n : o.normals) EXPECT_NEAR(n.z, 1.0f, 1e-4f);
+    for (const Vec3& n : o.normals)
+        EXPECT_NEAR(n.z, 1.0f, 1e-4f);
     ASSERT_LT(o.material, m.materials.size());
     EXPECT_EQ(m.materials[o.material].colour[0], 255);
     EXPECT_EQ(m.materials[o.material].colour[1], 128);
@@ -381,7 +395,7 @@ TEST_F(ModelTool, InfoReportsSkippedRecordsAndUnreadableFiles)
     AppendFloat(rec, 3);
     std::string error;
     ASSERT_TRUE(WriteModel(m, &bad, &error));
-    bad.resize(bad.size() - 8);   // the end chunk
+    bad.resize(bad.size() - 8);  // the end chunk
     AppendChunk(bad, 1, 0, 4, 16, rec.data(), rec.size());
     AppendChunk(bad, 0, 0, 0, 0, nullptr, 0);
     Spit(dir + "/bad.bin", std::string(bad.begin(), bad.end()));

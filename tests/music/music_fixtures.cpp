@@ -10,31 +10,37 @@
 
 namespace {
 
-void Put16(std::vector<unsigned char>& v, uint32_t x) {
+void Put16(std::vector<unsigned char>& v, uint32_t x)
+{
     v.push_back(static_cast<unsigned char>(x));
     v.push_back(static_cast<unsigned char>(x >> 8));
 }
-void Put32(std::vector<unsigned char>& v, uint32_t x) {
+void Put32(std::vector<unsigned char>& v, uint32_t x)
+{
     Put16(v, x & 0xFFFF);
     Put16(v, x >> 16);
 }
-void PutTag(std::vector<unsigned char>& v, const char* tag) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<unsigned char>(tag[i]));
+void PutTag(std::vector<unsigned char>& v, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        v.push_back(static_cast<unsigned char>(tag[i]));
 }
 
-uint32_t Get32(const unsigned char* p) {
+uint32_t Get32(const unsigned char* p)
+{
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
-int16_t MarkerSample(uint64_t frame, int ch) {
+int16_t MarkerSample(uint64_t frame, int ch)
+{
     return static_cast<int16_t>(static_cast<uint16_t>((frame * 7 + static_cast<uint64_t>(ch) * 30011) & 0xFFFF));
 }
 
-std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t frames,
-                                   const Signal& signal) {
+std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t frames, const Signal& signal)
+{
     const int bytes = bits / 8;
     const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * bytes);
     std::vector<unsigned char> v;
@@ -63,7 +69,8 @@ std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t fr
                 Put16(v, static_cast<uint16_t>(MarkerSample(f, c)));
             } else {
                 int64_t s = std::llround(x * ((1LL << (bits - 1)) - 1));
-                for (int b = 0; b < bytes; ++b) v.push_back(static_cast<unsigned char>(s >> (8 * b)));
+                for (int b = 0; b < bytes; ++b)
+                    v.push_back(static_cast<unsigned char>(s >> (8 * b)));
             }
         }
     }
@@ -71,14 +78,15 @@ std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t fr
     return v;
 }
 
-std::string TempPath(const char* name) {
+std::string TempPath(const char* name)
+{
     std::string dir = ::testing::TempDir();
     if (!dir.empty() && dir.back() == '/') dir.pop_back();
     return dir + "/" + std::to_string(getpid()) + "_" + name;
 }
 
-std::vector<unsigned char> MakeSndfile(int format, int rate, int channels, uint64_t frames,
-                                       const Signal& signal) {
+std::vector<unsigned char> MakeSndfile(int format, int rate, int channels, uint64_t frames, const Signal& signal)
+{
     std::vector<unsigned char> out;
     std::string path = TempPath("encoded.bin");
     SF_INFO info;
@@ -92,7 +100,8 @@ std::vector<unsigned char> MakeSndfile(int format, int rate, int channels, uint6
     for (uint64_t at = 0; at < frames;) {
         uint64_t n = frames - at < 4096 ? frames - at : 4096;
         for (uint64_t i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) buf[i * channels + c] = static_cast<float>(signal(at + i, c));
+            for (int c = 0; c < channels; ++c)
+                buf[i * channels + c] = static_cast<float>(signal(at + i, c));
         sf_writef_float(f, buf.data(), static_cast<sf_count_t>(n));
         at += n;
     }
@@ -101,13 +110,15 @@ std::vector<unsigned char> MakeSndfile(int format, int rate, int channels, uint6
     if (in == nullptr) return out;
     unsigned char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) out.insert(out.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        out.insert(out.end(), chunk, chunk + got);
     std::fclose(in);
     std::remove(path.c_str());
     return out;
 }
 
-std::vector<unsigned char> MakeMod(int rows) {
+std::vector<unsigned char> MakeMod(int rows)
+{
     std::vector<unsigned char> m(20, 0);
     std::memcpy(m.data(), "quorvex test", 12);
     const int sampleWords = 16;  // 32 bytes: one period of the square wave
@@ -117,10 +128,10 @@ std::vector<unsigned char> MakeMod(int rows) {
             std::memcpy(h, "square", 6);
             h[22] = 0;
             h[23] = sampleWords;
-            h[24] = 0;       // finetune
-            h[25] = 64;      // volume
+            h[24] = 0;   // finetune
+            h[25] = 64;  // volume
             h[26] = 0;
-            h[27] = 0;       // loop start
+            h[27] = 0;  // loop start
             h[28] = 0;
             h[29] = sampleWords;  // loop length: the whole sample
         } else {
@@ -128,7 +139,7 @@ std::vector<unsigned char> MakeMod(int rows) {
         }
         m.insert(m.end(), h, h + 30);
     }
-    m.push_back(1);    // song length: one order
+    m.push_back(1);  // song length: one order
     m.push_back(127);
     std::vector<unsigned char> orders(128, 0);
     m.insert(m.end(), orders.begin(), orders.end());
@@ -142,26 +153,29 @@ std::vector<unsigned char> MakeMod(int rows) {
     cell[3] = 3;
     if (rows < 64) {
         unsigned char* last = pattern.data() + (rows - 1) * 16 + 4;  // channel 2
-        last[2] = 0xD;  // pattern break: the song's only order ends here
+        last[2] = 0xD;                                               // pattern break: the song's only order ends here
         last[3] = 0;
     }
     m.insert(m.end(), pattern.begin(), pattern.end());
-    for (int i = 0; i < sampleWords * 2; ++i) m.push_back(i < sampleWords ? 0x60 : 0xA0);
+    for (int i = 0; i < sampleWords * 2; ++i)
+        m.push_back(i < sampleWords ? 0x60 : 0xA0);
     return m;
 }
 
-WavFile ReadWav(const std::string& path) {
+WavFile ReadWav(const std::string& path)
+{
     WavFile w;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return w;
     std::vector<unsigned char> all;
     unsigned char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) all.insert(all.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        all.insert(all.end(), chunk, chunk + got);
     std::fclose(f);
     w.fileBytes = all.size();
-    if (all.size() < 44 || std::memcmp(all.data(), "RIFF", 4) != 0 ||
-        std::memcmp(all.data() + 8, "WAVEfmt ", 8) != 0 || std::memcmp(all.data() + 36, "data", 4) != 0)
+    if (all.size() < 44 || std::memcmp(all.data(), "RIFF", 4) != 0 || std::memcmp(all.data() + 8, "WAVEfmt ", 8) != 0 ||
+        std::memcmp(all.data() + 36, "data", 4) != 0)
         return w;
     w.riffBytes = Get32(&all[4]);
     w.channels = Get16(&all[22]);
@@ -176,7 +190,8 @@ WavFile ReadWav(const std::string& path) {
     return w;
 }
 
-int CountRisingCrossings(const std::vector<int16_t>& stereo, uint64_t from, uint64_t to, int ch) {
+int CountRisingCrossings(const std::vector<int16_t>& stereo, uint64_t from, uint64_t to, int ch)
+{
     int count = 0;
     for (uint64_t i = from + 1; i < to && 2 * i + 1 < stereo.size(); ++i) {
         if (stereo[2 * (i - 1) + ch] < 0 && stereo[2 * i + ch] >= 0) ++count;
@@ -184,9 +199,11 @@ int CountRisingCrossings(const std::vector<int16_t>& stereo, uint64_t from, uint
     return count;
 }
 
-double Rms(const std::vector<int16_t>& stereo, uint64_t from, uint64_t to) {
+double Rms(const std::vector<int16_t>& stereo, uint64_t from, uint64_t to)
+{
     double sum = 0.0;
     uint64_t n = 0;
-    for (uint64_t i = 2 * from; i < 2 * to && i < stereo.size(); ++i, ++n) sum += double(stereo[i]) * stereo[i];
+    for (uint64_t i = 2 * from; i < 2 * to && i < stereo.size(); ++i, ++n)
+        sum += double(stereo[i]) * stereo[i];
     return n ? std::sqrt(sum / n) : 0.0;
 }

@@ -16,12 +16,10 @@ int16_t MarkerSample(uint64_t frame, int ch);
 
 // A PCM WAV (bits 8, 16, 24 or 32) of `frames` frames; 16-bit samples are
 // MarkerSample unless `signal` is given.
-std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t frames,
-                                   const Signal& signal = Signal());
+std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t frames, const Signal& signal = Signal());
 
 // Any format libsndfile writes (e.g. SF_FORMAT_FLAC | SF_FORMAT_PCM_16), via a temporary file.
-std::vector<unsigned char> MakeSndfile(int format, int rate, int channels, uint64_t frames,
-                                       const Signal& signal);
+std::vector<unsigned char> MakeSndfile(int format, int rate, int channels, uint64_t frames, const Signal& signal);
 
 // A 4-channel ProTracker module: a looped square wave sample played as one
 // note for `rows` rows at speed 3, then the song ends.

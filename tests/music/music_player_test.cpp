@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -18,12 +18,14 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-Signal Sine(double hz, int rate, double amplitude = 0.5) {
+Signal Sine(double hz, int rate, double amplitude = 0.5)
+{
     return [=](uint64_t f, int) { return amplitude * std::sin(2.0 * kPi * hz * f / rate); };
 }
 
 // Plays `data` offline from `ms` and returns `frames` captured stereo frames.
-std::vector<int16_t> Capture(MusicPlayer& player, uint64_t frames) {
+std::vector<int16_t> Capture(MusicPlayer& player, uint64_t frames)
+{
     std::string path = TempPath("capture.wav");
     EXPECT_TRUE(player.BeginCapture(path.c_str()));
     player.CaptureUntil(frames);
@@ -37,7 +39,8 @@ std::vector<int16_t> Capture(MusicPlayer& player, uint64_t frames) {
 
 class MusicPlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         player.SetOffline(true);
         player.InitAudio();
@@ -45,7 +48,8 @@ protected:
     MusicPlayer player;
 };
 
-TEST(MusicPlayerConstruct, StartsWithOutputRateAndNoMusic) {
+TEST(MusicPlayerConstruct, StartsWithOutputRateAndNoMusic)
+{
     MusicPlayer p;
     EXPECT_EQ(p.outputRate, 44100u);
     EXPECT_EQ(p.moduleHandle, 0u);
@@ -65,7 +69,8 @@ struct FieldCase {
     uint32_t streamLength, lengthSeconds, flags;
 };
 
-TEST_F(MusicPlayerTest, StreamFieldsFollowTheSourceFormat) {
+TEST_F(MusicPlayerTest, StreamFieldsFollowTheSourceFormat)
+{
     const FieldCase cases[] = {
         // 60 s of CD audio: 10584000 bytes, 60 whole seconds.
         {"16-bit stereo 44100", 44100, 2, 16, 2646000, 10584000, 60, 0},
@@ -95,7 +100,8 @@ TEST_F(MusicPlayerTest, StreamFieldsFollowTheSourceFormat) {
     }
 }
 
-TEST_F(MusicPlayerTest, SixtySecondStreamStartsAtThirtySecondsExactly) {
+TEST_F(MusicPlayerTest, SixtySecondStreamStartsAtThirtySecondsExactly)
+{
     std::vector<unsigned char> wav = MakeWav(44100, 2, 16, 2646000);
     ASSERT_EQ(wav.size(), 44u + 10584000u);
     ASSERT_NE(player.Load(wav.data(), kMusicStream, static_cast<uint32_t>(wav.size())), 0u);
@@ -109,7 +115,8 @@ TEST_F(MusicPlayerTest, SixtySecondStreamStartsAtThirtySecondsExactly) {
     }
 }
 
-TEST_F(MusicPlayerTest, PositionUsesWholeSecondsAndAlignsToAFrame) {
+TEST_F(MusicPlayerTest, PositionUsesWholeSecondsAndAlignsToAFrame)
+{
     // 1.5 s of 16-bit mono: 132300 bytes over 1 whole second, so 333 ms is
     // 0.333 * 132300 = 44055.9 -> byte 44055 -> frame-aligned 44054.
     std::vector<unsigned char> wav = MakeWav(44100, 1, 16, 66150);
@@ -126,7 +133,8 @@ TEST_F(MusicPlayerTest, PositionUsesWholeSecondsAndAlignsToAFrame) {
     EXPECT_EQ(player.positionBytes, 0u);
 }
 
-TEST_F(MusicPlayerTest, StreamShorterThanASecondIsPlacedByItsTrueRate) {
+TEST_F(MusicPlayerTest, StreamShorterThanASecondIsPlacedByItsTrueRate)
+{
     std::vector<unsigned char> wav = MakeWav(44100, 2, 16, 22050);  // 0.5 s
     ASSERT_NE(player.Load(wav.data(), kMusicStream, static_cast<uint32_t>(wav.size())), 0u);
     EXPECT_EQ(player.lengthSeconds, 0u);
@@ -136,7 +144,8 @@ TEST_F(MusicPlayerTest, StreamShorterThanASecondIsPlacedByItsTrueRate) {
     std::vector<int16_t> got = Capture(player, 11025 + 100);
     EXPECT_EQ(got[0], MarkerSample(11025, 0));
     EXPECT_EQ(got[2 * 11024 + 1], MarkerSample(22049, 1));
-    for (uint64_t i = 11025; i < 11125; ++i) ASSERT_EQ(got[2 * i], 0) << "after the end";
+    for (uint64_t i = 11025; i < 11125; ++i)
+        ASSERT_EQ(got[2 * i], 0) << "after the end";
 
     // Past the end: silent, nothing breaks.
     player.SetPosition(2000);
@@ -150,9 +159,10 @@ struct RateCase {
     double hz;
 };
 
-TEST_F(MusicPlayerTest, OtherRatesAreResampledToTheRightPitchTimeAndLength) {
-    for (RateCase c : {RateCase{48000, 1000.0}, RateCase{22050, 440.0}, RateCase{8000, 200.0},
-                       RateCase{96000, 3000.0}, RateCase{32000, 700.0}}) {
+TEST_F(MusicPlayerTest, OtherRatesAreResampledToTheRightPitchTimeAndLength)
+{
+    for (RateCase c : {RateCase{48000, 1000.0}, RateCase{22050, 440.0}, RateCase{8000, 200.0}, RateCase{96000, 3000.0},
+                       RateCase{32000, 700.0}}) {
         SCOPED_TRACE(c.rate);
         // One second of silence, then one second of tone.
         Signal late = [c](uint64_t f, int) {
@@ -164,7 +174,8 @@ TEST_F(MusicPlayerTest, OtherRatesAreResampledToTheRightPitchTimeAndLength) {
         std::vector<int16_t> got = Capture(player, 44100 * 5 / 2);
         // The tone starts at 1 s of output: no drift from the source's clock.
         int loudest = 0;
-        for (uint64_t i = 0; i < 2 * (44100 - 40); ++i) loudest = std::max(loudest, std::abs(int(got[i])));
+        for (uint64_t i = 0; i < 2 * (44100 - 40); ++i)
+            loudest = std::max(loudest, std::abs(int(got[i])));
         EXPECT_LT(loudest, 300);
         EXPECT_GT(Rms(got, 44100 + 40, 44100 + 440), 5000.0);
         // Half a second in the middle carries the source's pitch, not a faster or slower one.
@@ -179,7 +190,8 @@ TEST_F(MusicPlayerTest, OtherRatesAreResampledToTheRightPitchTimeAndLength) {
     }
 }
 
-TEST_F(MusicPlayerTest, ResampledStreamSeeksToTheSameTime) {
+TEST_F(MusicPlayerTest, ResampledStreamSeeksToTheSameTime)
+{
     // A tone that changes pitch at 1 s: starting at 1500 ms hears only the second one.
     Signal twoTones = [](uint64_t f, int) {
         double hz = f < 48000 ? 300.0 : 900.0;
@@ -202,7 +214,8 @@ struct CodecCase {
     bool lossless;
 };
 
-TEST_F(MusicPlayerTest, CompressedStreamsLoadMeasureAndSeek) {
+TEST_F(MusicPlayerTest, CompressedStreamsLoadMeasureAndSeek)
+{
     const CodecCase cases[] = {
         {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
         {"AIFF float", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, true},
@@ -253,7 +266,8 @@ TEST_F(MusicPlayerTest, CompressedStreamsLoadMeasureAndSeek) {
     }
 }
 
-TEST_F(MusicPlayerTest, ModulePlaysOnceFromItsBeginning) {
+TEST_F(MusicPlayerTest, ModulePlaysOnceFromItsBeginning)
+{
     std::vector<unsigned char> mod = MakeMod(16);  // 16 rows at speed 3: 0.96 s
     uint32_t handle = player.Load(mod.data(), kMusicModule, static_cast<uint32_t>(mod.size()));
     ASSERT_NE(handle, 0u);
@@ -279,7 +293,8 @@ TEST_F(MusicPlayerTest, ModulePlaysOnceFromItsBeginning) {
     EXPECT_EQ(plain, got);
 }
 
-TEST_F(MusicPlayerTest, ModuleSeeksOnlyWhenAskedTo) {
+TEST_F(MusicPlayerTest, ModuleSeeksOnlyWhenAskedTo)
+{
     std::vector<unsigned char> mod = MakeMod(64);  // 64 rows at speed 3: 3.84 s
     ASSERT_NE(player.Load(mod.data(), kMusicModule, static_cast<uint32_t>(mod.size())), 0u);
     player.Play();
@@ -294,11 +309,12 @@ TEST_F(MusicPlayerTest, ModuleSeeksOnlyWhenAskedTo) {
     // It plays on from there.
     Capture(player, 44100);
     EXPECT_NEAR(player.ModulePositionSeconds(), 3.0, 0.061);
-    player.Play();   // Play starts from the beginning again
+    player.Play();  // Play starts from the beginning again
     EXPECT_EQ(player.ModulePositionSeconds(), 0.0);
 }
 
-TEST_F(MusicPlayerTest, UnreadableMusicLeavesEverythingSilentAndHarmless) {
+TEST_F(MusicPlayerTest, UnreadableMusicLeavesEverythingSilentAndHarmless)
+{
     std::string text(4000, 'x');
     std::vector<unsigned char> wavHeaderOnly = MakeWav(44100, 2, 16, 0);
     struct Bad {
@@ -326,15 +342,16 @@ TEST_F(MusicPlayerTest, UnreadableMusicLeavesEverythingSilentAndHarmless) {
     }
 }
 
-TEST_F(MusicPlayerTest, SampleRatesOutsideTheRangeAreRefused) {
+TEST_F(MusicPlayerTest, SampleRatesOutsideTheRangeAreRefused)
+{
     // A header claiming a rate of a billion made the resampler build a
     // filter table of gigabytes; such streams stay silent instead.
     struct Rate {
         int rate;
         bool plays;
     } rates[] = {
-        {1, false},     {999, false},    {1000, true},          {8000, true},
-        {96000, true},  {768000, true},  {768001, false},       {1442849314, false},
+        {1, false},    {999, false},   {1000, true},    {8000, true},
+        {96000, true}, {768000, true}, {768001, false}, {1442849314, false},
     };
     for (const Rate& r : rates) {
         SCOPED_TRACE(r.rate);
@@ -358,7 +375,8 @@ TEST_F(MusicPlayerTest, SampleRatesOutsideTheRangeAreRefused) {
     EXPECT_EQ(player.RefusedSampleRate(), 0);
 }
 
-TEST_F(MusicPlayerTest, SecondLoadReplacesTheFirst) {
+TEST_F(MusicPlayerTest, SecondLoadReplacesTheFirst)
+{
     std::vector<unsigned char> mod = MakeMod(16);
     std::vector<unsigned char> wav = MakeWav(44100, 2, 16, 44100);
     ASSERT_NE(player.Load(mod.data(), kMusicModule, static_cast<uint32_t>(mod.size())), 0u);
@@ -382,7 +400,8 @@ TEST_F(MusicPlayerTest, SecondLoadReplacesTheFirst) {
     EXPECT_EQ(Rms(Capture(player, 100), 0, 100), 0.0);
 }
 
-TEST_F(MusicPlayerTest, StopFadesOutWithoutAClick) {
+TEST_F(MusicPlayerTest, StopFadesOutWithoutAClick)
+{
     std::vector<unsigned char> wav = MakeWav(44100, 1, 16, 44100, [](uint64_t, int) { return 0.5; });
     ASSERT_NE(player.Load(wav.data(), kMusicStream, static_cast<uint32_t>(wav.size())), 0u);
     player.Play();
@@ -404,7 +423,8 @@ TEST_F(MusicPlayerTest, StopFadesOutWithoutAClick) {
     EXPECT_EQ(Rms(w.samples, 100 + 441, 2000), 0.0);
 }
 
-TEST_F(MusicPlayerTest, CaptureLengthFollowsTheCapturedFrames) {
+TEST_F(MusicPlayerTest, CaptureLengthFollowsTheCapturedFrames)
+{
     std::vector<unsigned char> wav = MakeWav(44100, 2, 16, 44100 * 3);
     ASSERT_NE(player.Load(wav.data(), kMusicStream, static_cast<uint32_t>(wav.size())), 0u);
     player.Play();
@@ -440,19 +460,23 @@ TEST_F(MusicPlayerTest, CaptureLengthFollowsTheCapturedFrames) {
 // Counts its frames: sample value = frame index, 3000 frames long.
 class CountingSource : public MusicSource {
 public:
-    int Render(int16_t* stereo, int frames) override {
+    int Render(int16_t* stereo, int frames) override
+    {
         int n = 0;
-        for (; n < frames && at < 3000; ++n, ++at) stereo[2 * n] = stereo[2 * n + 1] = static_cast<int16_t>(at);
+        for (; n < frames && at < 3000; ++n, ++at)
+            stereo[2 * n] = stereo[2 * n + 1] = static_cast<int16_t>(at);
         return n;
     }
-    bool Seek(uint64_t frame) override {
+    bool Seek(uint64_t frame) override
+    {
         at = static_cast<int>(frame);
         return true;
     }
     int at = 0;
 };
 
-TEST(MusicMixer, SkipMovesThePlayingMusicOnWithoutOutput) {
+TEST(MusicMixer, SkipMovesThePlayingMusicOnWithoutOutput)
+{
     CountingSource source;
     MusicMixer mixer;
     mixer.SetSource(&source);
@@ -467,22 +491,24 @@ TEST(MusicMixer, SkipMovesThePlayingMusicOnWithoutOutput) {
     mixer.Skip(5000);  // past the end: silence
     EXPECT_TRUE(mixer.Ended());
     mixer.Render(out, 10);
-    for (int16_t v : out) EXPECT_EQ(v, 0);
+    for (int16_t v : out)
+        EXPECT_EQ(v, 0);
 }
 
-TEST(MusicClock, SkipsOnlyWhenClearlyBehindAndAtMostASecondAtATime) {
+TEST(MusicClock, SkipsOnlyWhenClearlyBehindAndAtMostASecondAtATime)
+{
     struct Case {
         double elapsed;
         uint64_t delivered;
         int queued;
         uint64_t skip;
     } cases[] = {
-        {1.0, 44100 + 512, 512, 0},     // on time
-        {1.0, 44100 + 5000, 512, 0},    // ahead: never held back
+        {1.0, 44100 + 512, 512, 0},         // on time
+        {1.0, 44100 + 5000, 512, 0},        // ahead: never held back
         {1.0, 44100 + 512 - 2205, 512, 0},  // 50 ms behind: ordinary jitter
-        {1.0, 40000, 512, 4612},        // an underrun of about 105 ms
-        {0.5, 0, 0, 22050},             // a device that started late
-        {10.0, 1000, 512, 44100},       // far behind: one second per callback
+        {1.0, 40000, 512, 4612},            // an underrun of about 105 ms
+        {0.5, 0, 0, 22050},                 // a device that started late
+        {10.0, 1000, 512, 44100},           // far behind: one second per callback
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FramesBehindClock(c.elapsed, c.delivered, c.queued, 44100), c.skip)
@@ -490,13 +516,15 @@ TEST(MusicClock, SkipsOnlyWhenClearlyBehindAndAtMostASecondAtATime) {
     }
 }
 
-TEST_F(MusicPlayerTest, CaptureRefusesAPathItCannotWrite) {
+TEST_F(MusicPlayerTest, CaptureRefusesAPathItCannotWrite)
+{
     EXPECT_FALSE(player.BeginCapture("/nonexistent-folder/audio.wav"));
     player.CaptureUntil(100);  // harmless
     EXPECT_FALSE(player.EndCapture());
 }
 
-TEST(MusicPlayerDevice, PlaysThroughTheDummyDriver) {
+TEST(MusicPlayerDevice, PlaysThroughTheDummyDriver)
+{
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<unsigned char> wav = MakeWav(48000, 2, 16, 48000 * 2, Sine(440, 48000));
     MusicPlayer p;
@@ -518,7 +546,8 @@ TEST(MusicPlayerDevice, PlaysThroughTheDummyDriver) {
     p.Stop();
 }
 
-TEST(MusicPlayerDevice, NoSoundDeviceMeansSilenceNotFailure) {
+TEST(MusicPlayerDevice, NoSoundDeviceMeansSilenceNotFailure)
+{
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::vector<unsigned char> wav = MakeWav(44100, 2, 16, 44100);
     MusicPlayer p;

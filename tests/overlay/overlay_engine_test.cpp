@@ -41,7 +41,8 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
         std::vector<std::string> cells;
         std::stringstream ss(line);
         std::string cell;
-        while (std::getline(ss, cell, ',')) cells.push_back(cell);
+        while (std::getline(ss, cell, ','))
+            cells.push_back(cell);
         if (!line.empty() && line.back() == ',') cells.push_back("");
         rows.push_back(cells);
     }
@@ -105,7 +106,7 @@ TEST_F(OverlayEngineTest, F12ShowsAndHidesTheDrawnOverlay)
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Ticks() = 10;
     engine->RunFrame();
-    EXPECT_EQ(engine->Overlay().spinnerTick, 0);    // hidden: not drawn
+    EXPECT_EQ(engine->Overlay().spinnerTick, 0);  // hidden: not drawn
 
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -116,23 +117,25 @@ TEST_F(OverlayEngineTest, F12ShowsAndHidesTheDrawnOverlay)
     Ticks() = 1100;
     engine->RunFrame();
     EXPECT_TRUE(engine->Overlay().visible);
-    EXPECT_EQ(engine->Overlay().spinnerTick, 2);    // drawn in both frames
+    EXPECT_EQ(engine->Overlay().spinnerTick, 2);  // drawn in both frames
 
     // The window takes one message a frame: give each key event frames of
     // its own.
     e.type = SDL_KEYUP;
     SDL_PushEvent(&e);
     Ticks() = 1200;
-    for (int i = 0; i < 3; ++i) engine->RunFrame();
+    for (int i = 0; i < 3; ++i)
+        engine->RunFrame();
     e.type = SDL_KEYDOWN;
     SDL_PushEvent(&e);
     Ticks() = 1400;
-    for (int i = 0; i < 3; ++i) engine->RunFrame();
+    for (int i = 0; i < 3; ++i)
+        engine->RunFrame();
     EXPECT_FALSE(engine->Overlay().visible);
     int32_t tick = engine->Overlay().spinnerTick;
     Ticks() = 1500;
     engine->RunFrame();
-    EXPECT_EQ(engine->Overlay().spinnerTick, tick);   // not drawn once hidden
+    EXPECT_EQ(engine->Overlay().spinnerTick, tick);  // not drawn once hidden
 }
 
 TEST_F(OverlayEngineTest, ProfileHasARowPerFrameWithTheDrawnScenes)
@@ -209,7 +212,7 @@ TEST(OverlayPlayerTest, ProfileOfACaptureHasOneRowPerFrame)
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"time_ms", "frame_ms", "pass_us", "sky", "unused"}));
     EXPECT_EQ(rows[1][0], "0");
-    EXPECT_EQ(rows[1][3], "");          // shown by the first frame's event: drawn from the next
+    EXPECT_EQ(rows[1][3], "");  // shown by the first frame's event: drawn from the next
     for (size_t f = 2; f < rows.size(); ++f) {
         ASSERT_EQ(rows[f].size(), 5u);
         int32_t frame = atoi(rows[f][1].c_str());
@@ -219,7 +222,7 @@ TEST(OverlayPlayerTest, ProfileOfACaptureHasOneRowPerFrame)
         EXPECT_NE(rows[f][3], "");
         EXPECT_GE(sky, 0);
         EXPECT_LE(sky, pass);
-        EXPECT_LT(pass, 2000000);       // a clear takes far less than 2 s
+        EXPECT_LT(pass, 2000000);  // a clear takes far less than 2 s
         EXPECT_EQ(rows[f][4], "");
     }
     RemoveFolder(dir);

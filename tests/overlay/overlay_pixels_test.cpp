@@ -27,7 +27,10 @@ struct Rgb {
     int r, g, b;
 };
 
-bool Near(const Rgb& a, const Rgb& b, int tol) { return abs(a.r - b.r) <= tol && abs(a.g - b.g) <= tol && abs(a.b - b.b) <= tol; }
+bool Near(const Rgb& a, const Rgb& b, int tol)
+{
+    return abs(a.r - b.r) <= tol && abs(a.g - b.g) <= tol && abs(a.b - b.b) <= tol;
+}
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c)
 {
@@ -169,8 +172,7 @@ TEST_F(OverlayPixelsTest, PanelHeaderRowBarButtonAndText)
     EXPECT_TRUE(Near(At(780, 130), Rgb{77, 77, 77}, 3)) << At(780, 130);
 
     // The button shows the "pressed" picture while showAll is 0.
-    std::unique_ptr<Image, void (*)(Image*)> pressed(BuiltInPicture("debug/btnShowAllPress.png"),
-                                                      FreeImage);
+    std::unique_ptr<Image, void (*)(Image*)> pressed(BuiltInPicture("debug/btnShowAllPress.png"), FreeImage);
     std::unique_ptr<Image, void (*)(Image*)> lit(BuiltInPicture("debug/btnShowAll.png"), FreeImage);
     ASSERT_NE(pressed, nullptr);
     ASSERT_NE(lit, nullptr);
@@ -219,18 +221,18 @@ struct GLSnapshot {
 GLSnapshot Snapshot()
 {
     GLSnapshot s;
-    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_ALPHA_TEST,
-                       GL_CULL_FACE, GL_COLOR_MATERIAL, GL_LIGHT0, GL_FOG})
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_ALPHA_TEST, GL_CULL_FACE,
+                       GL_COLOR_MATERIAL, GL_LIGHT0, GL_FOG})
         s.ints.push_back(glIsEnabled(cap));
-    for (GLenum e : {GL_BLEND_SRC, GL_BLEND_DST, GL_DEPTH_FUNC, GL_ALPHA_TEST_FUNC,
-                     GL_TEXTURE_BINDING_2D, GL_MATRIX_MODE, GL_LIST_BASE, GL_DEPTH_WRITEMASK,
-                     GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH}) {
+    for (GLenum e :
+         {GL_BLEND_SRC, GL_BLEND_DST, GL_DEPTH_FUNC, GL_ALPHA_TEST_FUNC, GL_TEXTURE_BINDING_2D, GL_MATRIX_MODE,
+          GL_LIST_BASE, GL_DEPTH_WRITEMASK, GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH}) {
         GLint v = 0;
         glGetIntegerv(e, &v);
         s.ints.push_back(v);
     }
-    for (GLenum e : {GL_CURRENT_COLOR, GL_CURRENT_TEXTURE_COORDS, GL_MODELVIEW_MATRIX,
-                     GL_PROJECTION_MATRIX, GL_LINE_WIDTH, GL_ALPHA_TEST_REF, GL_RED_BIAS}) {
+    for (GLenum e : {GL_CURRENT_COLOR, GL_CURRENT_TEXTURE_COORDS, GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX,
+                     GL_LINE_WIDTH, GL_ALPHA_TEST_REF, GL_RED_BIAS}) {
         GLfloat v[16] = {};
         glGetFloatv(e, v);
         s.floats.insert(s.floats.end(), v, v + 16);
@@ -339,20 +341,19 @@ TEST_F(OverlayFilesTest, DemoPicturesWinAndBadOnesFallBack)
 {
     // A plain red header picture, and a button file that is not a picture.
     std::vector<uint8_t> red(16 * 4 * 3);
-    for (size_t i = 0; i < red.size(); i += 3) red[i] = 255;
+    for (size_t i = 0; i < red.size(); i += 3)
+        red[i] = 255;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = 16;
     image.height = 4;
     image.format = PNG_FORMAT_RGB;
-    ASSERT_TRUE(png_image_write_to_file(&image, (folder + "debug/dbTopHdr.png").c_str(), 0,
-                                        red.data(), 0, nullptr));
+    ASSERT_TRUE(png_image_write_to_file(&image, (folder + "debug/dbTopHdr.png").c_str(), 0, red.data(), 0, nullptr));
     WriteFile("debug/btnShowAllPress.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'});
     StartOnFolder();
     DrawOverWhite();
     EXPECT_TRUE(Near(At(400, 20), Rgb{255, 0, 0}, 0)) << At(400, 20);
-    std::unique_ptr<Image, void (*)(Image*)> pressed(BuiltInPicture("debug/btnShowAllPress.png"),
-                                                      FreeImage);
+    std::unique_ptr<Image, void (*)(Image*)> pressed(BuiltInPicture("debug/btnShowAllPress.png"), FreeImage);
     ASSERT_NE(pressed, nullptr);
     EXPECT_TRUE(Near(At(731 + 5, 375 + 3), Texel(pressed.get(), 5, 3), 2));
 }

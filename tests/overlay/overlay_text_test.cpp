@@ -53,8 +53,8 @@ TEST(OverlayTextTest, ShareIsTheSceneTimeOverThePass)
 {
     EXPECT_EQ(OverlayShare(2500, 1000, 11000), 25);
     EXPECT_EQ(OverlayShare(10000, 1000, 11000), 100);
-    EXPECT_EQ(OverlayShare(2999, 0, 10000), 29);        // integer division
-    EXPECT_EQ(OverlayShare(2500, 5000, 5000), 0);       // nothing drawn
+    EXPECT_EQ(OverlayShare(2999, 0, 10000), 29);   // integer division
+    EXPECT_EQ(OverlayShare(2500, 5000, 5000), 0);  // nothing drawn
     EXPECT_EQ(OverlayShare(2500, 6000, 5000), 0);
     // The microsecond clock wraps during the pass: the pass is still 10 000.
     EXPECT_EQ(OverlayShare(2500, INT32_MAX - 4999, INT32_MIN + 5000), 25);
@@ -72,8 +72,8 @@ TEST(OverlayTextTest, RowShowsSceneTimeLayerMicrosecondsAndShare)
     scene.visible = true;
     char line[256];
     FormatOverlayRow(line, sizeof line, scene, 10000, 2500, OverlayShare(2500, 0, 10000));
-    std::string want = Pad("3", 3) + "  " + Pad("backdrop", 25, true) + " " + Pad("9500", 8) + " " +
-                       Pad("12", 5) + " " + Pad("2500", 10) + " ( 25%)";
+    std::string want = Pad("3", 3) + "  " + Pad("backdrop", 25, true) + " " + Pad("9500", 8) + " " + Pad("12", 5) +
+                       " " + Pad("2500", 10) + " ( 25%)";
     EXPECT_EQ(std::string(line), want);
 }
 
@@ -136,8 +136,8 @@ protected:
     {
         std::vector<DrawnText> rows;
         for (const DrawnText& t : lines)
-            if (t.y >= 105 && t.y < 380 && t.text.size() > 5 && t.text[3] == ' ' &&
-                t.text[2] >= '0' && t.text[2] <= '9')
+            if (t.y >= 105 && t.y < 380 && t.text.size() > 5 && t.text[3] == ' ' && t.text[2] >= '0' &&
+                t.text[2] <= '9')
                 rows.push_back(t);
         return rows;
     }
@@ -152,7 +152,7 @@ TEST_F(OverlayRowsTest, OnlyVisibleScenesAreListedUnlessShowAll)
 {
     Add("first", true, 5);
     Add("hidden", false, 1);
-    Add("third", true, 300);   // never drawn, still visible
+    Add("third", true, 300);  // never drawn, still visible
     overlay.passStart = 0;
     overlay.passEnd = 10000;
     overlay.frameTimes[0] = 2500;
@@ -192,7 +192,8 @@ TEST_F(OverlayRowsTest, NoSceneDrawnGivesEveryShareZero)
     overlay.Render(0);
     std::vector<DrawnText> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
-    for (const DrawnText& r : rows) EXPECT_EQ(r.text.substr(r.text.size() - 6), "(  0%)") << r.text;
+    for (const DrawnText& r : rows)
+        EXPECT_EQ(r.text.substr(r.text.size() - 6), "(  0%)") << r.text;
 }
 
 TEST_F(OverlayRowsTest, TimeLineRulingsAndSpinner)
@@ -206,8 +207,8 @@ TEST_F(OverlayRowsTest, TimeLineRulingsAndSpinner)
     std::vector<std::string> marks;
     for (const DrawnText& t : lines) {
         if (t.x == 10 && t.y == 70 && t.text == want) timeLine = true;
-        if (t.y == 380 && t.text.size() == 1) marks.push_back(std::to_string(int(t.x)) + ":" +
-                                                             std::to_string(uint8_t(t.text[0])));
+        if (t.y == 380 && t.text.size() == 1)
+            marks.push_back(std::to_string(int(t.x)) + ":" + std::to_string(uint8_t(t.text[0])));
     }
     EXPECT_TRUE(timeLine);
     // Position 0: the dim, middle and bright marks at places 0, 1 and 2.
@@ -215,9 +216,11 @@ TEST_F(OverlayRowsTest, TimeLineRulingsAndSpinner)
 
     // Ten frames later everything moved one place; after 70 more the
     // bright mark has wrapped to the start.
-    for (int i = 0; i < 9; ++i) overlay.Render(0);
+    for (int i = 0; i < 9; ++i)
+        overlay.Render(0);
     EXPECT_EQ(overlay.spinnerPos, 1);
-    for (int i = 0; i < 70; ++i) overlay.Render(0);
+    for (int i = 0; i < 70; ++i)
+        overlay.Render(0);
     EXPECT_EQ(overlay.spinnerPos, 0);
     EXPECT_EQ(overlay.spinnerTick, 0);
     lines.clear();
@@ -225,8 +228,8 @@ TEST_F(OverlayRowsTest, TimeLineRulingsAndSpinner)
     overlay.Render(0);
     marks.clear();
     for (const DrawnText& t : lines)
-        if (t.y == 380 && t.text.size() == 1) marks.push_back(std::to_string(int(t.x)) + ":" +
-                                                             std::to_string(uint8_t(t.text[0])));
+        if (t.y == 380 && t.text.size() == 1)
+            marks.push_back(std::to_string(int(t.x)) + ":" + std::to_string(uint8_t(t.text[0])));
     EXPECT_EQ(marks, (std::vector<std::string>{"144:7", "32:254", "48:16"}));
 }
 

@@ -39,8 +39,10 @@ TEST(OverlayAssetsTest, FontCoversPrintableAsciiAndTheSpinnerMarks)
     std::vector<uint8_t> picture = PaintFontPicture();
     ASSERT_EQ(picture.size(), 65536u);
     std::vector<int> codes;
-    for (int c = 33; c < 127; ++c) codes.push_back(c);
-    for (int c : {7, 16, 254}) codes.push_back(c);
+    for (int c = 33; c < 127; ++c)
+        codes.push_back(c);
+    for (int c : {7, 16, 254})
+        codes.push_back(c);
     for (int code : codes) {
         CellInk ink = Ink(picture, code);
         EXPECT_GT(ink.count, 0) << "code " << code;
@@ -83,7 +85,8 @@ TEST(OverlayAssetsTest, FontFileIsThePictureBottomRowFirst)
     std::vector<uint8_t> file = FontFile(picture);
     ASSERT_EQ(file.size(), 65536u);
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; x += 17) ASSERT_EQ(file[(255 - y) * 256 + x], picture[y * 256 + x]);
+        for (int x = 0; x < 256; x += 17)
+            ASSERT_EQ(file[(255 - y) * 256 + x], picture[y * 256 + x]);
     // 'A' (row 4 from the top) lies in file rows 176..191.
     int inkTop = 0, inkBottom = 0;
     for (int y = 0; y < 16; ++y)
@@ -104,9 +107,8 @@ TEST(OverlayAssetsTest, PlayerHoldsTheGeneratorsFiles)
     struct Want {
         const char* name;
         int width, height;
-    } wants[] = {{"debug/dbTopHdr.png", 800, 40},
-                 {"debug/btnShowAll.png", 64, 25},
-                 {"debug/btnShowAllPress.png", 64, 25}};
+    } wants[] = {
+        {"debug/dbTopHdr.png", 800, 40}, {"debug/btnShowAll.png", 64, 25}, {"debug/btnShowAllPress.png", 64, 25}};
     const OverlayFile* font = FindBuiltInOverlayFile("DEBUG/DebFont.bin");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(font->bytes, font->bytes + font->size), files[0].bytes);

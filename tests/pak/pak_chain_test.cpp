@@ -50,8 +50,9 @@ std::vector<PackInput> Members(int count, uint32_t seed)
     std::vector<PackInput> v(count);
     for (int i = 0; i < count; ++i) {
         v[i].name = "dir\\m" + std::to_string(i) + (i % 7 == 3 ? ".wav" : ".txt");
-        v[i].data = i % 7 == 3 ? Sound(300 + i % 5 * 40, 16, 1, seed + i) : i % 5 == 1 ? Binary(900, seed + i)
-                                                                                    : Text(600 + i % 13 * 50, seed + i);
+        v[i].data = i % 7 == 3   ? Sound(300 + i % 5 * 40, 16, 1, seed + i)
+                    : i % 5 == 1 ? Binary(900, seed + i)
+                                 : Text(600 + i % 13 * 50, seed + i);
     }
     return v;
 }
@@ -77,14 +78,15 @@ struct Seen {
 };
 
 // Each request through one chain against the same request with none.
-Seen ExpectSameAsWithoutChain(const Bytes& archive, const std::vector<std::string>& requests,
-                              const char* password, PackChain* chain, const std::string& what)
+Seen ExpectSameAsWithoutChain(const Bytes& archive, const std::vector<std::string>& requests, const char* password,
+                              PackChain* chain, const std::string& what)
 {
     Seen seen;
     for (size_t i = 0; i < requests.size(); ++i) {
         const Result plain = Extract(archive, requests[i], password, nullptr);
         seen.failed += plain.ok == 0;
-        for (const std::string& line : plain.log) seen.brokenHeaders += line == "file header broken";
+        for (const std::string& line : plain.log)
+            seen.brokenHeaders += line == "file header broken";
         const Result chained = Extract(archive, requests[i], password, chain);
         EXPECT_EQ(plain.ok, chained.ok) << what << " request " << i << " " << requests[i];
         EXPECT_TRUE(plain.data == chained.data) << what << " request " << i << " " << requests[i];
@@ -135,7 +137,8 @@ TEST(PackChain, ResultsAndLogLinesMatchReadingEachMemberAlone)
 {
     const std::vector<PackInput> members = Members(30, 17);
     std::vector<std::string> order;
-    for (int i = 0; i < 30; i += 3) order.push_back(members[i].name);
+    for (int i = 0; i < 30; i += 3)
+        order.push_back(members[i].name);
     order.push_back("missing.txt");  // walks to the end, fails
     order.push_back(members[5].name);
     order.push_back(members[4].name);

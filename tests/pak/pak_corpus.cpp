@@ -1,7 +1,7 @@
 #include "pak_corpus.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,9 +54,9 @@ PackInput Input(const std::string& name, Bytes data)
 
 Bytes Text(size_t size, uint32_t seed)
 {
-    static const char* kWords[] = {"the", "scene", "layer", "texture", "fades", "into", "a", "tunnel", "of",
-                                   "light", "while", "music", "plays", "on", "every", "beat", "demo", "pack",
-                                   "camera", "moves", "slowly", "through", "dust", "and", "stars", "quad"};
+    static const char* kWords[] = {"the",    "scene", "layer",  "texture", "fades", "into",  "a",     "tunnel", "of",
+                                   "light",  "while", "music",  "plays",   "on",    "every", "beat",  "demo",   "pack",
+                                   "camera", "moves", "slowly", "through", "dust",  "and",   "stars", "quad"};
     Rng r{seed * 2654435761u + 1};
     std::string s;
     while (s.size() < size) {
@@ -93,7 +93,8 @@ Bytes Noise(size_t size, uint32_t seed)
 {
     Rng r{seed * 69069u + 3};
     Bytes b(size);
-    for (auto& x : b) x = static_cast<uint8_t>(r.Next() >> 11);
+    for (auto& x : b)
+        x = static_cast<uint8_t>(r.Next() >> 11);
     return b;
 }
 
@@ -140,7 +141,8 @@ Bytes Large(uint32_t seed)
             // Repeat something from far back: distances past 0x40000.
             size_t from = b.size() - 300000 - r.Below(400000);
             size_t len = 2000 + r.Below(20000);
-            for (size_t i = 0; i < len; ++i) b.push_back(b[from + i]);
+            for (size_t i = 0; i < len; ++i)
+                b.push_back(b[from + i]);
         } else if (k < 4) {
             Bytes t = Text(20000 + r.Below(40000), r.Next());
             b.insert(b.end(), t.begin(), t.end());
@@ -230,7 +232,8 @@ bool ReadFile(const std::string& path, Bytes* data)
     data->clear();
     uint8_t buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data->insert(data->end(), buf, buf + n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        data->insert(data->end(), buf, buf + n);
     fclose(f);
     return true;
 }
@@ -267,7 +270,8 @@ bool RunUnrar(const std::vector<UnrarJob>& jobs, std::string* log)
     const std::string base = ScratchDir("unrar_jobs_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
     const std::string jobsFile = base + "/jobs.txt";
     std::string text;
-    for (const UnrarJob& j : jobs) text += j.archivePath + "\t" + j.outDir + "\t" + j.password + "\n";
+    for (const UnrarJob& j : jobs)
+        text += j.archivePath + "\t" + j.outDir + "\t" + j.password + "\n";
     if (!WriteFile(jobsFile, Bytes(text.begin(), text.end()))) return false;
     const std::string script = std::string(QUORVEX_SOURCE_DIR) + "/tests/pak/unrar_extract.js";
     const std::string logFile = base + "/log.txt";

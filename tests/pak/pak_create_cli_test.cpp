@@ -1,7 +1,7 @@
 // quorvex-pak create as a user runs it: names, header fields, options, and
 // what is left behind when it fails.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,10 +22,10 @@ std::string Tool() { return std::string(QUORVEX_BINARY_DIR) + "/quorvex-pak"; }
 
 int RunTool(const std::string& args, std::string* output = nullptr, const std::string& dir = "")
 {
-    std::string outFile = std::string(QUORVEX_BINARY_DIR) + "/pak_test_scratch/cli_output_" +
-                          std::to_string(getpid()) + ".txt";
-    std::string cmd = (dir.empty() ? "" : "cd '" + dir + "' && ") + "'" + Tool() + "' " + args + " > '" + outFile +
-                      "' 2>&1";
+    std::string outFile =
+        std::string(QUORVEX_BINARY_DIR) + "/pak_test_scratch/cli_output_" + std::to_string(getpid()) + ".txt";
+    std::string cmd =
+        (dir.empty() ? "" : "cd '" + dir + "' && ") + "'" + Tool() + "' " + args + " > '" + outFile + "' 2>&1";
     int rc = system(cmd.c_str());
     if (output) {
         Bytes b;
@@ -97,7 +97,8 @@ int CountEntries(const std::string& dir)
     int n = 0;
     DIR* d = opendir(dir.c_str());
     if (!d) return -1;
-    while (struct dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    while (struct dirent* e = readdir(d))
+        n += e->d_name[0] != '.';
     closedir(d);
     return n;
 }
@@ -134,7 +135,8 @@ TEST(PakCreate, WalksFoldersAndWritesHeadersAsTheOriginalArchiver)
     Bytes got;
     EXPECT_TRUE(Extract(archive, "DATA/TEX/DEEP/TONE.WAV", nullptr, &got));
     SetPackLogSink(nullptr, nullptr);
-    for (const auto& line : g_log) EXPECT_EQ(line.find("broken"), std::string::npos) << line;
+    for (const auto& line : g_log)
+        EXPECT_EQ(line.find("broken"), std::string::npos) << line;
     Bytes want;
     ReadFile(dir + "/data/tex/deep/tone.wav", &want);
     EXPECT_TRUE(got == want);

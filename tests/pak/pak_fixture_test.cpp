@@ -100,7 +100,8 @@ TEST_F(FixtureRecompression, MembersComeBackThroughNodeUnrar)
     }
     std::string log;
     EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
-    for (const UnrarJob& j : jobs) ExpectUnrarOutput(j.outDir, members_, j.archivePath);
+    for (const UnrarJob& j : jobs)
+        ExpectUnrarOutput(j.outDir, members_, j.archivePath);
 }
 
 // The original archiver's version-2 sizes of these members (LZ mode, and

@@ -36,14 +36,23 @@ std::vector<RandomPack> MakeRandomPacks(int count)
             m.name = "f" + std::to_string(i);
             const size_t size = rnd() % 5 == 0 ? rnd() % 4 : rnd() % (rnd() % 3 == 0 ? 40000 : 3000);
             switch (rnd() % 5) {
-            case 0: m.data = Text(size, rnd()); break;
-            case 1: m.data = Binary(size, rnd()); break;
-            case 2: m.data = Noise(size, rnd()); break;
-            case 3:
-                m.data = Sound(size / 2 + 1, 8 * (1 + static_cast<int>(rnd() % 2)), 1 + static_cast<int>(rnd() % 2), rnd());
-                m.data.resize(std::min(m.data.size(), size));
-                break;
-            default: m.data = Bytes(size, static_cast<uint8_t>(rnd())); break;
+                case 0:
+                    m.data = Text(size, rnd());
+                    break;
+                case 1:
+                    m.data = Binary(size, rnd());
+                    break;
+                case 2:
+                    m.data = Noise(size, rnd());
+                    break;
+                case 3:
+                    m.data = Sound(size / 2 + 1, 8 * (1 + static_cast<int>(rnd() % 2)), 1 + static_cast<int>(rnd() % 2),
+                                   rnd());
+                    m.data.resize(std::min(m.data.size(), size));
+                    break;
+                default:
+                    m.data = Bytes(size, static_cast<uint8_t>(rnd()));
+                    break;
             }
         }
         p.options.level = static_cast<int>(rnd() % 6);
@@ -98,5 +107,6 @@ TEST(RandomPacks, ExtractThroughNodeUnrar)
     }
     std::string log;
     EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
-    for (size_t i = 0; i < packs.size(); ++i) ExpectUnrarOutput(jobs[i].outDir, packs[i].members, Describe(packs[i], i));
+    for (size_t i = 0; i < packs.size(); ++i)
+        ExpectUnrarOutput(jobs[i].outDir, packs[i].members, Describe(packs[i], i));
 }

@@ -60,8 +60,8 @@ protected:
 std::string ParamName(const ::testing::TestParamInfo<std::tuple<bool, bool, AudioChoice>>& info)
 {
     static const char* kAudio[] = {"AudioAuto", "AudioOn", "AudioOff"};
-    return std::string(std::get<0>(info.param) ? "Solid" : "Plain") +
-           (std::get<1>(info.param) ? "Encrypted" : "Open") + kAudio[static_cast<int>(std::get<2>(info.param))];
+    return std::string(std::get<0>(info.param) ? "Solid" : "Plain") + (std::get<1>(info.param) ? "Encrypted" : "Open") +
+           kAudio[static_cast<int>(std::get<2>(info.param))];
 }
 
 }  // namespace
@@ -92,13 +92,13 @@ TEST_P(PackMatrix, EveryLevelExtractsThroughNodeUnrar)
     }
     std::string log;
     EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
-    for (int level = 0; level <= 5; ++level) ExpectUnrarOutput(jobs[level].outDir, members, Describe(s, level));
+    for (int level = 0; level <= 5; ++level)
+        ExpectUnrarOutput(jobs[level].outDir, members, Describe(s, level));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSettings, PackMatrix,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
-                                            ::testing::Values(AudioChoice::kAuto, AudioChoice::kOn,
-                                                              AudioChoice::kOff)),
+                                            ::testing::Values(AudioChoice::kAuto, AudioChoice::kOn, AudioChoice::kOff)),
                          ParamName);
 
 namespace {
@@ -149,5 +149,6 @@ TEST(PackLarge, ThreeMegabytesAndTwoHundredFilesThroughNodeUnrar)
     }
     std::string log;
     EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
-    for (int i = 0; i < 3; ++i) ExpectUnrarOutput(jobs[i].outDir, members, Describe(kBigSettings[i], kBigLevels[i]));
+    for (int i = 0; i < 3; ++i)
+        ExpectUnrarOutput(jobs[i].outDir, members, Describe(kBigSettings[i], kBigLevels[i]));
 }

@@ -2,11 +2,11 @@
 // program leaves it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/data/pack_test_util.h"
 
@@ -40,8 +40,8 @@ protected:
     // Runs the tool with `args` in the test's own working directory.
     ToolRun Pak(const std::string& args)
     {
-        const std::string cmd = "cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex-pak' " +
-                                args + " > out.bin 2> err.txt";
+        const std::string cmd = "cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex-pak' " + args +
+                                " > out.bin 2> err.txt";
         ToolRun r;
         const int raw = system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -214,7 +214,10 @@ TEST_F(PakTool, HelpAndVersion)
         EXPECT_NE(r.out.find("quorvex-pak create PACK"), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
     }
-    struct { const char* args; const char* says; } commands[] = {
+    struct {
+        const char* args;
+        const char* says;
+    } commands[] = {
         {"list --help", "usage: quorvex-pak list PACK\n"},
         {"extract -h", "usage: quorvex-pak extract PACK MEMBER"},
         {"test x.pak --help", "usage: quorvex-pak test PACK"},
@@ -246,7 +249,8 @@ TEST_F(PakTool, DebugLogOnlyWhenTheFolderExists)
     ToolRun t = Pak("test " + Fixture("encrypted-stored.rar") + " -p Zebra-Secret-42");
     std::string text = Slurp(log);
     EXPECT_EQ(text.rfind("Debug log of Pellax's Hollowmere\n~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n"
-                         "(executable compiled on ", 0),
+                         "(executable compiled on ",
+                         0),
               0u)
         << text;
     EXPECT_NE(text.find(")\n\n "), std::string::npos);
@@ -283,10 +287,10 @@ TEST_F(PakTool, DebugLogNeverFollowsASymbolicLink)
     EXPECT_EQ(Slurp(target), "precious");
 
     // A symbolic link in place of the folder is not followed either.
-    ASSERT_EQ(system(("rm -rf '" + dir + "/temp' && mkdir '" + dir + "/elsewhere' && ln -s elsewhere '" + dir +
-                      "/temp'")
-                         .c_str()),
-              0);
+    ASSERT_EQ(
+        system(("rm -rf '" + dir + "/temp' && mkdir '" + dir + "/elsewhere' && ln -s elsewhere '" + dir + "/temp'")
+                   .c_str()),
+        0);
     Pak("extract " + Fixture("lz-wave.rar") + " LICENSE.txt -o x");
     EXPECT_EQ(Slurp(dir + "/elsewhere/debug_unrar.txt"), "<missing>");
 }

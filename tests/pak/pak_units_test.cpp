@@ -32,7 +32,8 @@ TEST(HuffmanBuilder, LimitsLengthsAndKeepsTheCodeComplete)
     // Fibonacci counts make an unlimited Huffman code as deep as the alphabet.
     uint32_t freq[40];
     freq[0] = freq[1] = 1;
-    for (int i = 2; i < 40; ++i) freq[i] = freq[i - 1] + freq[i - 2];
+    for (int i = 2; i < 40; ++i)
+        freq[i] = freq[i - 1] + freq[i - 2];
     uint8_t len[40];
     BuildCodeLengths(freq, 40, 15, len);
     for (int i = 0; i < 40; ++i) {
@@ -57,10 +58,10 @@ TEST(HuffmanBuilder, UnusedAndSingleSymbols)
     uint16_t codes[6];
     const uint8_t lens[6] = {2, 0, 1, 3, 3, 0};
     BuildCanonicalCodes(lens, 6, codes);
-    EXPECT_EQ(codes[2], 0u);     // 0
-    EXPECT_EQ(codes[0], 2u);     // 10
-    EXPECT_EQ(codes[3], 6u);     // 110
-    EXPECT_EQ(codes[4], 7u);     // 111
+    EXPECT_EQ(codes[2], 0u);  // 0
+    EXPECT_EQ(codes[0], 2u);  // 10
+    EXPECT_EQ(codes[3], 6u);  // 110
+    EXPECT_EQ(codes[4], 7u);  // 111
 }
 
 TEST(Rar20Codes, SlotsCoverEveryValueOnce)
@@ -274,7 +275,8 @@ TEST(SolidChain, EmptyMembersAnywhereThroughNodeUnrar)
     }
     std::string log;
     EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
-    for (size_t k = 0; k < jobs.size(); ++k) ExpectUnrarOutput(jobs[k].outDir, chains[chainOf[k]], jobs[k].archivePath);
+    for (size_t k = 0; k < jobs.size(); ++k)
+        ExpectUnrarOutput(jobs[k].outDir, chains[chainOf[k]], jobs[k].archivePath);
 }
 
 namespace {
@@ -320,5 +322,6 @@ TEST(SolidChain, SegmentsOpenWithAnInMemberTableChange)
     }
     std::string log;
     EXPECT_TRUE(RunUnrar(jobs, &log)) << log;
-    for (const UnrarJob& j : jobs) ExpectUnrarOutput(j.outDir, members, j.archivePath);
+    for (const UnrarJob& j : jobs)
+        ExpectUnrarOutput(j.outDir, members, j.archivePath);
 }

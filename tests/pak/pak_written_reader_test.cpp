@@ -65,7 +65,8 @@ TEST(WrittenPacks, SolidMembersDependOnEveryEarlierMember)
     std::vector<PackMemberReport> report;
     for (bool solid : {false, true}) {
         Bytes archive = Pack(members, solid, AudioChoice::kAuto, &report);
-        for (const auto& m : members) EXPECT_TRUE(Extracts(archive, m)) << m.name;
+        for (const auto& m : members)
+            EXPECT_TRUE(Extracts(archive, m)) << m.name;
         // Damage the first member's data: a solid chain carries the damage
         // on, a plain archive keeps the later members intact.
         Offsets o;
@@ -99,6 +100,7 @@ TEST(WrittenPacks, AudioModeForEveryKindOfSound)
         // Audio mode beats LZ mode on sound, member by member.
         std::vector<PackMemberReport> lz;
         Pack(sounds, solid, AudioChoice::kOff, &lz);
-        for (int i = 0; i < 4; ++i) EXPECT_LT(report[i].packed, lz[i].packed) << sounds[i].name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_LT(report[i].packed, lz[i].packed) << sounds[i].name;
     }
 }

@@ -35,7 +35,7 @@ protected:
     }
     void Frame(int32_t now, int32_t delta)
     {
-        ClearTo(0, 0, 0);   // what a Clear on layer 0 does
+        ClearTo(0, 0, 0);  // what a Clear on layer 0 does
         for (int layer = 0; layer < 256; ++layer)
             for (int i = 0; i < g_sceneTable.count; ++i) {
                 Scene* s = g_sceneTable.scenes[i].get();

@@ -51,8 +51,7 @@ protected:
 bool SameFlare(const Flare& a, const Flare& b)
 {
     return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy && a.halfWidth == b.halfWidth &&
-           a.halfHeight == b.halfHeight && a.bounced == b.bounced && a.gravity == b.gravity &&
-           a.life == b.life;
+           a.halfHeight == b.halfHeight && a.bounced == b.bounced && a.gravity == b.gravity && a.life == b.life;
 }
 
 bool SameFlares(const Flare* a, const Flare* b)
@@ -88,7 +87,7 @@ TEST_F(DustTest, InitThrowsEveryFlareInFromTheRight)
 TEST_F(DustTest, SameGeneratorStateGivesTheSameFlares)
 {
     Start();
-    srand(1);   // the state of a program that never seeds
+    srand(1);  // the state of a program that never seeds
     int a = rand(), b = rand(), c = rand();
     srand(1);
     Dust first;
@@ -100,12 +99,12 @@ TEST_F(DustTest, SameGeneratorStateGivesTheSameFlares)
     EXPECT_FLOAT_EQ(first.flares[0].x, static_cast<float>(a % 1600 + 8 + 1600));
     EXPECT_FLOAT_EQ(first.flares[0].y, static_cast<float>(b % 250 + 220));
     EXPECT_FLOAT_EQ(first.flares[0].vx, static_cast<float>(-0.5 - (c % 100) * 0.01));
-    EXPECT_NE(first.flares[0].x, first.flares[1].x);   // flares differ from each other
+    EXPECT_NE(first.flares[0].x, first.flares[1].x);  // flares differ from each other
 }
 
 struct Step {
     const char* what;
-    Flare before;   // x, y, vx, vy, halfWidth, halfHeight, bounced, gravity, life
+    Flare before;  // x, y, vx, vy, halfWidth, halfHeight, bounced, gravity, life
     int32_t dt;
     float x, y, vx, vy, life;
     bool bounced;
@@ -115,20 +114,37 @@ TEST_F(DustTest, OneFrameOfMotion)
 {
     const Step steps[] = {
         {"level flight", {500, 300, -1, 0, 8, 8, false, 0.002f, 1}, 10, 490, 300, -1, 0, 1, false},
-        {"x on the wall: no bounce", {310, 300, -1, 0, 8, 8, false, 0.002f, 1}, 10, 300, 300, -1, 0, 1,
-         false},
-        {"past the wall: back at half speed", {305, 300, -1, 0, 8, 8, false, 0.002f, 1}, 10, 295, 300,
-         0.5f, 0, 1, true},
-        {"bounce at 345: no kick", {305, 345, -1, 0, 8, 8, false, 0.002f, 1}, 10, 295, 345, 0.5f, 0, 1,
+        {"x on the wall: no bounce", {310, 300, -1, 0, 8, 8, false, 0.002f, 1}, 10, 300, 300, -1, 0, 1, false},
+        {"past the wall: back at half speed",
+         {305, 300, -1, 0, 8, 8, false, 0.002f, 1},
+         10,
+         295,
+         300,
+         0.5f,
+         0,
+         1,
          true},
-        {"bounce above 345: kicked up", {305, 346, -1, 0, 8, 8, false, 0.002f, 1}, 10, 295, 346, 0.5f,
-         0.5f, 1, true},
-        {"large delta carries far past the wall", {1000, 300, -1, 0, 8, 8, false, 0.002f, 1}, 900, 100,
-         300, 0.5f, 0, 1, true},
-        {"after the bounce: gravity, then fade", {100, 400, 0.5f, 0.5f, 8, 8, true, 0.002f, 1}, 10, 105,
-         404.8f, 0.5f, 0.48f, 0.99f, true},
-        {"frame delta 0: still", {305, 400, -1, 0.3f, 8, 8, true, 0.002f, 0.5f}, 0, 305, 400, -1, 0.3f,
-         0.5f, true},
+        {"bounce at 345: no kick", {305, 345, -1, 0, 8, 8, false, 0.002f, 1}, 10, 295, 345, 0.5f, 0, 1, true},
+        {"bounce above 345: kicked up", {305, 346, -1, 0, 8, 8, false, 0.002f, 1}, 10, 295, 346, 0.5f, 0.5f, 1, true},
+        {"large delta carries far past the wall",
+         {1000, 300, -1, 0, 8, 8, false, 0.002f, 1},
+         900,
+         100,
+         300,
+         0.5f,
+         0,
+         1,
+         true},
+        {"after the bounce: gravity, then fade",
+         {100, 400, 0.5f, 0.5f, 8, 8, true, 0.002f, 1},
+         10,
+         105,
+         404.8f,
+         0.5f,
+         0.48f,
+         0.99f,
+         true},
+        {"frame delta 0: still", {305, 400, -1, 0.3f, 8, 8, true, 0.002f, 0.5f}, 0, 305, 400, -1, 0.3f, 0.5f, true},
     };
     Start();
     for (const Step& s : steps) {
@@ -148,7 +164,8 @@ TEST_F(DustTest, OneFrameOfMotion)
 TEST_F(DustTest, FrameDeltaZeroLeavesEveryFlareStill)
 {
     Start();
-    for (int i = 0; i < 10; ++i) dust.Move(40);   // some bounced and fading
+    for (int i = 0; i < 10; ++i)
+        dust.Move(40);  // some bounced and fading
     Flare before[Dust::kFlares];
     memcpy(before, dust.flares, sizeof before);
     Draw(0);
@@ -166,12 +183,12 @@ TEST_F(DustTest, FadesOverOneSecondThenIsThrownInAgain)
         EXPECT_FLOAT_EQ(dust.flares[0].life, life);
         EXPECT_TRUE(dust.flares[0].bounced);
     }
-    dust.Move(250);   // 1000 ms after the bounce
+    dust.Move(250);  // 1000 ms after the bounce
     const Flare& f = dust.flares[0];
     EXPECT_FLOAT_EQ(f.life, 1);
     EXPECT_FALSE(f.bounced);
     EXPECT_FLOAT_EQ(f.vy, 0);
-    EXPECT_GE(f.x, 808);   // closer in than the first throw
+    EXPECT_GE(f.x, 808);  // closer in than the first throw
     EXPECT_LE(f.x, 1607);
     EXPECT_GE(f.y, 220);
     EXPECT_LE(f.y, 469);
@@ -211,13 +228,13 @@ TEST_F(DustTest, ParametersAndNames)
 
     dust.CommandString("FLARETEXTURE", "flare");
     EXPECT_STREQ(dust.textureName, "flare");
-    dust.SetupString("texture", "white");   // not a name Dust knows
+    dust.SetupString("texture", "white");  // not a name Dust knows
     EXPECT_STREQ(dust.textureName, "flare");
     std::string longName(300, 'd');
     dust.wallx = 5;
     dust.SetupString("flareTexture", longName.c_str());
     EXPECT_EQ(std::string(dust.textureName), longName.substr(0, 255));
-    EXPECT_FLOAT_EQ(dust.flares[0].x, before[0].x);   // the next field is untouched
+    EXPECT_FLOAT_EQ(dust.flares[0].x, before[0].x);  // the next field is untouched
 }
 
 TEST_F(DustTest, DrawsEachFlareWhereItIsWithItsLife)
@@ -235,15 +252,15 @@ TEST_F(DustTest, DrawsEachFlareWhereItIsWithItsLife)
     Grab();
     GLfloat depth = 0;
     glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_FLOAT_EQ(depth, 1);   // Dust clears the depth buffer
+    EXPECT_FLOAT_EQ(depth, 1);  // Dust clears the depth buffer
     EXPECT_DOUBLE_EQ(Coverage(392, 292, 408, 308, white, 0), 1.0);
     EXPECT_DOUBLE_EQ(Coverage(0, 0, W(), H(), black, 0), 1.0 - 256.0 / (W() * H()));
 
-    Draw(100);   // on the wall: no bounce yet
+    Draw(100);  // on the wall: no bounce yet
     EXPECT_DOUBLE_EQ(Coverage(292, 292, 308, 308, white, 0), 1.0);
-    Draw(100);   // past it: back at half speed, level at first
+    Draw(100);  // past it: back at half speed, level at first
     EXPECT_DOUBLE_EQ(Coverage(192, 292, 208, 308, white, 0), 1.0);
-    Draw(100);   // falling and fading: x 250, y 280, life 0.9
+    Draw(100);  // falling and fading: x 250, y 280, life 0.9
     EXPECT_DOUBLE_EQ(Coverage(242, 272, 258, 288, Rgb{230, 230, 230}, 1), 1.0) << At(250, 280);
     SavePng("dust_one_flare_fading");
 
@@ -275,7 +292,8 @@ TEST_F(DustTest, RunFromInit)
     int bounced = 0;
     for (int frame = 0; frame < 200; ++frame) {
         Draw(20);
-        for (const Flare& f : dust.flares) bounced += f.bounced;
+        for (const Flare& f : dust.flares)
+            bounced += f.bounced;
         if (frame == 140) SavePng("dust_frame_140");
     }
     EXPECT_GT(bounced, 0);
@@ -283,7 +301,7 @@ TEST_F(DustTest, RunFromInit)
         EXPECT_GE(f.life, 0);
         EXPECT_LE(f.life, 1);
         if (!f.bounced) {
-            EXPECT_GE(f.x, 300 - 1.5f * 20);   // at most one frame past the wall
+            EXPECT_GE(f.x, 300 - 1.5f * 20);  // at most one frame past the wall
             EXPECT_FLOAT_EQ(f.life, 1);
         }
     }

@@ -32,7 +32,7 @@ TEST_F(FaderTest, ValueGivesTheCoveringOpacity)
     struct Case {
         const char* what;
         float value;
-        Rgb want;   // red Fader over white
+        Rgb want;  // red Fader over white
     };
     const Case cases[] = {
         {"value 0: opaque colour", 0.0f, {255, 0, 0}},
@@ -49,7 +49,7 @@ TEST_F(FaderTest, ValueGivesTheCoveringOpacity)
         Grab();
         EXPECT_GT(Coverage(0, 0, W(), H(), c.want, 2), 0.999) << c.what << " " << At(5, 5);
     }
-    EXPECT_FLOAT_EQ(fader.alpha, -0.5f);   // stored unclamped
+    EXPECT_FLOAT_EQ(fader.alpha, -0.5f);  // stored unclamped
 }
 
 TEST_F(FaderTest, ColourNamesIgnoreLetterCaseAndUnknownNamesDoNothing)
@@ -78,7 +78,7 @@ TEST_F(FaderTest, ValueOneTouchesNothing)
     Start();
     fader.CommandFloat("value", 1);
     ClearTo(10, 200, 30);
-    glMatrixMode(GL_PROJECTION);   // a mode the Fader would have changed
+    glMatrixMode(GL_PROJECTION);  // a mode the Fader would have changed
 
     GLStateCache::Calls saved = GLStateCache::Entries();
     GLStateCache::Entries().enable = CallLog::Enable;
@@ -95,7 +95,7 @@ TEST_F(FaderTest, ValueOneTouchesNothing)
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     glGetIntegerv(GL_BLEND_DST, &dst);
     EXPECT_EQ(mode, GL_PROJECTION);
-    EXPECT_EQ(dst, GL_ONE);                  // the window's blend function survives
+    EXPECT_EQ(dst, GL_ONE);  // the window's blend function survives
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     Grab();
@@ -111,7 +111,8 @@ TEST_F(FaderTest, LeavesItsStateAndRestoresTheMatrices)
     ClearTo(0, 0, 0);
     fader.Render(0);
     glGetFloatv(GL_PROJECTION_MATRIX, proj);
-    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(proj[i], projBefore[i]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(proj[i], projBefore[i]);
     GLint mode = 0, dst = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     glGetIntegerv(GL_BLEND_DST, &dst);

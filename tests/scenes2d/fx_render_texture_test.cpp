@@ -7,8 +7,7 @@
 
 namespace {
 
-const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
-    kBlack{0, 0, 0};
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 // Fills a rectangle of the window, [x0, x1) x [y0, y1) from the bottom-left.
 void Paint(int x0, int y0, int x1, int y1, const Rgb& c)
@@ -36,8 +35,7 @@ protected:
     // the very edge under linear filtering.
     double Inner(int x0, int y0, int x1, int y1, const Rgb& want, int tol = 3) const
     {
-        return Coverage(std::max(x0, 1), std::max(y0, 1), std::min(x1, W() - 1),
-                        std::min(y1, H() - 1), want, tol);
+        return Coverage(std::max(x0, 1), std::max(y0, 1), std::min(x1, W() - 1), std::min(y1, H() - 1), want, tol);
     }
     // One frame as the player draws it: a helper narrows the viewport, the
     // frame is painted, the instance under test post-processes it.
@@ -53,7 +51,7 @@ protected:
         Grab();
     }
     FxRenderTexture fx;
-    FxRenderTexture helper;   // not Init: it registers nothing
+    FxRenderTexture helper;  // not Init: it registers nothing
 };
 
 TEST_F(FxRenderTextureTest, InitRegistersTwoBlankRenderTargets)
@@ -76,7 +74,7 @@ TEST_F(FxRenderTextureTest, InitRegistersTwoBlankRenderTargets)
     EXPECT_EQ(fx.captureMode, int32_t(FxRenderTexture::kCut));
     EXPECT_FLOAT_EQ(fx.motionbluralpha, 0.5f);
     EXPECT_EQ(fx.Init(1, nullptr), 0);
-    EXPECT_EQ(server->Count(), 2);   // a nonzero first registers nothing
+    EXPECT_EQ(server->Count(), 2);  // a nonzero first registers nothing
 }
 
 TEST_F(FxRenderTextureTest, OnlySetupMakesAHelper)
@@ -89,17 +87,14 @@ TEST_F(FxRenderTextureTest, OnlySetupMakesAHelper)
         int32_t from, want;
     };
     const Case cases[] = {
-        {false, "type", "helper", 0, 1},   {false, "type", "motionblur", 0, 2},
-        {false, "TYPE", "Cut", 2, 0},      {false, "type", "blur", 2, 2},
-        {false, "mode", "helper", 0, 0},   {true, "type", "helper", 0, 0},
-        {true, "type", "MOTIONBLUR", 0, 2}, {true, "type", "cut", 1, 0},
-        {true, "type", "nonsense", 2, 2},
+        {false, "type", "helper", 0, 1},    {false, "type", "motionblur", 0, 2}, {false, "TYPE", "Cut", 2, 0},
+        {false, "type", "blur", 2, 2},      {false, "mode", "helper", 0, 0},     {true, "type", "helper", 0, 0},
+        {true, "type", "MOTIONBLUR", 0, 2}, {true, "type", "cut", 1, 0},         {true, "type", "nonsense", 2, 2},
     };
     for (const Case& c : cases) {
         fx.captureMode = c.from;
         c.command ? fx.CommandString(c.name, c.text) : fx.SetupString(c.name, c.text);
-        EXPECT_EQ(fx.captureMode, c.want) << (c.command ? "command " : "setup ") << c.name << " "
-                                          << c.text;
+        EXPECT_EQ(fx.captureMode, c.want) << (c.command ? "command " : "setup ") << c.name << " " << c.text;
     }
     fx.SetupFloat("MotionBlurAlpha", 0.25f);
     fx.CommandFloat("motionblurscale", 1.5f);
@@ -140,7 +135,7 @@ TEST_F(FxRenderTextureTest, HelperThenCutStretchesTheSquareToTheWindow)
     EXPECT_EQ(v[3], 512);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    EXPECT_FLOAT_EQ(m[12], 0);   // the helper loads the identity
+    EXPECT_FLOAT_EQ(m[12], 0);  // the helper loads the identity
     quad.Render(0);
     fx.Render(0);
     Grab();
@@ -165,7 +160,7 @@ TEST_F(FxRenderTextureTest, FreshInstanceCutsTheBottomLeftSquare)
     Start();
     Paint(0, 0, 400, 600, kRed);
     Paint(400, 0, 800, 600, kBlue);
-    Paint(0, 512, 800, 600, kGreen);   // above the square: never shown
+    Paint(0, 512, 800, 600, kGreen);  // above the square: never shown
     fx.Render(0);
     Grab();
     // 400 of the square's 512 columns are red: 625 window columns.
@@ -281,8 +276,8 @@ TEST_F(FxRenderTextureTest, MotionBlurWithoutTheSelfDrawIsPixelForPixelTheSame)
     struct Step {
         float alpha, scale, rotate;
     };
-    const Step steps[] = {{0.5f, 1, 0},      {0.3f, 0.93f, 7},  {0.77f, 1.05f, -3}, {1.0f, 1, 0},
-                          {0.0f, 1, 0},      {0.61f, 0.5f, 45}, {0.5f, 1, 180},     {0.12f, 1.2f, 1}};
+    const Step steps[] = {{0.5f, 1, 0}, {0.3f, 0.93f, 7},  {0.77f, 1.05f, -3}, {1.0f, 1, 0},
+                          {0.0f, 1, 0}, {0.61f, 0.5f, 45}, {0.5f, 1, 180},     {0.12f, 1.2f, 1}};
     std::vector<std::vector<uint8_t>> frames[2];
     uint32_t leftOut[2] = {};
     for (int run = 0; run < 2; ++run) {

@@ -7,8 +7,7 @@
 
 namespace {
 
-const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
-    kBlack{0, 0, 0};
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 // Four stripes, row 0 first: red, green, blue, white.
 void Stripes(int, int y, uint8_t p[4])
@@ -24,7 +23,7 @@ class GreetsQuadTest : public Scene2DTest {
 protected:
     void Start()
     {
-        Open(128, 128);   // four view units to a pixel
+        Open(128, 128);  // four view units to a pixel
         AddTexture("greets", 2, 4, Stripes);
         AddTexture("white", 2, 2, [](int, int, uint8_t p[4]) { p[0] = p[1] = p[2] = p[3] = 255; });
         Upload();
@@ -44,7 +43,7 @@ protected:
 };
 
 struct Param {
-    bool command;   // command slot, else setup
+    bool command;  // command slot, else setup
     const char* name;
     float value;
 };
@@ -52,7 +51,7 @@ struct Param {
 struct Case {
     const char* what;
     std::vector<Param> params;
-    Rgb quarters[4];   // the four 32-pixel stripes of the window, top first
+    Rgb quarters[4];  // the four 32-pixel stripes of the window, top first
 };
 
 TEST_F(GreetsQuadTest, WindowBetweenTheCuts)
@@ -69,7 +68,8 @@ TEST_F(GreetsQuadTest, WindowBetweenTheCuts)
         {"setup goout is not accepted", {{false, "goout", 0.5f}}, {kRed, kGreen, kBlue, kWhite}},
         {"setup topband is not accepted", {{false, "topband", 1}}, {kRed, kGreen, kBlue, kWhite}},
         {"offsetY 128 moves the picture down", {{true, "offsetY", 128}}, {kBlack, kRed, kGreen, kBlue}},
-        {"offsetY 128 and goout 0.25", {{true, "offsetY", 128}, {true, "goout", 0.25f}},
+        {"offsetY 128 and goout 0.25",
+         {{true, "offsetY", 128}, {true, "goout", 0.25f}},
          {kBlack, kBlack, kGreen, kBlue}},
         {"rotateZ 90 turns it out of view", {{true, "rotateZ", 90}}, {kBlack, kBlack, kBlack, kBlack}},
         {"command alpha 0.5 changes nothing", {{true, "alpha", 0.5f}}, {kRed, kGreen, kBlue, kWhite}},
@@ -96,7 +96,8 @@ TEST_F(GreetsQuadTest, WindowBetweenTheCuts)
     greets.SetupFloat("aspectRatioY", 2);
     Draw();
     const Rgb halves[4] = {kRed, kGreen, kBlue, kWhite};
-    for (int q = 0; q < 4; ++q) EXPECT_TRUE(Near(Row(q * 16 + 8), halves[q], 2)) << q;
+    for (int q = 0; q < 4; ++q)
+        EXPECT_TRUE(Near(Row(q * 16 + 8), halves[q], 2)) << q;
     EXPECT_DOUBLE_EQ(Coverage(0, 0, W(), 64, kBlack, 0), 1.0);
     // aspectRatioX 2 narrows the picture to the left half.
     greets.Init(0, nullptr);
@@ -111,14 +112,15 @@ TEST_F(GreetsQuadTest, TopBandRampsFromTransparentToOpaque)
 {
     Start();
     greets.SetupString("texture", "white");
-    greets.CommandFloat("topband", 0.1f);   // 51.2 view units, 12.8 pixels
+    greets.CommandFloat("topband", 0.1f);  // 51.2 view units, 12.8 pixels
     Draw();
     SavePng("greets_topband_0.1");
     for (int k = 0; k < 12; ++k) {
         double alpha = (k + 0.5) * 4 / 51.2;
         EXPECT_NEAR(Row(k).r, 255 * alpha, 3) << "row " << k;
     }
-    for (int k = 14; k < 128; k += 10) EXPECT_TRUE(Near(Row(k), kWhite, 1)) << k;
+    for (int k = 14; k < 128; k += 10)
+        EXPECT_TRUE(Near(Row(k), kWhite, 1)) << k;
 }
 
 TEST_F(GreetsQuadTest, BottomBandFadesTowardsTheLowerCut)
@@ -128,12 +130,14 @@ TEST_F(GreetsQuadTest, BottomBandFadesTowardsTheLowerCut)
     greets.CommandFloat("goin", 0.75f);        // window ends at 384 units, pixel row 96
     greets.CommandFloat("bottomband", 0.25f);  // fades from 256 to 384
     Draw();
-    for (int k = 0; k < 64; k += 8) EXPECT_TRUE(Near(Row(k), kWhite, 1)) << k;
+    for (int k = 0; k < 64; k += 8)
+        EXPECT_TRUE(Near(Row(k), kWhite, 1)) << k;
     for (int k = 64; k < 96; ++k) {
         double alpha = 1 - ((k - 64) + 0.5) / 32.0;
         EXPECT_NEAR(Row(k).r, 255 * alpha, 3) << "row " << k;
     }
-    for (int k = 96; k < 128; k += 4) EXPECT_TRUE(Near(Row(k), kBlack, 0)) << k;
+    for (int k = 96; k < 128; k += 4)
+        EXPECT_TRUE(Near(Row(k), kBlack, 0)) << k;
 }
 
 // Fractions adding past 1 are drawn unclamped: the middle band turns over
@@ -143,15 +147,15 @@ TEST_F(GreetsQuadTest, OversizedFractionsOverlapUnclamped)
 {
     Start();
     greets.SetupString("texture", "white");
-    greets.CommandFloat("goin", 0.4f);   // 0.6 hidden
+    greets.CommandFloat("goin", 0.4f);  // 0.6 hidden
     greets.CommandFloat("goout", 0.3f);
     greets.CommandFloat("topband", 0.2f);
     greets.CommandFloat("bottomband", 0.2f);
     Draw();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_DOUBLE_EQ(Coverage(0, H() - 25, W(), H(), kBlack, 0), 1.0);   // above row 0.2
-    EXPECT_DOUBLE_EQ(Coverage(0, 0, W(), H() - 65, kBlack, 0), 1.0);     // below row 0.5
-    EXPECT_TRUE(Near(Row(40), kWhite, 1)) << Row(40);   // the turned middle band, opaque
+    EXPECT_DOUBLE_EQ(Coverage(0, H() - 25, W(), H(), kBlack, 0), 1.0);  // above row 0.2
+    EXPECT_DOUBLE_EQ(Coverage(0, 0, W(), H() - 65, kBlack, 0), 1.0);    // below row 0.5
+    EXPECT_TRUE(Near(Row(40), kWhite, 1)) << Row(40);                   // the turned middle band, opaque
 }
 
 TEST_F(GreetsQuadTest, LongTextureNameIsCutAtTheField)

@@ -20,8 +20,9 @@ TEST_F(Ortho2DTest, OddSizesUseIntegerHalves)
     PushOrthoCentred(3, 3);
     Matrix(GL_PROJECTION_MATRIX, three);
     PopOrtho();
-    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(two[i], three[i]) << i;
-    EXPECT_FLOAT_EQ(two[0], 1.0f);   // -1..1 maps onto the viewport
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(two[i], three[i]) << i;
+    EXPECT_FLOAT_EQ(two[0], 1.0f);  // -1..1 maps onto the viewport
 }
 
 TEST_F(Ortho2DTest, PopRestoresBothMatricesAndLeavesModelview)
@@ -33,10 +34,12 @@ TEST_F(Ortho2DTest, PopRestoresBothMatricesAndLeavesModelview)
     Matrix(GL_PROJECTION_MATRIX, projBefore);
     Matrix(GL_MODELVIEW_MATRIX, viewBefore);
 
-    struct Push { void (*fn)(int32_t, int32_t); };
+    struct Push {
+        void (*fn)(int32_t, int32_t);
+    };
     const Push pushes[] = {{PushOrthoCentred}, {PushOrthoBottomLeft}, {PushOrthoTopLeft}};
     for (const Push& p : pushes) {
-        glMatrixMode(GL_PROJECTION);   // whatever mode the caller had
+        glMatrixMode(GL_PROJECTION);  // whatever mode the caller had
         p.fn(800, 600);
         GLint mode = 0;
         glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -66,8 +69,8 @@ TEST_F(Ortho2DTest, ViewsPutTheirOriginWhereNamed)
         const char* what;
         void (*push)(int32_t, int32_t);
         int w, h;
-        float x, y;        // a point of the view
-        int px, py;        // the pixel it lands on, from the bottom-left
+        float x, y;  // a point of the view
+        int px, py;  // the pixel it lands on, from the bottom-left
     };
     const Case cases[] = {
         {"centred origin", PushOrthoCentred, 64, 48, 0.5f, 0.5f, 32, 24},
@@ -104,7 +107,7 @@ TEST(StoreTextureNameTest, CopiesOnlyTextureAndCutsAtTheField)
     memset(guarded, '#', sizeof guarded);
     StoreTextureName(guarded, 8, "texture", "abcdefghijklmnop");
     EXPECT_STREQ(guarded, "abcdefg");
-    EXPECT_EQ(guarded[8], '#');   // nothing written past the field
+    EXPECT_EQ(guarded[8], '#');  // nothing written past the field
 }
 
 }  // namespace

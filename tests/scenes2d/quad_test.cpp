@@ -7,8 +7,7 @@
 
 namespace {
 
-const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
-    kBlack{0, 0, 0};
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 // Rows 0-1 (the top, as the quad shows it) red | green, rows 2-3 blue | white.
 void Quadrants(int x, int y, uint8_t p[4])
@@ -25,11 +24,16 @@ class QuadTest : public Scene2DTest {
 protected:
     void Start()
     {
-        Open(128, 128);   // one view unit is a quarter pixel
+        Open(128, 128);  // one view unit is a quarter pixel
         AddTexture("quadrants", 4, 4, Quadrants);
-        AddTexture("yellow", 2, 2, [](int, int, uint8_t p[4]) { p[0] = p[1] = p[3] = 255; p[2] = 0; });
-        AddTexture("halfalpha", 2, 2,
-                   [](int, int, uint8_t p[4]) { p[0] = p[1] = p[2] = 255; p[3] = 128; });
+        AddTexture("yellow", 2, 2, [](int, int, uint8_t p[4]) {
+            p[0] = p[1] = p[3] = 255;
+            p[2] = 0;
+        });
+        AddTexture("halfalpha", 2, 2, [](int, int, uint8_t p[4]) {
+            p[0] = p[1] = p[2] = 255;
+            p[3] = 128;
+        });
         Upload();
         Prepare(quad, "logo");
         ASSERT_EQ(quad.Init(0, nullptr), 0);
@@ -52,7 +56,7 @@ struct Probe {
 struct Case {
     const char* what;
     std::vector<std::pair<const char*, float>> params;
-    double covered;   // fraction of the window not left black
+    double covered;  // fraction of the window not left black
     std::vector<Probe> probes;
 };
 
@@ -62,13 +66,11 @@ TEST_F(QuadTest, ShapesPositionsAndTurns)
         {"defaults fill the view, row 0 on top",
          {},
          1.0,
-         {{32, 96, kRed}, {96, 96, kGreen}, {32, 32, kBlue}, {96, 32, kWhite}, {0, 127, kRed},
-          {127, 0, kWhite}}},
+         {{32, 96, kRed}, {96, 96, kGreen}, {32, 32, kBlue}, {96, 32, kWhite}, {0, 127, kRed}, {127, 0, kWhite}}},
         {"aspectRatioX 2: half as wide, full height, centred",
          {{"aspectRatioX", 2}},
          0.5,
-         {{16, 64, kBlack}, {112, 64, kBlack}, {40, 100, kRed}, {88, 100, kGreen}, {40, 20, kBlue},
-          {88, 20, kWhite}}},
+         {{16, 64, kBlack}, {112, 64, kBlack}, {40, 100, kRed}, {88, 100, kGreen}, {40, 20, kBlue}, {88, 20, kWhite}}},
         {"offsetX 256: centre on the right edge",
          {{"aspectRatioX", 2}, {"offsetX", 256}},
          0.25,
@@ -89,12 +91,12 @@ TEST_F(QuadTest, ShapesPositionsAndTurns)
     Start();
     for (const Case& c : cases) {
         quad.Init(0, nullptr);
-        for (const auto& p : c.params) quad.SetupFloat(p.first, p.second);
+        for (const auto& p : c.params)
+            quad.SetupFloat(p.first, p.second);
         Draw();
         EXPECT_NEAR(1.0 - Coverage(0, 0, W(), H(), kBlack, 0), c.covered, 0.01) << c.what;
         for (const Probe& p : c.probes)
-            EXPECT_TRUE(Near(At(p.x, p.y), p.want, 2)) << c.what << " at " << p.x << "," << p.y
-                                                       << " " << At(p.x, p.y);
+            EXPECT_TRUE(Near(At(p.x, p.y), p.want, 2)) << c.what << " at " << p.x << "," << p.y << " " << At(p.x, p.y);
         if (std::string(c.what).find("rotateZ") == 0) SavePng("quad_rotate90_offset128");
         if (c.params.empty()) SavePng("quad_defaults");
     }
@@ -122,7 +124,7 @@ TEST_F(QuadTest, CommandTextureSwitchesAndUnknownNamesKeepTheBinding)
     quad.CommandString("texture", "nosuchtexture");
     Draw();
     EXPECT_DOUBLE_EQ(Coverage(0, 0, W(), H(), Rgb{255, 255, 0}, 0), 1.0);
-    quad.CommandString("picture", "quadrants");   // not a name Quad knows
+    quad.CommandString("picture", "quadrants");  // not a name Quad knows
     Draw();
     EXPECT_DOUBLE_EQ(Coverage(0, 0, W(), H(), Rgb{255, 255, 0}, 0), 1.0);
 }
@@ -134,7 +136,8 @@ TEST_F(QuadTest, SetsItsStateAndRestoresTheMatrices)
     glGetFloatv(GL_PROJECTION_MATRIX, before);
     Draw();
     glGetFloatv(GL_PROJECTION_MATRIX, after);
-    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(after[i], before[i]);
     GLint dst = 0, mode = 0;
     glGetIntegerv(GL_BLEND_DST, &dst);
     glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -152,7 +155,7 @@ TEST_F(QuadTest, LongTextureNameIsCutAtTheField)
     quad.aspectRatioX = 7;
     quad.SetupString("texture", longName.c_str());
     EXPECT_EQ(std::string(quad.textureName), longName.substr(0, sizeof quad.textureName - 1));
-    EXPECT_FLOAT_EQ(quad.aspectRatioX, 7);   // the next field is untouched
+    EXPECT_FLOAT_EQ(quad.aspectRatioX, 7);  // the next field is untouched
 }
 
 TEST_F(QuadTest, InitKeepsTheTextureName)
@@ -161,7 +164,7 @@ TEST_F(QuadTest, InitKeepsTheTextureName)
     quad.Init(0, nullptr);
     EXPECT_STREQ(quad.textureName, "quadrants");
     quad.SetupFloat("alpha", 0.3f);
-    quad.Init(1, nullptr);   // a nonzero first changes nothing
+    quad.Init(1, nullptr);  // a nonzero first changes nothing
     EXPECT_FLOAT_EQ(quad.alpha, 0.3f);
 }
 

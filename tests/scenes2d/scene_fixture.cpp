@@ -10,8 +10,7 @@
 
 bool Near(const Rgb& got, const Rgb& want, int tol)
 {
-    return std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
-           std::abs(got.b - want.b) <= tol;
+    return std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol;
 }
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c)
@@ -66,7 +65,8 @@ void Scene2DTest::AddTexture(const char* name, int w, int h, const TexelFn& texe
     Image* image = NewImage(w, h, 32);
     ASSERT_NE(image, nullptr);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) texel(x, y, image->pixels + (static_cast<size_t>(y) * w + x) * 4);
+        for (int x = 0; x < w; ++x)
+            texel(x, y, image->pixels + (static_cast<size_t>(y) * w + x) * 4);
     server->AddTexture(name, image, 0, 0, 1, 1, false);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <jpeglib.h>
 #include <png.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <string>
@@ -18,10 +18,24 @@ bool WriteTga(const std::string& path, int w, int h, const unsigned char rgb[3])
 {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return false;
-    unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8),
-                                static_cast<unsigned char>(h), static_cast<unsigned char>(h >> 8),
-                                24, 0};
+    unsigned char header[18] = {0,
+                                0,
+                                2,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                static_cast<unsigned char>(w),
+                                static_cast<unsigned char>(w >> 8),
+                                static_cast<unsigned char>(h),
+                                static_cast<unsigned char>(h >> 8),
+                                24,
+                                0};
     fwrite(header, 1, sizeof header, f);
     for (int i = 0; i < w * h; ++i) {
         unsigned char bgr[3] = {rgb[2], rgb[1], rgb[0]};
@@ -43,11 +57,12 @@ bool WriteJpeg(const std::string& path, int w, int h, const unsigned char rgb[3]
     c.image_height = h;
     c.input_components = 3;
     c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);   // writes a JFIF segment first
+    jpeg_set_defaults(&c);  // writes a JFIF segment first
     jpeg_set_quality(&c, 95, TRUE);
     jpeg_start_compress(&c, TRUE);
     std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-    for (int x = 0; x < w; ++x) std::copy(rgb, rgb + 3, &row[static_cast<size_t>(x) * 3]);
+    for (int x = 0; x < w; ++x)
+        std::copy(rgb, rgb + 3, &row[static_cast<size_t>(x) * 3]);
     while (c.next_scanline < c.image_height) {
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
@@ -86,7 +101,8 @@ double Share(const RgbImage& im, int x0, int y0, int x1, int y1, const int want[
         for (int x = x0; x < x1; ++x, ++all) {
             const unsigned char* p = im.At(x, y);
             bool near = true;
-            for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - want[c]) <= tol;
+            for (int c = 0; c < 3; ++c)
+                near = near && std::abs(p[c] - want[c]) <= tol;
             hit += near;
         }
     return all ? static_cast<double>(hit) / all : 0;
@@ -134,7 +150,8 @@ TEST(Scenes2DCaptureTest, AllFiveTypesThroughThePlayer)
         "slide 0 fade \"value\" 0 1 1000",
     };
     std::string script;
-    for (const char* l : lines) script += std::string(l) + "\r\n";
+    for (const char* l : lines)
+        script += std::string(l) + "\r\n";
     WriteTextFile(dir + "/script.txt", script);
 
     PlayerResult r = RunPlayer(dir, {"--capture", "out", "--fps", "50", "--frames", "0,600,1400"});
@@ -154,7 +171,7 @@ TEST(Scenes2DCaptureTest, AllFiveTypesThroughThePlayer)
     const int black[3] = {0, 0, 0};
     const int skyC[3] = {40, 90, 200};
     const int logoC[3] = {230, 200, 40};
-    const int logoFaded[3] = {138, 120, 24};   // the Fader at "value" 0.6
+    const int logoFaded[3] = {138, 120, 24};  // the Fader at "value" 0.6
     // Frame 0: the Fader starts at "value" 0, opaque black.
     EXPECT_DOUBLE_EQ(Share(first, 0, 0, 800, 600, black, 0), 1.0);
     // By 1400 the fade is over. The logo fills the window's upper three
@@ -165,7 +182,8 @@ TEST(Scenes2DCaptureTest, AllFiveTypesThroughThePlayer)
     // The PNG sparks fly over the logo: whiter than it anywhere.
     int sparks = 0;
     for (int y = 20; y < 420; ++y)
-        for (int x = 20; x < 780; ++x) sparks += late.At(x, y)[2] > 120;
+        for (int x = 20; x < 780; ++x)
+            sparks += late.At(x, y)[2] > 120;
     EXPECT_GT(sparks, 20);
     // At 600 the Fader lets 60 % through.
     EXPECT_GT(Share(mid, 20, 20, 780, 420, logoFaded, 12), 0.95);

@@ -131,7 +131,7 @@ TEST_F(CubeSceneTest, FovByCommandWidensTheNextFrame)
     SavePng("cube_fov90");
     double wide = Count(Red);
     EXPECT_TRUE(Red(At(W() / 2, H() / 2)));
-    double ratio = std::pow(std::tan(22.5 * 3.14159265358979 / 180), 2);   // tan(45°) is 1
+    double ratio = std::pow(std::tan(22.5 * 3.14159265358979 / 180), 2);  // tan(45°) is 1
     EXPECT_NEAR(wide / narrow, ratio, ratio * 0.15);
 }
 
@@ -216,9 +216,9 @@ TEST_F(CubeSceneTest, LineOverlayOnlyWhileLinesAlphaIsAboveZero)
             continue;
         }
         if (c.alpha == 0.5f) SavePng("cube_lines");
-        EXPECT_GT(lit, 300) << c.alpha;   // four edges, two pixels wide
+        EXPECT_GT(lit, 300) << c.alpha;  // four edges, two pixels wide
         EXPECT_LT(lit, W() * H() / 10) << c.alpha;
-        EXPECT_GT(gain, lastGain) << c.alpha;   // more opaque lines add more light
+        EXPECT_GT(gain, lastGain) << c.alpha;  // more opaque lines add more light
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         lastLit = lit;
@@ -239,8 +239,8 @@ TEST_F(CubeSceneTest, TypeIsKeptButChangesNothingOnScreen)
     Draw(1234);
     const std::vector<uint8_t> solid = pixels;
     const TypeCase cases[] = {
-        {"type", "wireframe", 1}, {"TYPE", "Solid", 4},     {"type", "WireFrame", 1},
-        {"type", "points", 1},    {"mode", "solid", 1},     {"type", "SOLID", 4},
+        {"type", "wireframe", 1}, {"TYPE", "Solid", 4}, {"type", "WireFrame", 1},
+        {"type", "points", 1},    {"mode", "solid", 1}, {"type", "SOLID", 4},
     };
     for (const TypeCase& c : cases) {
         EXPECT_EQ(scene.CommandString(c.name, c.value), 0);

@@ -13,7 +13,7 @@ const int kWidth = 320, kHeight = 240;
 
 struct Probe {
     const char* what;
-    Vec3 position;   // eye space: the camera looks down -z
+    Vec3 position;  // eye space: the camera looks down -z
     bool visible;
 };
 
@@ -51,8 +51,8 @@ protected:
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         glGetIntegerv(GL_VIEWPORT, viewport);
         FlareOcclusion occlusion;
-        occlusion.Begin(method, positions.data(), static_cast<int32_t>(positions.size()), modelview,
-                        projection, viewport);
+        occlusion.Begin(method, positions.data(), static_cast<int32_t>(positions.size()), modelview, projection,
+                        viewport);
         std::vector<bool> seen;
         for (size_t i = 0; i < positions.size(); ++i) {
             glColor4f(0, 1, 0, 0);
@@ -80,7 +80,8 @@ TEST_F(FlareOcclusionTest, BothMethodsAnswerEveryProbeAlike)
     };
     Open(kWidth, kHeight);
     std::vector<Vec3> positions;
-    for (const Probe& p : probes) positions.push_back(p.position);
+    for (const Probe& p : probes)
+        positions.push_back(p.position);
 
     DrawWall();
     std::vector<bool> byDepth = Ask(FlareOcclusion::kDepthRead, positions);
@@ -117,7 +118,8 @@ TEST_F(FlareOcclusionTest, FlaresPastTheTableAreHidden)
     DrawWall();
     std::vector<Vec3> many(FlareOcclusion::kMaxFlares + 6, Vec3(0, 0, -20));
     std::vector<bool> seen = Ask(FlareOcclusion::kDepthRead, many);
-    for (size_t i = 0; i < many.size(); ++i) EXPECT_EQ(seen[i], i < FlareOcclusion::kMaxFlares) << i;
+    for (size_t i = 0; i < many.size(); ++i)
+        EXPECT_EQ(seen[i], i < FlareOcclusion::kMaxFlares) << i;
 }
 
 // Many frames along the whole camera path, the flares turning in front of
@@ -140,10 +142,8 @@ TEST_P(FlightTest, DepthReadAgreesWithMarkers)
     ModelShapes shapes;
     int body = shapes.Material("body", 180, 140, 90);
     shapes.Object("body", false, body);
-    if (GetParam() == 0)
-        SpinningTop(shapes, body);
-    else
-        shapes.Lathe({{0, -30}, {20, -30}, {20, 30}, {0, 30}}, 64, body);
+    if (GetParam() == 0) SpinningTop(shapes, body);
+    else shapes.Lathe({{0, -30}, {20, -30}, {20, 30}, {0, 30}}, 64, body);
     WriteModel("modelPeonza.bin", shapes.model);
     Upload();
 

@@ -16,12 +16,10 @@ struct Key {
 
 // The rows the camera path must pass through, z up.
 const Key kFixedKeys[] = {
-    {0, 0.2591f, 1.7087f, 188},          {5, 0.2599f, 1.7378f, 66.276f},
-    {9, -0.053f, 0.6662f, 21.759f},      {10, -0.5096f, -0.8449f, 21.8822f},
-    {20, 11.9117f, 42.9769f, -25.8491f}, {40, -43.6644f, -22.8269f, 61.0843f},
-    {60, 46.2504f, 29.521f, 9.4186f},    {80, -45.3363f, 13.5593f, -42.181f},
-    {100, 31.521f, 9.5632f, 94.4485f},   {120, -37.808f, 9.7567f, -17.0614f},
-    {140, -12.4005f, 3.1185f, 7.1713f},  {150, 1.6679f, 0.2718f, 63.6599f},
+    {0, 0.2591f, 1.7087f, 188},          {5, 0.2599f, 1.7378f, 66.276f},      {9, -0.053f, 0.6662f, 21.759f},
+    {10, -0.5096f, -0.8449f, 21.8822f},  {20, 11.9117f, 42.9769f, -25.8491f}, {40, -43.6644f, -22.8269f, 61.0843f},
+    {60, 46.2504f, 29.521f, 9.4186f},    {80, -45.3363f, 13.5593f, -42.181f}, {100, 31.521f, 9.5632f, 94.4485f},
+    {120, -37.808f, 9.7567f, -17.0614f}, {140, -12.4005f, 3.1185f, 7.1713f},  {150, 1.6679f, 0.2718f, 63.6599f},
     {160, 1.7716f, -0.3565f, 151.8194f},
 };
 
@@ -77,8 +75,7 @@ TEST_F(HelixSceneTest, CameraPathPassesThroughTheFixedKeys)
         // The curve itself is exactly on the key one unit after its time.
         float u = static_cast<float>((scene.cameraPath.Key(k.key).time + 1) / 160000.0);
         Vec3 at = scene.cameraPath.Evaluate(u);
-        if (k.key > 0 && k.key < 160 &&
-            static_cast<int32_t>(160000 * u) == scene.cameraPath.Key(k.key).time + 1) {
+        if (k.key > 0 && k.key < 160 && static_cast<int32_t>(160000 * u) == scene.cameraPath.Key(k.key).time + 1) {
             EXPECT_FLOAT_EQ(at.x, k.x) << "key " << k.key;
             EXPECT_FLOAT_EQ(at.z, k.z) << "key " << k.key;
         }
@@ -110,8 +107,10 @@ TEST_F(HelixSceneTest, CameraPathHasTheDescribedShape)
         if (i > 10 && i <= 140) {
             const Vec3& q = scene.cameraPath.Key(i - 1).position;
             double step = std::atan2(p.y, p.x) - std::atan2(q.y, q.x);
-            while (step > 3.14159265) step -= 2 * 3.14159265;
-            while (step < -3.14159265) step += 2 * 3.14159265;
+            while (step > 3.14159265)
+                step -= 2 * 3.14159265;
+            while (step < -3.14159265)
+                step += 2 * 3.14159265;
             turned += step;
             maxRadius = std::max(maxRadius, std::hypot(static_cast<double>(p.x), p.y));
             lowest = std::min(lowest, static_cast<double>(p.z));
@@ -231,7 +230,7 @@ TEST_F(HelixSceneTest, PlateHidesExactlyTheEvenFlares)
 struct FadeStep {
     bool visible;
     int32_t frameDelta;
-    float intensity;   // after the frame
+    float intensity;  // after the frame
 };
 
 struct FadeCase {
@@ -244,8 +243,9 @@ struct FadeCase {
 TEST_F(HelixSceneTest, FlaresFadeByFrameTime)
 {
     const FadeCase cases[] = {
-        {"in over 250 ms", 0, {{true, 50, 0.2f}, {true, 50, 0.4f}, {true, 50, 0.6f}, {true, 50, 0.8f},
-                               {true, 50, 1}, {true, 50, 1}}},
+        {"in over 250 ms",
+         0,
+         {{true, 50, 0.2f}, {true, 50, 0.4f}, {true, 50, 0.6f}, {true, 50, 0.8f}, {true, 50, 1}, {true, 50, 1}}},
         {"out over 250 ms", 1, {{false, 100, 0.6f}, {false, 100, 0.2f}, {false, 50, 0}, {false, 50, 0}}},
         {"a second at once", 0, {{true, 1000, 1}}},
         {"a second out at once", 1, {{false, 1000, 0}}},
@@ -256,7 +256,8 @@ TEST_F(HelixSceneTest, FlaresFadeByFrameTime)
     };
     Start(nullptr);
     for (const FadeCase& c : cases) {
-        for (float& k : scene.flareIntensity) k = c.start;
+        for (float& k : scene.flareIntensity)
+            k = c.start;
         int frame = 0;
         for (const FadeStep& s : c.steps) {
             scene.fov = s.visible ? 45 : 0.5f;
@@ -276,7 +277,7 @@ TEST_F(HelixSceneTest, FlaresFadeByFrameTime)
 
 struct BrightnessCase {
     float intensity;
-    int red;   // the square adds its colour times itself: k squared
+    int red;  // the square adds its colour times itself: k squared
 };
 
 // One flare alone (the others at 0 stay undrawn without frame time), its
@@ -286,7 +287,8 @@ TEST_F(HelixSceneTest, FlareBrightnessFollowsItsIntensity)
     const BrightnessCase cases[] = {{1, 255}, {0.5f, 64}, {0.25f, 16}};
     Start(nullptr);
     for (const BrightnessCase& c : cases) {
-        for (float& k : scene.flareIntensity) k = 0;
+        for (float& k : scene.flareIntensity)
+            k = 0;
         scene.flareIntensity[1] = c.intensity;
         Draw(0, 0);
         WindowPoint w = Project(HelixScene::FlareAt(1, 0));
@@ -298,7 +300,8 @@ TEST_F(HelixSceneTest, FlareBrightnessFollowsItsIntensity)
         EXPECT_LT(lit, W() * H() / 20) << c.intensity;
     }
     scene.fov = 0.5f;
-    for (float& k : scene.flareIntensity) k = 0;
+    for (float& k : scene.flareIntensity)
+        k = 0;
     Draw(0, 16);
     EXPECT_EQ(Count([](const Rgb& c) { return c.r != 0 || c.g != 0 || c.b != 0; }), 0);
 }
@@ -307,7 +310,8 @@ TEST_F(HelixSceneTest, LinesAlphaAndTypeChangeNothingOnScreen)
 {
     Model plate = Plate();
     Start(&plate);
-    for (float& k : scene.flareIntensity) k = 0.5f;
+    for (float& k : scene.flareIntensity)
+        k = 0.5f;
     Draw(700, 0);
     const std::vector<uint8_t> plain = pixels;
     scene.CommandFloat("linesAlpha", 0.5f);
@@ -325,7 +329,7 @@ TEST_F(HelixSceneTest, StateLeftForLaterScenes)
 {
     Model plate = Plate();
     Start(&plate);
-    Draw(0, 1000);   // flare 59 is on the upper ring: drawn last
+    Draw(0, 1000);  // flare 59 is on the upper ring: drawn last
     EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
     EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
@@ -344,7 +348,7 @@ TEST_F(HelixSceneTest, StateLeftForLaterScenes)
     glGetFloatv(GL_POINT_SIZE, &size);
     EXPECT_FLOAT_EQ(size, 2);
 
-    scene.fov = 0.5f;   // nothing in sight: the last flare is not drawn
+    scene.fov = 0.5f;  // nothing in sight: the last flare is not drawn
     Draw(0, 1000);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
@@ -356,7 +360,8 @@ TEST_F(HelixSceneTest, MissingModelIsNoError)
     Start(nullptr);
     EXPECT_EQ(scene.model.objectCount, 0);
     EXPECT_EQ(scene.cameraPath.Count(), 161);
-    for (float k : scene.flareIntensity) EXPECT_EQ(k, 0);
+    for (float k : scene.flareIntensity)
+        EXPECT_EQ(k, 0);
 }
 
 }  // namespace

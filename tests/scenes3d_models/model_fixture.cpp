@@ -91,13 +91,13 @@ void ModelSceneTest::Prepare(Scene& scene, int32_t frameDelta)
     scene.frameDelta = frameDelta;
 }
 
-void ModelSceneTest::AddTexture(const char* name, int w, int h,
-                                const std::function<void(int, int, uint8_t*)>& texel)
+void ModelSceneTest::AddTexture(const char* name, int w, int h, const std::function<void(int, int, uint8_t*)>& texel)
 {
     Image* image = NewImage(w, h, 32);
     ASSERT_NE(image, nullptr);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) texel(x, y, image->pixels + (static_cast<size_t>(y) * w + x) * 4);
+        for (int x = 0; x < w; ++x)
+            texel(x, y, image->pixels + (static_cast<size_t>(y) * w + x) * 4);
     server->AddTexture(name, image, 0, 0, 1, 1, false);
 }
 

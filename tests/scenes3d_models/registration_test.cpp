@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/scene.h"
 #include "app/register_scene_types.h"
+#include "core/scene.h"
 #include "core/scene_registry.h"
 #include "scenes/cube_scene.h"
 #include "scenes/helix_scene.h"
@@ -14,20 +14,21 @@ namespace {
 
 // The registry's fixed order; types another build has not added yet are
 // simply absent, but those present keep their places.
-const char* const kOrder[] = {"Clear",     "FxRenderTexture", "TunnelFlight", "TorusRing",
-                              "LandScape", "Cilindros",       "CubeScene",    "GreetsQuad",
-                              "Dust",      "HelixScene",      "Quad",         "Fader"};
+const char* const kOrder[] = {"Clear",     "FxRenderTexture", "TunnelFlight", "TorusRing",  "LandScape", "Cilindros",
+                              "CubeScene", "GreetsQuad",      "Dust",         "HelixScene", "Quad",      "Fader"};
 
 TEST(ModelSceneRegistration, BothTypesTakeTheirPlacesInTheFixedOrder)
 {
     ResetSceneRegistry();
     RegisterSceneTypes();
     std::vector<std::string> names;
-    for (int i = 1; i <= g_sceneRegistry.count; ++i) names.push_back(g_sceneRegistry.entries[i].typeName);
+    for (int i = 1; i <= g_sceneRegistry.count; ++i)
+        names.push_back(g_sceneRegistry.entries[i].typeName);
     size_t next = 0;
     for (const std::string& name : names) {
         size_t at = next;
-        while (at < sizeof kOrder / sizeof kOrder[0] && name != kOrder[at]) ++at;
+        while (at < sizeof kOrder / sizeof kOrder[0] && name != kOrder[at])
+            ++at;
         ASSERT_LT(at, sizeof kOrder / sizeof kOrder[0]) << name << " out of order";
         next = at + 1;
     }

@@ -39,7 +39,8 @@ double Share(const RgbImage& im, const int want[3], int tol)
 {
     int hit = 0;
     for (int y = 0; y < im.height; ++y)
-        for (int x = 0; x < im.width; ++x) hit += Near(im.At(x, y), want, tol);
+        for (int x = 0; x < im.width; ++x)
+            hit += Near(im.At(x, y), want, tol);
     return static_cast<double>(hit) / (im.width * im.height);
 }
 
@@ -89,7 +90,8 @@ TEST(QuadricCaptureTest, ThreeTypesThroughThePlayer)
         "command 4000 bg \"colorB\" 0",
     };
     std::string script;
-    for (const char* l : lines) script += std::string(l) + "\r\n";
+    for (const char* l : lines)
+        script += std::string(l) + "\r\n";
     WriteTextFile(dir + "/script.txt", script);
 
     PlayerResult r = RunPlayer(dir, {"--capture", "out", "--fps", "50", "--frames", "600,1600,2700,3600,4600"});

@@ -30,10 +30,7 @@ protected:
 
     // Projected radius in pixels of a cone end `radius` wide at `distance`
     // in front of the camera.
-    double EndRadius(double radius, double distance) const
-    {
-        return radius / (distance * kTanHalfFov) * (H() / 2.0);
-    }
+    double EndRadius(double radius, double distance) const { return radius / (distance * kTanHalfFov) * (H() / 2.0); }
 
     Cilindros cil;
 };
@@ -58,11 +55,12 @@ TEST_F(CilindrosTest, InitDefaults)
     EXPECT_FLOAT_EQ(cil.cilheight, 15);
     EXPECT_FLOAT_EQ(cil.cilRadio, 0.5f);
     EXPECT_NE(cil.quadric, nullptr);
-    for (float len : cil.coneLength) EXPECT_EQ(len, 0);
+    for (float len : cil.coneLength)
+        EXPECT_EQ(len, 0);
 
     Cilindros other;
     other.startTime = 77;
-    EXPECT_EQ(other.Init(1, nullptr), 0);   // not the first: nothing set
+    EXPECT_EQ(other.Init(1, nullptr), 0);  // not the first: nothing set
     EXPECT_EQ(other.startTime, 77);
     cil.Release();
     EXPECT_EQ(cil.quadric, nullptr);
@@ -76,12 +74,14 @@ TEST_F(CilindrosTest, FirstFrameEmptyThenConeZeroAtHalfLength)
     Draw(5000);
     EXPECT_EQ(cil.startTime, 5000);
     EXPECT_EQ(LitCount(0), 0);
-    for (float len : cil.coneLength) EXPECT_EQ(len, 0);
+    for (float len : cil.coneLength)
+        EXPECT_EQ(len, 0);
 
     Draw(5001);
     EXPECT_NEAR(cil.coneLength[0], Pulse(1), 1e-5);
     EXPECT_NEAR(cil.coneLength[0], 7.5, 0.02);
-    for (int m = 1; m < Cilindros::kCones; ++m) EXPECT_EQ(cil.coneLength[m], 0) << m;
+    for (int m = 1; m < Cilindros::kCones; ++m)
+        EXPECT_EQ(cil.coneLength[m], 0) << m;
     SavePng("cilindros_cone_zero");
 
     // The end is an octagon of circumradius cilRadio, 20 + 7.5 units away.
@@ -143,11 +143,11 @@ TEST_F(CilindrosTest, PulseLengths)
         double length;
     };
     const Case cases[] = {
-        {2000, 0, 7.5 + 7.5 * std::sin(3.1411595)},   // 7.50325; pi would give 7.5
+        {2000, 0, 7.5 + 7.5 * std::sin(3.1411595)},  // 7.50325; pi would give 7.5
         {500, 0, Pulse(500)},
         {750, 1, Pulse(500)},
-        {3000, 0, Pulse(3000)},                        // shrinking, near 0
-        {1000, 0, 0},                                  // full length: wraps to 0
+        {3000, 0, Pulse(3000)},  // shrinking, near 0
+        {1000, 0, 0},            // full length: wraps to 0
         {1000, 1, Pulse(750)},
     };
     for (const Case& c : cases) {
@@ -166,7 +166,7 @@ TEST_F(CilindrosTest, SceneTimeZeroIsNotAStart)
     Draw(0);
     EXPECT_EQ(cil.startTime, 0);
     EXPECT_EQ(LitCount(0), 0);
-    Draw(40);   // the clock starts here
+    Draw(40);  // the clock starts here
     EXPECT_EQ(cil.startTime, 40);
     EXPECT_EQ(LitCount(0), 0);
     Draw(41);
@@ -225,7 +225,8 @@ TEST_F(CilindrosTest, OscTimeZeroDrawsNoConeWithoutAFault)
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID), 0);
     Draw(20000);
     EXPECT_EQ(LitCount(0), 0);
-    for (float len : cil.coneLength) EXPECT_EQ(len, 0);
+    for (float len : cil.coneLength)
+        EXPECT_EQ(len, 0);
 
     std::feclearexcept(FE_ALL_EXCEPT);
     cil.oscTime = std::nanf("");
@@ -244,7 +245,7 @@ TEST_F(CilindrosTest, CameraAndBallPosition)
     struct Case {
         const char* param;
         float value;
-        double dx, dy;   // screen offset of the cone's tip, per unit at distance 20
+        double dx, dy;  // screen offset of the cone's tip, per unit at distance 20
     };
     const Case cases[] = {
         {"conesPosX", 5, -5, 0},
@@ -264,9 +265,7 @@ TEST_F(CilindrosTest, CameraAndBallPosition)
         double pxPerUnitNear = (H() / 2.0) / (20 * kTanHalfFov);
         double pxPerUnitFar = (H() / 2.0) / (27.5 * kTanHalfFov);
         double cx = W() / 2.0, cy = H() / 2.0;
-        auto between = [](double v, double a, double b) {
-            return v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2;
-        };
+        auto between = [](double v, double a, double b) { return v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2; };
         EXPECT_TRUE(between(x, cx + c.dx * pxPerUnitNear, cx + c.dx * pxPerUnitFar)) << c.param << " " << x;
         EXPECT_TRUE(between(y, cy + c.dy * pxPerUnitNear, cy + c.dy * pxPerUnitFar)) << c.param << " " << y;
         TearDown();
@@ -301,12 +300,14 @@ TEST_F(CilindrosTest, ParametersAndNames)
         value += 3;
     }
     std::vector<float> before;
-    for (const Case& c : cases) before.push_back(*c.field);
+    for (const Case& c : cases)
+        before.push_back(*c.field);
     int32_t startTime = cil.startTime;
     cil.SetupFloat("speed", 9);
     cil.CommandFloat("texture", 9);
     cil.CommandFloat("startTime", 9);
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(*cases[i].field, before[i]) << cases[i].param;
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(*cases[i].field, before[i]) << cases[i].param;
     EXPECT_EQ(cil.startTime, startTime);
 
     cil.CommandString("TEXTURE", "grad");
@@ -318,7 +319,7 @@ TEST_F(CilindrosTest, ParametersAndNames)
     std::string longName(300, 'c');
     cil.SetupString("texture", longName.c_str());
     EXPECT_EQ(std::string(cil.textureName), longName.substr(0, 255));
-    EXPECT_EQ(cil.startTime, startTime);   // the next field is untouched
+    EXPECT_EQ(cil.startTime, startTime);  // the next field is untouched
 }
 
 // A whole run: the ball fills out as the cones come in; saved for a look.

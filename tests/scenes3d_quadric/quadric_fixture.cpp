@@ -48,7 +48,8 @@ int QuadricTest::LitCount(int level) const
 int64_t QuadricTest::Brightness() const
 {
     int64_t sum = 0;
-    for (uint8_t v : pixels) sum += v;
+    for (uint8_t v : pixels)
+        sum += v;
     return sum;
 }
 

@@ -47,7 +47,8 @@ TEST_F(TorusRingTest, InitDefaults)
     EXPECT_FLOAT_EQ(ring.tubeRadius, 10);
     EXPECT_FLOAT_EQ(ring.tubeDepth, 10);
     EXPECT_EQ(ring.activeRing, -1);
-    for (float a : ring.ringAngle) EXPECT_EQ(a, 0);
+    for (float a : ring.ringAngle)
+        EXPECT_EQ(a, 0);
 
     ring.activeRing = 2;
     ring.ringRadius = 5;
@@ -73,7 +74,8 @@ TEST_F(TorusRingTest, BeatScheduleHandsTheFastTurnOn)
     Beat(ring, 1000, 500);
     for (const Frame& f : frames) {
         float before[TorusRing::kRings];
-        for (int j = 0; j < TorusRing::kRings; ++j) before[j] = ring.ringAngle[j];
+        for (int j = 0; j < TorusRing::kRings; ++j)
+            before[j] = ring.ringAngle[j];
         Draw(f.time, 100);
         EXPECT_EQ(ring.activeRing, f.active) << f.time;
         EXPECT_EQ(ring.stepStart, f.stepStart) << f.time;
@@ -110,7 +112,8 @@ TEST_F(TorusRingTest, SeveralBeatsInOneLongFrame)
         steps.Init(0, nullptr);
         Beat(steps, c.start, c.period);
         steps.frameDelta = 0;
-        for (int32_t t = c.from; t <= c.to; ++t) steps.StepBeat(t);
+        for (int32_t t = c.from; t <= c.to; ++t)
+            steps.StepBeat(t);
 
         EXPECT_EQ(jump.activeRing, steps.activeRing) << c.from;
         EXPECT_EQ(jump.stepStart, steps.stepStart) << c.from;
@@ -130,7 +133,7 @@ TEST_F(TorusRingTest, SeveralBeatsInOneLongFrame)
     EXPECT_EQ(far.activeRing, (1 + 2000000000) % 4);
     EXPECT_EQ(far.stepStart, 2000000001);
     far.SetupFloat("speedstart", -2000000000);
-    far.StepBeat(2000000000);   // a span beyond 32 bits
+    far.StepBeat(2000000000);  // a span beyond 32 bits
     EXPECT_EQ(far.stepStart, 2000000000);
 }
 
@@ -167,8 +170,7 @@ TEST_F(TorusRingTest, NoPeriodNoBeat)
             EXPECT_EQ(r.activeRing, 0) << c.what << " " << t;
             EXPECT_EQ(r.stepStart, 0) << c.what << " " << t;
         }
-        EXPECT_NEAR(r.ringAngle[0], 10 * Rate(0, false) + 30 * Rate(0, true), 1e-3)
-            << c.what;
+        EXPECT_NEAR(r.ringAngle[0], 10 * Rate(0, false) + 30 * Rate(0, true), 1e-3) << c.what;
         EXPECT_NEAR(r.ringAngle[1], 40 * Rate(1, false), 1e-3) << c.what;
     }
 }
@@ -194,7 +196,7 @@ TEST_F(TorusRingTest, BeatSettingsTruncateTowardZero)
         ring.SetupFloat("SPEEDDIFF", c.value);
         EXPECT_EQ(ring.stepPeriod, c.want) << c.value;
     }
-    ring.CommandFloat("speedstart", 77);   // a setup name only
+    ring.CommandFloat("speedstart", 77);  // a setup name only
     EXPECT_NE(ring.stepStart, 77);
 }
 
@@ -218,7 +220,8 @@ TEST_F(TorusRingTest, SpeedCommandsChangeNothing)
         Draw(plain, t, 50);
         EXPECT_EQ(MaxDifference(commanded), 0) << t;
     }
-    for (int j = 0; j < TorusRing::kRings; ++j) EXPECT_EQ(ring.ringAngle[j], plain.ringAngle[j]);
+    for (int j = 0; j < TorusRing::kRings; ++j)
+        EXPECT_EQ(ring.ringAngle[j], plain.ringAngle[j]);
     EXPECT_STREQ(ring.textureName, "grad");
 }
 
@@ -229,7 +232,7 @@ TEST_F(TorusRingTest, FrameDeltaZeroLeavesThePictureUnchanged)
     Beat(ring, 1000, 500);
     Draw(1100, 400);
     std::vector<uint8_t> first = pixels;
-    Draw(2700, 0);   // beats pass, the fast ring changes, nothing turns
+    Draw(2700, 0);  // beats pass, the fast ring changes, nothing turns
     EXPECT_EQ(ring.activeRing, 3);
     EXPECT_EQ(MaxDifference(first), 0);
     Draw(2716, 16);
@@ -335,7 +338,7 @@ TEST_F(TorusRingTest, TorusVerticesAndNormals)
             double step = std::fmod(phi + 2 * 3.14159265358979, 2 * 3.14159265358979) / dPhi;
             EXPECT_NEAR(step, std::round(step), 1e-3);
         }
-        EXPECT_NEAR(z[0], z[1], 0.05);   // along the ring
+        EXPECT_NEAR(z[0], z[1], 0.05);  // along the ring
         EXPECT_NEAR(red[0], red[1], 0.01);
         ++segments;
     }
@@ -362,7 +365,8 @@ TEST_F(TorusRingTest, RunThroughBeats)
 {
     Begin();
     Beat(ring, 500, 700);
-    for (int32_t t = 0; t <= 4000; t += 20) Draw(t, 20, 90);
+    for (int32_t t = 0; t <= 4000; t += 20)
+        Draw(t, 20, 90);
     SavePng("torus_ring_4s");
     EXPECT_EQ(ring.activeRing, (4000 - 500) / 700 % 4);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

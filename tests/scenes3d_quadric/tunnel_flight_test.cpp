@@ -91,7 +91,7 @@ TEST_F(TunnelFlightTest, FourAdditiveCopies)
         for (int32_t t : times) {
             Draw(t);
             Rgb want{c.level, c.level, c.level};
-            if (c.level == 255) want = Rgb{255, 255, 255};   // 100, 150, 200 all saturate
+            if (c.level == 255) want = Rgb{255, 255, 255};  // 100, 150, 200 all saturate
             EXPECT_TRUE(Near(At(W() / 2, H() / 2), want, 3)) << c.texture << " " << t << " " << At(W() / 2, H() / 2);
             EXPECT_GT(Coverage(0, 0, W(), H(), want, 3), 0.9) << c.texture << " " << t;
         }
@@ -115,12 +115,12 @@ TEST_F(TunnelFlightTest, TurningCopiesFollowFrameTime)
     tunnel.spinTime = 0;
     Draw(500);
     std::vector<uint8_t> still = pixels;
-    Draw(500);   // frame delta 0: the same picture again
+    Draw(500);  // frame delta 0: the same picture again
     EXPECT_EQ(MaxDifference(still), 0);
-    tunnel.spinTime = 90000;   // 360 degrees
+    tunnel.spinTime = 90000;  // 360 degrees
     Draw(500);
     EXPECT_LE(DifferentPixels(still, 8), W() * H() / 200);
-    tunnel.spinTime = 22500;   // 90 degrees: one wall further round
+    tunnel.spinTime = 22500;  // 90 degrees: one wall further round
     Draw(500);
     EXPECT_GT(DifferentPixels(still, 8), W() * H() / 2);
     SavePng("tunnel_quarter_turn");
@@ -143,7 +143,8 @@ TEST_F(TunnelFlightTest, CommandsAndSlidesHaveNoEffect)
         tunnel.SetupFloat(n, 0.25f);
         tunnel.CommandString(n, "grey40");
     }
-    for (int frame = 0; frame < 10; ++frame) tunnel.CommandFloat("alpha", frame * 0.1f);   // a slide
+    for (int frame = 0; frame < 10; ++frame)
+        tunnel.CommandFloat("alpha", frame * 0.1f);  // a slide
     EXPECT_EQ(memcmp(name, tunnel.textureName, sizeof name), 0);
     EXPECT_EQ(tunnel.spinTime, spin);
     Draw(1200);
@@ -169,13 +170,13 @@ TEST_F(TunnelFlightTest, KeptTexturesAndLongNames)
     std::string longName(400, 'x');
     tunnel.SetupString("outertexture", longName.c_str());
     EXPECT_EQ(std::string(tunnel.textureName), longName.substr(0, 254));
-    EXPECT_STREQ(tunnel.tubeTextureName, "grad");   // the neighbour is untouched
+    EXPECT_STREQ(tunnel.tubeTextureName, "grad");  // the neighbour is untouched
     tunnel.SetupString("tubetexture", longName.c_str());
     EXPECT_EQ(std::string(tunnel.tubeTextureName), longName.substr(0, 254));
     EXPECT_STREQ(tunnel.cageTextureName, "flat");
     tunnel.SetupString("cagetexture", longName.c_str());
     EXPECT_EQ(std::string(tunnel.cageTextureName), longName.substr(0, 254));
-    EXPECT_EQ(tunnel.spinTime, spin);   // the field after them is untouched
+    EXPECT_EQ(tunnel.spinTime, spin);  // the field after them is untouched
 }
 
 // rand() is never seeded: from the same generator state, the same start.
@@ -202,7 +203,8 @@ TEST_F(TunnelFlightTest, Flight)
 {
     Begin();
     tunnel.SetupString("outertexture", "grad");
-    for (int32_t t = 0; t <= 3000; t += 20) Draw(t, 20);
+    for (int32_t t = 0; t <= 3000; t += 20)
+        Draw(t, 20);
     SavePng("tunnel_3s");
     EXPECT_GT(LitCount(), W() * H() * 9 / 10);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

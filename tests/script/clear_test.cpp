@@ -33,7 +33,7 @@ void ExpectPixel(const GLTestContext& gl, int r, int g, int b, const std::string
 {
     for (int p = 0; p < 2; ++p) {
         uint8_t rgb[3];
-        gl.Pixel(p * (gl.Width() - 1), p * (gl.Height() - 1), rgb);   // two corners
+        gl.Pixel(p * (gl.Width() - 1), p * (gl.Height() - 1), rgb);  // two corners
         EXPECT_NEAR(rgb[0], r, 1) << why;
         EXPECT_NEAR(rgb[1], g, 1) << why;
         EXPECT_NEAR(rgb[2], b, 1) << why;
@@ -72,7 +72,7 @@ TEST_F(ClearTest, ColourParametersInAnyLetterCase)
     c->SetupFloat("colorR", 1.0f);
     c->SetupFloat("COLORg", 0.5f);
     c->CommandFloat("colorb", 0.25f);
-    c->CommandFloat("colour", 1.0f);   // unknown: ignored
+    c->CommandFloat("colour", 1.0f);  // unknown: ignored
     Prefill(0, 0, 0, 0.5);
     c->Render(123);
     ExpectPixel(gl, 255, 128, 64, "set colour");
@@ -113,7 +113,7 @@ TEST_F(ClearTest, BufferSwitchesAreCommandsNotSetups)
     Prefill(0, 1, 0, 0.25);
     c->Render(0);
     ExpectPixel(gl, 0, 0, 0, "colour still cleared");
-    EXPECT_NEAR(DepthAt(1, 1), 0.25f, 1e-3);   // 16 depth bits
+    EXPECT_NEAR(DepthAt(1, 1), 0.25f, 1e-3);  // 16 depth bits
 }
 
 TEST_F(ClearTest, BothSwitchesOffStillSetTheClearColour)
@@ -126,7 +126,7 @@ TEST_F(ClearTest, BothSwitchesOffStillSetTheClearColour)
     Prefill(0, 0, 1, 0.25);
     c->Render(0);
     ExpectPixel(gl, 0, 0, 255, "nothing cleared");
-    EXPECT_NEAR(DepthAt(1, 1), 0.25f, 1e-3);   // 16 depth bits
+    EXPECT_NEAR(DepthAt(1, 1), 0.25f, 1e-3);  // 16 depth bits
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_FLOAT_EQ(clear[0], 0.0f);
@@ -173,19 +173,23 @@ protected:
 TEST_F(ClearScriptTest, SlidingRedReachesTheFrame)
 {
     ASSERT_TRUE(gl.Ok());
-    CompileText("windowsize 16 16\r\n"
-                "duration 2000\r\n"
-                "declare \"Clear\" \"bg\"\r\n"
-                "setup bg \"colorB\" 0.5\r\n"
-                "show 0 bg 0\r\n"
-                "slide 0 bg \"colorR\" 0 1 1000\r\n");
+    CompileText(
+        "windowsize 16 16\r\n"
+        "duration 2000\r\n"
+        "declare \"Clear\" \"bg\"\r\n"
+        "setup bg \"colorB\" 0.5\r\n"
+        "show 0 bg 0\r\n"
+        "slide 0 bg \"colorR\" 0 1 1000\r\n");
     ASSERT_TRUE(Texts().empty());
     Scene* bg = FindScene("bg");
     ASSERT_NE(bg, nullptr);
     bg->Init(0, &dataFiles);
     Timeline timeline(&script);
     timeline.Advance(-1);
-    const struct { int time; int red; } frames[] = {{0, 0}, {250, 64}, {500, 128}, {750, 191}, {1500, 255}};
+    const struct {
+        int time;
+        int red;
+    } frames[] = {{0, 0}, {250, 64}, {500, 128}, {750, 191}, {1500, 255}};
     for (const auto& f : frames) {
         timeline.Advance(f.time);
         ASSERT_TRUE(bg->visible);

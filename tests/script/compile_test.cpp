@@ -22,7 +22,7 @@ std::string TinyTga()
     t[12] = 2;
     t[14] = 1;
     t[16] = 24;
-    t += std::string("\x00\x00\xff\xff\x00\x00", 6);   // B, G, R per pixel
+    t += std::string("\x00\x00\xff\xff\x00\x00", 6);  // B, G, R per pixel
     return t;
 }
 
@@ -54,7 +54,7 @@ TEST_F(CompileTest, NewScriptHoldsTheDefaults)
 
 TEST_F(CompileTest, MissingOrEmptyScriptCompilesToDefaults)
 {
-    FileReader none;   // holds no file
+    FileReader none;  // holds no file
     script.Compile(&none, &dataFiles);
     ExpectDefaults(script, "missing");
     script.Compile(nullptr, &dataFiles);
@@ -130,7 +130,7 @@ TEST_F(CompileTest, SampleScriptSetsEverything)
 }
 
 struct ErrorCase {
-    const char* line;   // compiled as line 2, after a line declaring Probe "a"
+    const char* line;  // compiled as line 2, after a line declaring Probe "a"
     Texts_ messages;
 };
 
@@ -154,8 +154,7 @@ TEST_F(CompileTest, FaultyLinesReportExactlyAndAddNothing)
         {"show 0 ghost 10", {"Error, line 2: EFFECT ghost not declared"}},
         {"show 0 \"a\" 10", {"Error, line 2: EFFECT \"a\" not declared"}},
         {"show 0 a ,10", {"Error, line 2: Parameter not found (2)"}},
-        {"show 0 ,a 10",
-         {"Error, line 2: Parameter not found (1)", "Error, line 2: Expected INTEGER parameter 2 (a)"}},
+        {"show 0 ,a 10", {"Error, line 2: Parameter not found (1)", "Error, line 2: Expected INTEGER parameter 2 (a)"}},
         {"hide x a", {"Error, line 2: Expected INTEGER parameter 0 (x)"}},
         {"timer 0 a x", {"Error, line 2: Expected INTEGER parameter 2 (x)"}},
         {"slide 0 a \"alpha\" 0 1", {"Error, line 2: Parameter not found (5)"}},
@@ -169,19 +168,14 @@ TEST_F(CompileTest, FaultyLinesReportExactlyAndAddNothing)
         {"command 0 a \"x\" abc", {"Error, line 2: Expected STRING or FLOAT parameter 3 (abc)"}},
         {"loadtexture x y maybe 1 2",
          {"Error, line 2: Expected STRING parameter 0 (x)", "Error, line 2: Expected STRING parameter 1 (y)",
-          "Error, line 2: Expected BOOLEAN parameter 2 (maybe)",
-          "Error, line 2: Expected BOOLEAN parameter 3 (1)",
+          "Error, line 2: Expected BOOLEAN parameter 2 (maybe)", "Error, line 2: Expected BOOLEAN parameter 3 (1)",
           "Error, line 2: Expected BOOLEAN parameter 4 (2)"}},
-        {"declare \"Blob\" \"b\"",
-         {"Error, line 2: No valid Scene type \"Blob\" found [inserting scene \"b\"]"}},
+        {"declare \"Blob\" \"b\"", {"Error, line 2: No valid Scene type \"Blob\" found [inserting scene \"b\"]"}},
         {"declare Probe \"b\"", {"Error, line 2: Expected STRING parameter 0 (Probe)"}},
         {"windowtitle \"", {"Error, line 2: Lone double quote in parameter 0, a text needs a closing quote"}},
-        {"setup a \"p\" \"",
-         {"Error, line 2: Lone double quote in parameter 2, a text needs a closing quote"}},
-        {setupName.c_str(),
-         {"Error, line 2: Parameter name too long (" + name32 + "), at most 31 characters"}},
-        {slideName.c_str(),
-         {"Error, line 2: Parameter name too long (" + name32 + "), at most 31 characters"}},
+        {"setup a \"p\" \"", {"Error, line 2: Lone double quote in parameter 2, a text needs a closing quote"}},
+        {setupName.c_str(), {"Error, line 2: Parameter name too long (" + name32 + "), at most 31 characters"}},
+        {slideName.c_str(), {"Error, line 2: Parameter name too long (" + name32 + "), at most 31 characters"}},
         {cmdText.c_str(), {"Error, line 2: Text too long (" + text64 + "), at most 63 characters"}},
         // Ignored without a word.
         {"frobnicate 1 2", {}},
@@ -205,9 +199,13 @@ TEST_F(CompileTest, LimitsAreInclusive)
 {
     const std::string name31(31, 'n');
     const std::string text63(63, 't');
-    CompileText("declare \"Probe\" \"a\"\r\n"
-                "setup a \"" + name31 + "\" \"" + text63 + "\"\r\n"
-                "slide 0 a \"" + name31 + "\" 0 1 10\r\n");
+    CompileText(
+        "declare \"Probe\" \"a\"\r\n"
+        "setup a \"" +
+        name31 + "\" \"" + text63 +
+        "\"\r\n"
+        "slide 0 a \"" +
+        name31 + "\" 0 1 10\r\n");
     EXPECT_TRUE(Texts().empty());
     ASSERT_EQ(script.eventCount, 1);
     EXPECT_EQ(std::string(script.events[0]->name), name31);
@@ -227,21 +225,27 @@ TEST_F(CompileTest, CommentAndBlankLinesCountInLineNumbers)
 
 TEST_F(CompileTest, EventKindsFollowTheValueForm)
 {
-    CompileText("declare \"Probe\" \"a\"\r\n"
-                "setup a \"p\" \"text\"\r\n"
-                "setup a \"p\" 0.5\r\n"
-                "setup a \"p\" 5\r\n"
-                "setup a \"p\" \"\"\r\n"
-                "command 7 a \"q\" \"hello\"\r\n"
-                "command 8 a \"q\" -.25\r\n"
-                "show 9 a -3\r\n"
-                "timer 10 a 12345\r\n");
+    CompileText(
+        "declare \"Probe\" \"a\"\r\n"
+        "setup a \"p\" \"text\"\r\n"
+        "setup a \"p\" 0.5\r\n"
+        "setup a \"p\" 5\r\n"
+        "setup a \"p\" \"\"\r\n"
+        "command 7 a \"q\" \"hello\"\r\n"
+        "command 8 a \"q\" -.25\r\n"
+        "show 9 a -3\r\n"
+        "timer 10 a 12345\r\n");
     EXPECT_TRUE(Texts().empty());
-    struct { int kind; int time; const char* name; float value; const char* text; } expected[] = {
-        {SetupText, -1, "p", 0, "text"},   {SetupValue, -1, "p", 0.5f, ""},
-        {SetupValue, -1, "p", 5.0f, ""},   {SetupText, -1, "p", 0, ""},
-        {CommandText, 7, "q", 0, "hello"}, {CommandValue, 8, "q", -0.25f, ""},
-        {ShowScene, 9, "", -3.0f, ""},     {SetSceneTime, 10, "", 12345.0f, ""},
+    struct {
+        int kind;
+        int time;
+        const char* name;
+        float value;
+        const char* text;
+    } expected[] = {
+        {SetupText, -1, "p", 0, "text"}, {SetupValue, -1, "p", 0.5f, ""},      {SetupValue, -1, "p", 5.0f, ""},
+        {SetupText, -1, "p", 0, ""},     {CommandText, 7, "q", 0, "hello"},    {CommandValue, 8, "q", -0.25f, ""},
+        {ShowScene, 9, "", -3.0f, ""},   {SetSceneTime, 10, "", 12345.0f, ""},
     };
     ASSERT_EQ(script.eventCount, 8);
     for (int i = 0; i < 8; ++i) {
@@ -256,19 +260,21 @@ TEST_F(CompileTest, EventKindsFollowTheValueForm)
 
 TEST_F(CompileTest, RecordsStayInScriptOrderAndArraysMatchLists)
 {
-    CompileText("declare \"Probe\" \"a\"\r\n"
-                "show 1000 a 1\r\n"
-                "slide 900 a \"x\" 0 1 10\r\n"
-                "show 500 a 2\r\n"
-                "slide 100 a \"y\" 0 1 10\r\n"
-                "hide 0 a\r\n");
+    CompileText(
+        "declare \"Probe\" \"a\"\r\n"
+        "show 1000 a 1\r\n"
+        "slide 900 a \"x\" 0 1 10\r\n"
+        "show 500 a 2\r\n"
+        "slide 100 a \"y\" 0 1 10\r\n"
+        "hide 0 a\r\n");
     ASSERT_EQ(script.eventCount, 3);
     ASSERT_EQ(script.eventList.count, 3);
     EXPECT_EQ(script.events[0]->time, 1000);
     EXPECT_EQ(script.events[1]->time, 500);
     EXPECT_EQ(script.events[2]->time, 0);
     int i = 0;
-    for (Event* e = script.eventList.head; e; e = e->next) EXPECT_EQ(script.events[i++], e);
+    for (Event* e = script.eventList.head; e; e = e->next)
+        EXPECT_EQ(script.events[i++], e);
     EXPECT_EQ(script.eventList.tail, script.events[2]);
     ASSERT_EQ(script.slideCount, 2);
     EXPECT_EQ(script.slides[0]->startTime, 900);
@@ -278,9 +284,10 @@ TEST_F(CompileTest, RecordsStayInScriptOrderAndArraysMatchLists)
 
 TEST_F(CompileTest, SlideEndDoesNotWrapPastTheLargestTime)
 {
-    CompileText("declare \"Probe\" \"a\"\r\n"
-                "slide 2147483000 a \"x\" 0 1 5000\r\n"
-                "slide 100 a \"y\" 0 1 -50\r\n");
+    CompileText(
+        "declare \"Probe\" \"a\"\r\n"
+        "slide 2147483000 a \"x\" 0 1 5000\r\n"
+        "slide 100 a \"y\" 0 1 -50\r\n");
     ASSERT_EQ(script.slideCount, 2);
     EXPECT_EQ(script.slides[0]->endTime, INT32_MAX);
     EXPECT_EQ(script.slides[1]->endTime, 50);
@@ -288,7 +295,12 @@ TEST_F(CompileTest, SlideEndDoesNotWrapPastTheLargestTime)
 
 TEST_F(CompileTest, LineEnds)
 {
-    struct { std::string text; int width; int duration; Texts_ messages; } cases[] = {
+    struct {
+        std::string text;
+        int width;
+        int duration;
+        Texts_ messages;
+    } cases[] = {
         {"windowsize 800 600\rduration 100\r", 800, 100, {}},
         {"windowsize 800 600\r\nduration 100\r\n", 800, 100, {}},
         {"windowsize 800 600\r\nduration 100", 800, 100, {}},
@@ -297,8 +309,7 @@ TEST_F(CompileTest, LineEnds)
         {"duration 100\nwindowsize 800 600\n", 800, 100, {}},
         {"windowsize 800 600\nduration 100\n", 800, 100, {}},
         {"duration 100 \nwindowsize 800 600", 800, 100, {}},
-        {"duration 100\n\rwindowsize 800 x\n", 640, 100,
-         {"Error, line 3: Expected INTEGER parameter 1 (x)"}},
+        {"duration 100\n\rwindowsize 800 x\n", 640, 100, {"Error, line 3: Expected INTEGER parameter 1 (x)"}},
     };
     for (const auto& c : cases) {
         RecordedBoxes().clear();
@@ -333,7 +344,8 @@ TEST_F(CompileTest, LfCrAndCrLfScriptsCompileAlike)
     for (const char* end : ends) {
         SCOPED_TRACE(testing::PrintToString(std::string(end)));
         std::string text;
-        for (const std::string& line : lines) text += line + end;
+        for (const std::string& line : lines)
+            text += line + end;
         RecordedBoxes().clear();
         ClearScenes();
         Script s;
@@ -372,9 +384,8 @@ TEST_F(CompileTest, OverLongLinesAreRejectedWhole)
     // however long it is, and a long last line without an end is caught too.
     RecordedBoxes().clear();
     Script s;
-    CompileInto(&s, "duration 1\r\n" + TitleLine(253) + "\r\n" + TitleLine(255) + "\r\n" +
-                        TitleLine(1000) + "\r\n" + TitleLine(254, 'z') + "\nduration 9\r\n" +
-                        TitleLine(255));
+    CompileInto(&s, "duration 1\r\n" + TitleLine(253) + "\r\n" + TitleLine(255) + "\r\n" + TitleLine(1000) + "\r\n" +
+                        TitleLine(254, 'z') + "\nduration 9\r\n" + TitleLine(255));
     EXPECT_EQ(Texts(), (Texts_{"Error, line 3: Line too long (more than 254 characters)",
                                "Error, line 4: Line too long (more than 254 characters)",
                                "Error, line 7: Line too long (more than 254 characters)"}));
@@ -402,11 +413,12 @@ TEST_F(CompileTest, TokenOver255CharactersIsRejected)
 
 TEST_F(CompileTest, DeclareCreatesScenesByTypeNameInAnyCase)
 {
-    CompileText("declare \"clear\" \"title\"\r\n"
-                "declare \"CLEAR\" \"title\"\r\n"
-                "declare \"Blob\" \"gone\"\r\n"
-                "show 0 TITLE 3\r\n"
-                "hide 5 gone\r\n");
+    CompileText(
+        "declare \"clear\" \"title\"\r\n"
+        "declare \"CLEAR\" \"title\"\r\n"
+        "declare \"Blob\" \"gone\"\r\n"
+        "show 0 TITLE 3\r\n"
+        "hide 5 gone\r\n");
     ASSERT_EQ(g_sceneTable.count, 2);
     for (int i = 0; i < 2; ++i) {
         Scene* sc = g_sceneTable.scenes[i].get();
@@ -426,7 +438,8 @@ TEST_F(CompileTest, DeclareCreatesScenesByTypeNameInAnyCase)
 TEST_F(CompileTest, TheTwoHundredFiftySixthDeclareIsRefused)
 {
     std::string text;
-    for (int i = 0; i < 256; ++i) text += "declare \"Probe\" \"p" + std::to_string(i) + "\"\r";
+    for (int i = 0; i < 256; ++i)
+        text += "declare \"Probe\" \"p" + std::to_string(i) + "\"\r";
     text += "show 0 p254 1\rshow 0 p255 1\r";
     CompileText(text);
     EXPECT_EQ(g_sceneTable.count, 255);
@@ -440,10 +453,11 @@ TEST_F(CompileTest, LoadTextureRegistersWithTheLineFlags)
 {
     dir.Write("a.tga", TinyTga());
     dir.Write("junk.bin", "this is no picture at all");
-    CompileText("loadtexture \"a.tga\" \"plain\" yes no no\r\n"
-                "loadtexture \"a.tga\" \"other\" no yes yes\r\n"
-                "loadtexture \"nofile.tga\" \"missing\" yes yes yes\r\n"
-                "loadtexture \"junk.bin\" \"junk\" yes yes yes\r\n");
+    CompileText(
+        "loadtexture \"a.tga\" \"plain\" yes no no\r\n"
+        "loadtexture \"a.tga\" \"other\" no yes yes\r\n"
+        "loadtexture \"nofile.tga\" \"missing\" yes yes yes\r\n"
+        "loadtexture \"junk.bin\" \"junk\" yes yes yes\r\n");
     EXPECT_EQ(Texts(), (Texts_{"Error, line 3: File not found (nofile.tga)",
                                "Error, line 4: Texture format unknown (junk.bin)"}));
     ASSERT_EQ(textures.Count(), 2);
@@ -513,12 +527,13 @@ namespace {
 
 TEST_F(CompileTest, SeparatorFormsAndTrailingNotesGiveTheSameEvent)
 {
-    CompileText("declare \"Probe\" \"a\"\r\n"
-                "show 9 a 3\r\n"
-                "show 9,a;3\r\n"
-                "show    9   a  3\r\n"
-                "show 9 a 3 # on top of the rest\r\n"
-                "show 9 a 3 extra tokens are never read\r\n");
+    CompileText(
+        "declare \"Probe\" \"a\"\r\n"
+        "show 9 a 3\r\n"
+        "show 9,a;3\r\n"
+        "show    9   a  3\r\n"
+        "show 9 a 3 # on top of the rest\r\n"
+        "show 9 a 3 extra tokens are never read\r\n");
     EXPECT_TRUE(Texts().empty());
     ASSERT_EQ(script.eventCount, 5);
     for (int i = 0; i < 5; ++i) {

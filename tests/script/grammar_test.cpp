@@ -15,7 +15,8 @@ std::vector<std::string> Rows()
         const GrammarRow& g = kGrammar[r];
         std::string row = std::to_string(static_cast<int>(g.opcode)) + " " + g.keyword;
         EXPECT_LE(g.count, kMaxParameters);
-        for (int i = 0; i < g.count; ++i) row += std::string(" ") + ParamTypeName(g.types[i]);
+        for (int i = 0; i < g.count; ++i)
+            row += std::string(" ") + ParamTypeName(g.types[i]);
         rows.push_back(row);
     }
     return rows;

@@ -1,9 +1,9 @@
 #include "tests/script/script_test_support.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <ftw.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/register_scene_types.h"
 #include "core/scene_registry.h"
@@ -123,10 +123,7 @@ void ScriptTest::CompileInto(Script* target, const std::string& text)
     target->Compile(&scriptFiles.reader, &dataFiles);
 }
 
-void ScriptTest::ClearScenes()
-{
-    ResetSceneTable();
-}
+void ScriptTest::ClearScenes() { ResetSceneTable(); }
 
 std::vector<std::string> ScriptTest::Texts() const
 {

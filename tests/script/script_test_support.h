@@ -28,7 +28,7 @@ public:
     void Release() override {}
 
     std::vector<std::string> calls;
-    std::vector<float> values;   // the float of each SF/CF call, in order
+    std::vector<float> values;  // the float of each SF/CF call, in order
 };
 Scene* CreateProbe();
 
@@ -37,7 +37,7 @@ class ScratchDir {
 public:
     ScratchDir();
     ~ScratchDir();
-    const std::string& Path() const { return path; }   // ends with '/'
+    const std::string& Path() const { return path; }  // ends with '/'
     void Write(const std::string& name, const std::string& bytes) const;
 
 private:
@@ -58,7 +58,7 @@ protected:
     // Deletes every declared scene and empties the table.
     void ClearScenes();
 
-    std::vector<std::string> Texts() const;   // the recorded boxes' texts
+    std::vector<std::string> Texts() const;  // the recorded boxes' texts
     Scene* Find(const char* name) const;
 
     ScratchDir dir;

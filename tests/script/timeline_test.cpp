@@ -19,7 +19,8 @@ protected:
         script.CompileLine(1, "declare \"Probe\" \"a\"", nullptr);
         script.CompileLine(2, "declare \"Probe\" \"b\"", nullptr);
         int n = 3;
-        for (const std::string& line : lines) script.CompileLine(n++, line.c_str(), nullptr);
+        for (const std::string& line : lines)
+            script.CompileLine(n++, line.c_str(), nullptr);
         script.BuildArrays();
         EXPECT_TRUE(Texts().empty());
         return Get("a");
@@ -41,7 +42,10 @@ TEST_F(TimelineTest, SlideSendsInterpolatedValuesThenTheEndValueOnce)
     Timeline timeline(&script);
     timeline.Advance(-1);
     EXPECT_TRUE(a->calls.empty());
-    const struct { int time; float value; } points[] = {
+    const struct {
+        int time;
+        float value;
+    } points[] = {
         {0, 0.0f}, {250, 0.25f}, {500, 0.5f}, {999, 0.999f}, {1000, 1.0f},
     };
     for (const auto& p : points) {
@@ -60,11 +64,11 @@ TEST_F(TimelineTest, SlideSendsInterpolatedValuesThenTheEndValueOnce)
 
 TEST_F(TimelineTest, SlideValuesFollowTheFormulaForAnyRange)
 {
-    Probe* a = Build({"slide 100 a \"v\" -2 6 300"});   // 100..400, -2 -> 6
+    Probe* a = Build({"slide 100 a \"v\" -2 6 300"});  // 100..400, -2 -> 6
     Timeline timeline(&script);
     timeline.Advance(99);
     EXPECT_TRUE(a->values.empty());
-    timeline.Advance(175);   // a quarter in
+    timeline.Advance(175);  // a quarter in
     timeline.Advance(399);
     ASSERT_EQ(a->values.size(), 2u);
     EXPECT_FLOAT_EQ(a->values[0], 0.0f);
@@ -96,8 +100,8 @@ TEST_F(TimelineTest, ZeroAndNegativeDurationsSendTheEndValueOnce)
 
 TEST_F(TimelineTest, EventsFireOnceInScriptOrder)
 {
-    Probe* a = Build({"show 1000 a 4", "command 500 a \"c\" \"late\"", "command 0 a \"v\" 2.5",
-                      "hide 1000 a", "command 2000 a \"v\" 3"});
+    Probe* a = Build({"show 1000 a 4", "command 500 a \"c\" \"late\"", "command 0 a \"v\" 2.5", "hide 1000 a",
+                      "command 2000 a \"v\" 3"});
     Timeline timeline(&script);
     timeline.Advance(-1);
     EXPECT_TRUE(a->calls.empty());
@@ -173,13 +177,13 @@ TEST_F(TimelineTest, OverlappingSlidesBothSendLaterOneLast)
 
 TEST_F(TimelineTest, StartTimeCatchUpFiresEverythingDueInScriptOrder)
 {
-    Probe* a = Build({"slide 0 a \"done\" 0 1 1000", "slide 19000 a \"half\" 0 1 2000",
-                      "show 20000 a 5", "command 15000 a \"c\" 1", "show 25000 b 1",
-                      "slide 30000 a \"later\" 0 1 10"});
+    Probe* a = Build({"slide 0 a \"done\" 0 1 1000", "slide 19000 a \"half\" 0 1 2000", "show 20000 a 5",
+                      "command 15000 a \"c\" 1", "show 25000 b 1", "slide 30000 a \"later\" 0 1 10"});
     Timeline timeline(&script);
     // What the frame loop does for a script start of 20000.
     timeline.Advance(-1);
-    for (int t = 0; t < 20000; ++t) timeline.Advance(t);
+    for (int t = 0; t < 20000; ++t)
+        timeline.Advance(t);
     timeline.Advance(20000);
     EXPECT_TRUE(a->visible);
     EXPECT_EQ(a->layer, 5);

@@ -30,11 +30,15 @@ TEST(TrimLine, CutsEveryByteUpTo32AndAbove127AtBothEnds)
 {
     const TrimCase cases[] = {
         {"show 0 a 1\r", "show 0 a 1", false},
-        {"\nshow 0 a 1\r", "show 0 a 1", false},        // CR LF files: the LF starts the next line
+        {"\nshow 0 a 1\r", "show 0 a 1", false},  // CR LF files: the LF starts the next line
         {" \t show 0 a 1 \t\r", "show 0 a 1", false},
-        {"\x80\xff" "duration 5\x7f\xa0", "duration 5\x7f", false},  // 127 is not blank
-        {"\x01\x1f" "a b\x1e", "a b", false},
-        {"a \t b", "a \t b", false},                    // inner blanks stay
+        {"\x80\xff"
+         "duration 5\x7f\xa0",
+         "duration 5\x7f", false},  // 127 is not blank
+        {"\x01\x1f"
+         "a b\x1e",
+         "a b", false},
+        {"a \t b", "a \t b", false},  // inner blanks stay
         {"   \r", "", true},
         {"\n\r", "", true},
         {"# note\r", "# note", true},
@@ -79,7 +83,8 @@ TEST(NextToken, SeparatorsQuotesAndBlanks)
         {"", {""}},
         {" \t ", {""}},
     };
-    for (const TokenCase& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << "text: " << c.text;
+    for (const TokenCase& c : cases)
+        EXPECT_EQ(Tokens(c.text), c.tokens) << "text: " << c.text;
 }
 
 TEST(NextToken, RestIsNoneWhenTheTokenEndsTheText)
@@ -114,13 +119,24 @@ TEST(NextToken, TokenOver255CharactersIsFlaggedAndCut)
 
 TEST(ParseInt, DigitsAndMinusOnly)
 {
-    struct { const char* token; bool ok; int32_t value; } cases[] = {
-        {"0", true, 0},       {"-5", true, -5},     {"5-3", true, 5},
-        {"60000", true, 60000}, {"007", true, 7},   {"-", true, 0},
-        {"+5", false, 0},     {"5.0", false, 0},    {"abc", false, 0},
-        {"1e3", false, 0},    {"5 ", false, 0},
+    struct {
+        const char* token;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {"0", true, 0},
+        {"-5", true, -5},
+        {"5-3", true, 5},
+        {"60000", true, 60000},
+        {"007", true, 7},
+        {"-", true, 0},
+        {"+5", false, 0},
+        {"5.0", false, 0},
+        {"abc", false, 0},
+        {"1e3", false, 0},
+        {"5 ", false, 0},
         {"2147483647", true, INT32_MAX},
-        {"99999999999", true, INT32_MAX},           // saturates instead of wrapping
+        {"99999999999", true, INT32_MAX},  // saturates instead of wrapping
         {"-99999999999", true, INT32_MIN},
     };
     for (const auto& c : cases) {
@@ -134,10 +150,13 @@ TEST(ParseInt, DigitsAndMinusOnly)
 
 TEST(ParseFloat, DigitsMinusAndPointOnly)
 {
-    struct { const char* token; bool ok; float value; } cases[] = {
-        {"0.5", true, 0.5f}, {".5", true, 0.5f},   {"-1", true, -1.0f},
-        {"5", true, 5.0f},   {"1.2.3", true, 1.2f}, {"-0.25", true, -0.25f},
-        {"1e3", false, 0},   {"+1", false, 0},     {"abc", false, 0}, {"0x10", false, 0},
+    struct {
+        const char* token;
+        bool ok;
+        float value;
+    } cases[] = {
+        {"0.5", true, 0.5f},     {".5", true, 0.5f}, {"-1", true, -1.0f}, {"5", true, 5.0f}, {"1.2.3", true, 1.2f},
+        {"-0.25", true, -0.25f}, {"1e3", false, 0},  {"+1", false, 0},    {"abc", false, 0}, {"0x10", false, 0},
     };
     for (const auto& c : cases) {
         float v = 123.0f;
@@ -150,10 +169,14 @@ TEST(ParseFloat, DigitsMinusAndPointOnly)
 
 TEST(ParseBool, YesOrNoInAnyCase)
 {
-    struct { const char* token; bool ok; bool value; } cases[] = {
-        {"yes", true, true}, {"YES", true, true}, {"yEs", true, true},
-        {"no", true, false}, {"NO", true, false},
-        {"1", false, false}, {"true", false, false}, {"y", false, false}, {"\"yes\"", false, false},
+    struct {
+        const char* token;
+        bool ok;
+        bool value;
+    } cases[] = {
+        {"yes", true, true},    {"YES", true, true}, {"yEs", true, true},
+        {"no", true, false},    {"NO", true, false}, {"1", false, false},
+        {"true", false, false}, {"y", false, false}, {"\"yes\"", false, false},
     };
     for (const auto& c : cases) {
         bool v = !c.value;
@@ -166,15 +189,15 @@ TEST(ParseBool, YesOrNoInAnyCase)
 
 TEST(ParseString, QuotedAtBothEnds)
 {
-    struct { const char* token; bool ok; const char* text; } cases[] = {
-        {"\"abc\"", true, "abc"},
-        {"\"\"", true, ""},
-        {"\"a, b; c\"", true, "a, b; c"},
-        {"\"a\"b\"", true, "a\"b"},      // never unescaped
-        {"\"", false, ""},              // a lone quote opens a text it never closes
-        {"abc", false, ""},
-        {"\"abc", false, ""},
-        {"abc\"", false, ""},
+    struct {
+        const char* token;
+        bool ok;
+        const char* text;
+    } cases[] = {
+        {"\"abc\"", true, "abc"},   {"\"\"", true, ""},   {"\"a, b; c\"", true, "a, b; c"},
+        {"\"a\"b\"", true, "a\"b"},  // never unescaped
+        {"\"", false, ""},           // a lone quote opens a text it never closes
+        {"abc", false, ""},         {"\"abc", false, ""}, {"abc\"", false, ""},
     };
     for (const auto& c : cases) {
         char text[kTokenSize] = "unchanged";

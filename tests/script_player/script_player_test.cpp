@@ -28,8 +28,7 @@ void ExpectFrame(const std::string& dir, int time, Rgb want)
             }
         }
     }
-    EXPECT_EQ(wrong, 0) << "time " << time << ": first wrong pixel " << first.r << "," << first.g
-                        << "," << first.b;
+    EXPECT_EQ(wrong, 0) << "time " << time << ": first wrong pixel " << first.r << "," << first.g << "," << first.b;
 }
 
 TEST(ScriptPlayer, SlidingRedReachesTheCapturedFrames)

@@ -1,7 +1,7 @@
 #include "tests/support/engine_fixture.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "core/scene_registry.h"
 #include "platform/message_box.h"

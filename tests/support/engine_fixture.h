@@ -19,8 +19,7 @@ protected:
     void TearDown() override;
 
     // Runs Setup on an empty folder after the script fields were set.
-    void SetUpEngine(int32_t width = 64, int32_t height = 48, int32_t duration = 100000,
-                     int32_t start = 0);
+    void SetUpEngine(int32_t width = 64, int32_t height = 48, int32_t duration = 100000, int32_t start = 0);
     ProbeScene* DeclareProbe(const char* name, int32_t layer, bool visible = true);
     static int64_t& Ticks();
 

@@ -23,8 +23,7 @@ GLTestContext::GLTestContext(int w, int h) : window(nullptr), context(nullptr), 
     window = win;
     context = ctx;
     GLStateCache::Reset();
-    GLStateCache::SetActiveTextureEntry(
-        reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
+    GLStateCache::SetActiveTextureEntry(reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
     glViewport(0, 0, w, h);
 }
 

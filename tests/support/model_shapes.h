@@ -33,10 +33,7 @@ public:
         return AddVertex(model.objects.back(), p, n);
     }
 
-    void Triangle(int a, int b, int c, int material = 0)
-    {
-        AddFace(model.objects.back(), a, b, c, a, b, c, material);
-    }
+    void Triangle(int a, int b, int c, int material = 0) { AddFace(model.objects.back(), a, b, c, a, b, c, material); }
 
     // A flat triangle with its face normal, texture coordinates (0,0) (1,0) (0,1).
     void FlatTriangle(const Vec3& a, const Vec3& b, const Vec3& c, int material = 0)
@@ -62,12 +59,12 @@ public:
     {
         Vec3 lo = centre.Sub(half);
         Vec3 x(2 * half.x, 0, 0), y(0, 2 * half.y, 0), z(0, 0, 2 * half.z);
-        Quad(lo, y, x, material);                // -z
-        Quad(lo.Add(z), x, y, material);         // +z
-        Quad(lo, x, z, material);                // -y
-        Quad(lo.Add(y), z, x, material);         // +y
-        Quad(lo, z, y, material);                // -x
-        Quad(lo.Add(x), y, z, material);         // +x
+        Quad(lo, y, x, material);         // -z
+        Quad(lo.Add(z), x, y, material);  // +z
+        Quad(lo, x, z, material);         // -y
+        Quad(lo.Add(y), z, x, material);  // +y
+        Quad(lo, z, y, material);         // -x
+        Quad(lo.Add(x), y, z, material);  // +x
     }
 
     // A surface of revolution about the y axis through (radius, height)
@@ -84,8 +81,8 @@ public:
                 float c = static_cast<float>(std::cos(s * step)), n = static_cast<float>(std::sin(s * step));
                 Vec3 pos(profile[p].first * c, profile[p].second, profile[p].first * n);
                 Vec3 normal = Unit(Vec3(dy * c, -dr, dy * n));
-                int v = Vertex(pos, normal, static_cast<float>(s) / segments,
-                               static_cast<float>(p) / (profile.size() - 1));
+                int v =
+                    Vertex(pos, normal, static_cast<float>(s) / segments, static_cast<float>(p) / (profile.size() - 1));
                 if (p == 0 && s == 0) first = v;
             }
         }
@@ -113,9 +110,9 @@ public:
 // behind its body.
 inline void SpinningTop(ModelShapes& shapes, int material, int segments = 48)
 {
-    shapes.Lathe({{0, -40}, {6, -34}, {14, -20}, {22, -8}, {26, 0}, {24, 4}, {16, 12}, {8, 22},
-                  {4, 26}, {4, 38}, {0, 40}},
-                 segments, material);
+    shapes.Lathe(
+        {{0, -40}, {6, -34}, {14, -20}, {22, -8}, {26, 0}, {24, 4}, {16, 12}, {8, 22}, {4, 26}, {4, 38}, {0, 40}},
+        segments, material);
 }
 
 #endif

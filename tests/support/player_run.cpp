@@ -22,7 +22,8 @@ PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>
     std::string errPath = errTemplate;
     std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
                           std::string(QUORVEX_BINARY_DIR) + "/quorvex'";
-    for (const std::string& a : args) command += " '" + a + "'";
+    for (const std::string& a : args)
+        command += " '" + a + "'";
     command += " 2>'" + errPath + "' </dev/null >/dev/null";
     int raw = system(command.c_str());
     PlayerResult result;

@@ -26,7 +26,7 @@ public:
     void Release() override;
 
     int inits = 0;
-    int32_t initResult = 0;     // what Init returns
+    int32_t initResult = 0;         // what Init returns
     Scene* hideOnRender = nullptr;  // hidden by this scene's Render
     int renderSleepMs = 0;
     int floatCommands = 0;          // CommandFloat calls so far

@@ -31,7 +31,7 @@ inline uint32_t CrcOf(const Bytes& b) { return Crc32(b.data(), b.size()); }
 
 struct FileEntry {
     std::string name;
-    Bytes packed;           // packed data as stored
+    Bytes packed;  // packed data as stored
     uint32_t unpSize = 0;
     uint32_t fileCrc = 0;
     uint8_t method = 0x30;
@@ -59,10 +59,12 @@ inline FileEntry Stored(const std::string& name, const Bytes& data)
 // Encrypts packed data with the RAR 2.0 cipher, padding to whole blocks.
 inline Bytes Encrypt(Bytes data, const char* password)
 {
-    while (data.size() % 16) data.push_back(0);
+    while (data.size() % 16)
+        data.push_back(0);
     RarCipherKey key;
     SetKeyFromPassword(&key, password);
-    for (size_t i = 0; i < data.size(); i += 16) EncryptBlock16(&key, &data[i]);
+    for (size_t i = 0; i < data.size(); i += 16)
+        EncryptBlock16(&key, &data[i]);
     return data;
 }
 
@@ -73,7 +75,8 @@ public:
     {
         static const unsigned char kRar[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
         bytes.reserve(256);
-        for (int i = 0; i < 7; ++i) bytes.push_back(pellax ? static_cast<unsigned char>("Pellax!"[i]) : kRar[i]);
+        for (int i = 0; i < 7; ++i)
+            bytes.push_back(pellax ? static_cast<unsigned char>("Pellax!"[i]) : kRar[i]);
         Bytes h;
         h.push_back(0x73);
         Put16(h, mainFlags);
@@ -81,8 +84,10 @@ public:
         Put16(h, 0);
         Put32(h, 0);
         Put16(bytes, CrcOf(h) & 0xFFFF);
-        for (unsigned char c : h) bytes.push_back(c);
-        for (int i = 13; i < mainHeadSize; ++i) bytes.push_back(0);
+        for (unsigned char c : h)
+            bytes.push_back(c);
+        for (int i = 13; i < mainHeadSize; ++i)
+            bytes.push_back(0);
     }
 
     ArchiveBuilder& File(const FileEntry& f)
@@ -91,8 +96,8 @@ public:
         h.push_back(f.type);
         Put16(h, f.flags);
         const uint32_t nameSize = f.nameSize >= 0 ? static_cast<uint32_t>(f.nameSize) : f.name.size();
-        const uint32_t headSize = f.headSize >= 0 ? static_cast<uint32_t>(f.headSize)
-                                                  : 32 + f.name.size() + f.extra.size();
+        const uint32_t headSize =
+            f.headSize >= 0 ? static_cast<uint32_t>(f.headSize) : 32 + f.name.size() + f.extra.size();
         Put16(h, headSize);
         Put32(h, f.packSize >= 0 ? static_cast<uint32_t>(f.packSize) : static_cast<uint32_t>(f.packed.size()));
         Put32(h, f.unpSize);
@@ -213,7 +218,8 @@ public:
         bits.Put(l - LengthBase(li), LengthBitsOf(li));
         const uint32_t d = distance - 1;
         int di = 0;
-        while (di + 1 < 48 && DistBase(di + 1) <= d) ++di;
+        while (di + 1 < 48 && DistBase(di + 1) <= d)
+            ++di;
         bits.Put(di, kDistBits);
         bits.Put(d - DistBase(di), DistBitsOf(di));
     }
@@ -236,7 +242,8 @@ public:
         static const int nbits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
         const uint32_t d = distance - 1;
         int i = 0;
-        while (i + 1 < 8 && base[i + 1] <= d) ++i;
+        while (i + 1 < 8 && base[i + 1] <= d)
+            ++i;
         bits.Put(261 + i, kMainBits);
         bits.Put(d - base[i], nbits[i]);
     }
@@ -256,14 +263,16 @@ public:
     static uint32_t LengthBase(int i)
     {
         uint32_t b = 0;
-        for (int k = 0; k < i; ++k) b += 1u << LengthBitsOf(k);
+        for (int k = 0; k < i; ++k)
+            b += 1u << LengthBitsOf(k);
         return b;
     }
     static int DistBitsOf(int i) { return i < 4 ? 0 : i < 36 ? i / 2 - 1 : 16; }
     static uint32_t DistBase(int i)
     {
         uint32_t b = 0;
-        for (int k = 0; k < i; ++k) b += 1u << DistBitsOf(k);
+        for (int k = 0; k < i; ++k)
+            b += 1u << DistBitsOf(k);
         return b;
     }
 
@@ -271,13 +280,15 @@ private:
     static int LengthIndex(uint32_t l)
     {
         int i = 0;
-        while (i + 1 < 28 && LengthBase(i + 1) <= l) ++i;
+        while (i + 1 < 28 && LengthBase(i + 1) <= l)
+            ++i;
         return i;
     }
     void LengthCodeHeader()
     {
         // All 19 code-length codes get length 5: code = symbol.
-        for (int i = 0; i < 19; ++i) bits.Put(kLenCodeBits, 4);
+        for (int i = 0; i < 19; ++i)
+            bits.Put(kLenCodeBits, 4);
     }
 
     BitWriter bits;
@@ -286,7 +297,7 @@ private:
 
 // A compressed member from a stream and the bytes it must produce.
 inline FileEntry Compressed(const std::string& name, const Bytes& stream, const Bytes& expected,
-                           uint16_t extraFlags = 0)
+                            uint16_t extraFlags = 0)
 {
     FileEntry f;
     f.name = name;

@@ -14,13 +14,13 @@ inline bool RunningInCi()
     return ci && std::strcmp(ci, "true") == 0;
 }
 
-#define SKIP_OR_FAIL_IN_CI(why)         \
-    do {                                \
-        if (RunningInCi()) {            \
-            FAIL() << (why);            \
-        } else {                        \
-            GTEST_SKIP() << (why);      \
-        }                               \
+#define SKIP_OR_FAIL_IN_CI(why)    \
+    do {                           \
+        if (RunningInCi()) {       \
+            FAIL() << (why);       \
+        } else {                   \
+            GTEST_SKIP() << (why); \
+        }                          \
     } while (0)
 
 #endif

@@ -62,7 +62,7 @@ TEST_F(FileLoadTest, ImagesAreRecognisedByTheirBytesWhateverTheName)
     EXPECT_EQ(image->bitsPerPixel, 24);
     EXPECT_EQ(image->pixels[0], 255);
     FreeImage(image);
-    EXPECT_EQ(files.reader.Data(), nullptr);   // the file's bytes are released
+    EXPECT_EQ(files.reader.Data(), nullptr);  // the file's bytes are released
 
     Write("text.png", {'n', 'o', 'p', 'e'});
     EXPECT_EQ(LoadImageFile(&files, "text.png"), nullptr);

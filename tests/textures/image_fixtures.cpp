@@ -40,8 +40,8 @@ Bytes EncodePng(const PngRecipe& recipe)
     png_set_write_fn(png, &out, WriteToVector, FlushNothing);
     if (recipe.idatSize > 0) png_set_compression_buffer_size(png, recipe.idatSize);
     png_set_IHDR(png, info, recipe.width, recipe.height, recipe.bitDepth, recipe.colourType,
-                 recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < recipe.palette.size(); i += 3) {
         palette.push_back({recipe.palette[i], recipe.palette[i + 1], recipe.palette[i + 2]});
@@ -54,13 +54,13 @@ Bytes EncodePng(const PngRecipe& recipe)
     colour.blue = recipe.transparent[2];
     if (!recipe.paletteAlpha.empty() || recipe.hasTransparentColour) {
         png_set_tRNS(png, info, recipe.paletteAlpha.empty() ? nullptr : recipe.paletteAlpha.data(),
-                     static_cast<int>(recipe.paletteAlpha.size()),
-                     recipe.hasTransparentColour ? &colour : nullptr);
+                     static_cast<int>(recipe.paletteAlpha.size()), recipe.hasTransparentColour ? &colour : nullptr);
     }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
     std::vector<Bytes> copy = recipe.rows;
-    for (Bytes& r : copy) rows.push_back(r.data());
+    for (Bytes& r : copy)
+        rows.push_back(r.data());
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -79,9 +79,7 @@ Bytes EncodeJpeg(const JpegRecipe& recipe)
     cinfo.image_width = recipe.width;
     cinfo.image_height = recipe.height;
     cinfo.input_components = recipe.components;
-    cinfo.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
-                           : recipe.components == 3 ? JCS_RGB
-                                                  : JCS_CMYK;
+    cinfo.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE : recipe.components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, recipe.quality, TRUE);
     cinfo.write_JFIF_header = recipe.jfif ? TRUE : FALSE;
@@ -113,7 +111,8 @@ Bytes MakeTga(int type, int width, int height, int bits, const Bytes& body)
     out[14] = static_cast<unsigned char>(height & 0xFF);
     out[15] = static_cast<unsigned char>(height >> 8);
     out[16] = static_cast<unsigned char>(bits);
-    for (size_t i = 0; i < body.size(); ++i) out[18 + i] = body[i];
+    for (size_t i = 0; i < body.size(); ++i)
+        out[18 + i] = body[i];
     return out;
 }
 

@@ -16,11 +16,11 @@ struct PngRecipe {
     int bitDepth;
     bool interlaced;
     std::vector<Bytes> rows;
-    std::vector<unsigned char> palette;   // RGB triples
+    std::vector<unsigned char> palette;  // RGB triples
     std::vector<unsigned char> paletteAlpha;
     bool hasTransparentColour;
-    uint16_t transparent[3];              // grey in [0], or RGB
-    int idatSize;                         // bytes per image data chunk; 0: libpng's default
+    uint16_t transparent[3];  // grey in [0], or RGB
+    int idatSize;             // bytes per image data chunk; 0: libpng's default
 };
 Bytes EncodePng(const PngRecipe& recipe);
 
@@ -32,7 +32,7 @@ struct JpegRecipe {
     int components;
     Bytes samples;
     bool jfif = true;
-    bool exif = false;        // an APP1 "Exif" segment right after SOI
+    bool exif = false;  // an APP1 "Exif" segment right after SOI
     bool progressive = false;
     bool arithmetic = false;  // arithmetic instead of Huffman coding
     int quality = 95;

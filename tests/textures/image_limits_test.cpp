@@ -47,7 +47,8 @@ Bytes DeclareJpeg(Bytes file, uint32_t width, uint32_t height)
 
 void Put32Be(Bytes& b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
 Bytes DeclarePng(Bytes file, uint32_t width, uint32_t height)
@@ -65,7 +66,8 @@ Bytes SmallPng()
     recipe.height = 8;
     recipe.colourType = PNG_COLOR_TYPE_RGB;
     recipe.bitDepth = 8;
-    for (int y = 0; y < 8; ++y) recipe.rows.push_back(Bytes(8 * 3, 77));
+    for (int y = 0; y < 8; ++y)
+        recipe.rows.push_back(Bytes(8 * 3, 77));
     return EncodePng(recipe);
 }
 
@@ -94,7 +96,8 @@ TEST(ImageLimits, DeclaredSizesPastTheLimitAreRefusedBeforeAllocating)
     // A run-length TGA with enough run packets for every pixel it declares.
     Bytes runs;
     const uint64_t pixels = 16385ull * 16384;
-    for (uint64_t n = 0; n < pixels; n += 128) runs.insert(runs.end(), {0xFF, 1, 2, 3});
+    for (uint64_t n = 0; n < pixels; n += 128)
+        runs.insert(runs.end(), {0xFF, 1, 2, 3});
     const Bytes grey = EncodeJpeg(Flat(64, 64, 1, 90));
     const Bytes colour = EncodeJpeg(Flat(64, 64, 3, 90));
     struct Case {

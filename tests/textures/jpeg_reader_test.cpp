@@ -18,7 +18,7 @@ JpegRecipe RedOverBlue(int width, int height)
         for (int x = 0; x < width; ++x) {
             bool top = y < height / 2;
             recipe.samples.insert(recipe.samples.end(), {static_cast<unsigned char>(top ? 220 : 20), 30,
-                                                     static_cast<unsigned char>(top ? 20 : 220)});
+                                                         static_cast<unsigned char>(top ? 20 : 220)});
         }
     }
     return recipe;
@@ -31,7 +31,8 @@ JpegRecipe GreyRamp(int width, int height)
     recipe.height = height;
     recipe.components = 1;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) recipe.samples.push_back(static_cast<unsigned char>(x * 255 / (width - 1)));
+        for (int x = 0; x < width; ++x)
+            recipe.samples.push_back(static_cast<unsigned char>(x * 255 / (width - 1)));
     }
     return recipe;
 }

@@ -17,7 +17,8 @@ JpegRecipe Stripes(int components)
     recipe.components = components;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 16; ++x) {
-            for (int c = 0; c < components; ++c) recipe.samples.push_back(static_cast<unsigned char>(x < 8 ? 40 + c * 60 : 200));
+            for (int c = 0; c < components; ++c)
+                recipe.samples.push_back(static_cast<unsigned char>(x < 8 ? 40 + c * 60 : 200));
         }
     }
     return recipe;
@@ -32,7 +33,8 @@ Bytes SmallPng(int colourType)
     recipe.bitDepth = 8;
     int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
     Bytes row;
-    for (int i = 0; i < 2 * channels; ++i) row.push_back(static_cast<unsigned char>(10 * (i + 1)));
+    for (int i = 0; i < 2 * channels; ++i)
+        row.push_back(static_cast<unsigned char>(10 * (i + 1)));
     recipe.rows.push_back(row);
     return EncodePng(recipe);
 }
@@ -98,8 +100,12 @@ TEST(LoadImage, FilesOutsideTheSignaturesAreUnrecognised)
         const char* what;
         Bytes file;
     } unknown[] = {
-        {"EXIF-first JPEG", exif}, {"APP0 that is not JFIF", jfxx}, {"run-length TGA", rle},
-        {"TGA with an identification field", tgaWithId}, {"GIF", gif}, {"empty file", Bytes()},
+        {"EXIF-first JPEG", exif},
+        {"APP0 that is not JFIF", jfxx},
+        {"run-length TGA", rle},
+        {"TGA with an identification field", tgaWithId},
+        {"GIF", gif},
+        {"empty file", Bytes()},
     };
     for (const Unknown& u : unknown) {
         SCOPED_TRACE(u.what);

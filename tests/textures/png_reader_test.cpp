@@ -9,7 +9,7 @@
 
 namespace {
 
-const int kWidth = 7;   // odd sizes: every interlace pass has rows
+const int kWidth = 7;  // odd sizes: every interlace pass has rows
 const int kHeight = 5;
 
 // The raw sample of channel c at (x, y), in [0, 2^depth - 1].
@@ -66,11 +66,16 @@ struct Case {
 unsigned Channels(int colourType)
 {
     switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;
+        case PNG_COLOR_TYPE_GRAY:
+            return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -83,8 +88,9 @@ unsigned Sample(const Case& k, int x, int y, int c)
     return seed * 5 % (Max(k.depth) + 1);
 }
 
-const unsigned char kPalette[6][3] = {{0, 0, 0}, {255, 0, 0}, {0, 200, 0}, {10, 20, 250}, {90, 91, 92}, {255, 255, 255}};
-const unsigned char kPaletteAlpha[4] = {0, 128, 255, 7};   // entries 4 and 5 stay opaque
+const unsigned char kPalette[6][3] = {{0, 0, 0},     {255, 0, 0},  {0, 200, 0},
+                                      {10, 20, 250}, {90, 91, 92}, {255, 255, 255}};
+const unsigned char kPaletteAlpha[4] = {0, 128, 255, 7};  // entries 4 and 5 stay opaque
 
 PngRecipe MakeSpec(const Case& k, bool interlaced)
 {
@@ -95,16 +101,19 @@ PngRecipe MakeSpec(const Case& k, bool interlaced)
     recipe.bitDepth = k.depth;
     recipe.interlaced = interlaced;
     SampleFn fn = [&k](int x, int y, int c) { return Sample(k, x, y, c); };
-    for (int y = 0; y < kHeight; ++y) recipe.rows.push_back(PackRow(y, Channels(k.colourType), k.depth, fn));
+    for (int y = 0; y < kHeight; ++y)
+        recipe.rows.push_back(PackRow(y, Channels(k.colourType), k.depth, fn));
     if (k.colourType == PNG_COLOR_TYPE_PALETTE) {
         int entries = k.depth == 1 ? 2 : k.depth == 2 ? 4 : 6;
-        for (int i = 0; i < entries; ++i) recipe.palette.insert(recipe.palette.end(), kPalette[i], kPalette[i] + 3);
+        for (int i = 0; i < entries; ++i)
+            recipe.palette.insert(recipe.palette.end(), kPalette[i], kPalette[i] + 3);
         if (k.paletteAlpha) recipe.paletteAlpha.assign(kPaletteAlpha, kPaletteAlpha + (entries < 4 ? entries : 4));
     }
     if (k.transparentColour) {
         // The colour of pixel (0, 0) becomes transparent.
         recipe.hasTransparentColour = true;
-        for (int c = 0; c < 3; ++c) recipe.transparent[c] = static_cast<uint16_t>(Sample(k, 0, 0, k.colourType == PNG_COLOR_TYPE_GRAY ? 0 : c));
+        for (int c = 0; c < 3; ++c)
+            recipe.transparent[c] = static_cast<uint16_t>(Sample(k, 0, 0, k.colourType == PNG_COLOR_TYPE_GRAY ? 0 : c));
     }
     return recipe;
 }
@@ -115,18 +124,21 @@ void Expected(const Case& k, int x, int y, unsigned out[4])
     out[3] = 255;
     if (k.colourType == PNG_COLOR_TYPE_PALETTE) {
         unsigned i = Sample(k, x, y, 0);
-        for (int c = 0; c < 3; ++c) out[c] = kPalette[i][c];
+        for (int c = 0; c < 3; ++c)
+            out[c] = kPalette[i][c];
         int entries = k.depth == 1 ? 2 : k.depth == 2 ? 4 : 6;
         if (k.paletteAlpha && static_cast<int>(i) < (entries < 4 ? entries : 4)) out[3] = kPaletteAlpha[i];
         return;
     }
     bool grey = k.colourType == PNG_COLOR_TYPE_GRAY || k.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
-    for (int c = 0; c < 3; ++c) out[c] = ToByte(Sample(k, x, y, grey ? 0 : c), k.depth);
+    for (int c = 0; c < 3; ++c)
+        out[c] = ToByte(Sample(k, x, y, grey ? 0 : c), k.depth);
     if (k.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) out[3] = ToByte(Sample(k, x, y, 1), k.depth);
     if (k.colourType == PNG_COLOR_TYPE_RGB_ALPHA) out[3] = ToByte(Sample(k, x, y, 3), k.depth);
     if (k.transparentColour) {
         bool same = true;
-        for (int c = 0; c < (grey ? 1 : 3); ++c) same = same && Sample(k, x, y, c) == Sample(k, 0, 0, c);
+        for (int c = 0; c < (grey ? 1 : 3); ++c)
+            same = same && Sample(k, x, y, c) == Sample(k, 0, 0, c);
         out[3] = same ? 0 : 255;
     }
 }
@@ -178,7 +190,8 @@ TEST(PngReader, EveryColourTypeAndDepthGivesEightBitRgbOrRgba)
                     unsigned want[4];
                     Expected(k, x, y, want);
                     const unsigned char* got = image->pixels + (y * kWidth + x) * bpp;
-                    for (int c = 0; c < bpp; ++c) wrong += got[c] != want[c];
+                    for (int c = 0; c < bpp; ++c)
+                        wrong += got[c] != want[c];
                 }
             }
             EXPECT_EQ(wrong, 0);
@@ -214,7 +227,8 @@ TEST(PngReader, InterlacedEqualsPlainForAPictureOfManyPasses)
     plain.bitDepth = 8;
     for (int y = 0; y < plain.height; ++y) {
         Bytes row;
-        for (int x = 0; x < plain.width * 4; ++x) row.push_back(static_cast<unsigned char>(x * 7 + y * 13));
+        for (int x = 0; x < plain.width * 4; ++x)
+            row.push_back(static_cast<unsigned char>(x * 7 + y * 13));
         plain.rows.push_back(row);
     }
     PngRecipe interlaced = plain;

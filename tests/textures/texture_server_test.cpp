@@ -14,7 +14,8 @@ Image* Counting(int width, int height, int bits, int first = 1)
 {
     Image* image = NewImage(width, height, bits);
     const int bytes = width * height * ((bits + 1) / 8);
-    for (int i = 0; i < bytes; ++i) image->pixels[i] = static_cast<unsigned char>(first + i);
+    for (int i = 0; i < bytes; ++i)
+        image->pixels[i] = static_cast<unsigned char>(first + i);
     return image;
 }
 
@@ -23,7 +24,8 @@ TEST(ImageRecord, NewImageIsZeroFilledAtItsSize)
     Image* big = NewImage(512, 512, 32);
     ASSERT_NE(big, nullptr);
     size_t nonZero = 0;
-    for (size_t i = 0; i < 1048576u; ++i) nonZero += big->pixels[i] != 0;
+    for (size_t i = 0; i < 1048576u; ++i)
+        nonZero += big->pixels[i] != 0;
     EXPECT_EQ(nonZero, 0u);
     EXPECT_EQ(big->width, 512);
     EXPECT_EQ(big->bitsPerPixel, 32);
@@ -64,7 +66,8 @@ TEST(TextureServerRegistry, RecordsKeepRegistrationOrderAndSettings)
     EXPECT_EQ(r->image->bitsPerPixel, 32);
     EXPECT_EQ(r->image->width, 8);
     EXPECT_EQ(r->image->height, 4);
-    for (int i = 0; i < 8 * 4 * 4; ++i) ASSERT_EQ(r->image->pixels[i], 0);
+    for (int i = 0; i < 8 * 4 * 4; ++i)
+        ASSERT_EQ(r->image->pixels[i], 0);
     EXPECT_EQ(r->clampS, 1);
     r = r->next;
     EXPECT_EQ(r->index, 2);
@@ -221,8 +224,7 @@ TEST_F(TextureServerGL, UploadedPixelsAreWhatAViewerSees)
     // bottom row first as a TGA does: bottom red, green, blue; top white,
     // black, yellow.
     Image* image = NewImage(3, 2, 24);
-    const unsigned char pixels[18] = {255, 0, 0, 0, 255, 0, 0, 0, 255,
-                                      255, 255, 255, 0, 0, 0, 255, 255, 0};
+    const unsigned char pixels[18] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 255, 0};
     memcpy(image->pixels, pixels, 18);
     TextureServer server;
     server.AddTexture("picture", image, 0, 0, 1, 1, false);
@@ -240,10 +242,14 @@ TEST_F(TextureServerGL, UploadedPixelsAreWhatAViewerSees)
     glClearColor(0.5f, 0.5f, 0.5f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(-1, -1);
-    glTexCoord2f(1, 0); glVertex2f(1, -1);
-    glTexCoord2f(1, 1); glVertex2f(1, 1);
-    glTexCoord2f(0, 1); glVertex2f(-1, 1);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
     glEnd();
     glFinish();
 

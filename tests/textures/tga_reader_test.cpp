@@ -14,7 +14,8 @@ const char kTooMany[] = "TGALoader: Too many pixels read";
 Bytes Repeat(const Bytes& pixel, int times)
 {
     Bytes out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), pixel.begin(), pixel.end());
+    for (int i = 0; i < times; ++i)
+        out.insert(out.end(), pixel.begin(), pixel.end());
     return out;
 }
 
@@ -34,8 +35,7 @@ TEST(TgaReader, UncompressedSwapsBlueAndRedAndKeepsRowOrder)
     EXPECT_EQ(image->width, 2);
     EXPECT_EQ(image->height, 2);
     EXPECT_EQ(image->bitsPerPixel, 24);
-    const unsigned char expected[12] = {0x30, 0x20, 0x10, 0x60, 0x50, 0x40,
-                                        0x90, 0x80, 0x70, 0xC0, 0xB0, 0xA0};
+    const unsigned char expected[12] = {0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0x90, 0x80, 0x70, 0xC0, 0xB0, 0xA0};
     EXPECT_EQ(memcmp(image->pixels, expected, 12), 0);
     EXPECT_TRUE(boxes.Boxes().empty());
     FreeImage(image);
@@ -62,9 +62,8 @@ TEST(TgaReader, RunLengthRawAndRunPackets)
     Image* image = Read(MakeTga(10, 4, 2, 24, body));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->bitsPerPixel, 24);
-    const unsigned char expected[24] = {0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 0x33, 0x22,
-                                        0x11, 0x33, 0x22, 0x11, 3, 2, 1, 6, 5, 4,
-                                        9, 8, 7, 12, 11, 10};
+    const unsigned char expected[24] = {0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 0x33, 0x22, 0x11,
+                                        3,    2,    1,    6,    5,    4,    9,    8,    7,    12,   11,   10};
     EXPECT_EQ(memcmp(image->pixels, expected, 24), 0);
     FreeImage(image);
 }
@@ -76,8 +75,7 @@ TEST(TgaReader, RunLengthPacketsCrossRowsAndKeepAlpha)
     Bytes body = {0x82, 10, 20, 30, 40, 0x00, 50, 60, 70, 80};
     Image* image = Read(MakeTga(10, 2, 2, 32, body));
     ASSERT_NE(image, nullptr);
-    const unsigned char expected[16] = {30, 20, 10, 40, 30, 20, 10, 40,
-                                        30, 20, 10, 40, 70, 60, 50, 80};
+    const unsigned char expected[16] = {30, 20, 10, 40, 30, 20, 10, 40, 30, 20, 10, 40, 70, 60, 50, 80};
     EXPECT_EQ(memcmp(image->pixels, expected, 16), 0);
     FreeImage(image);
 }
@@ -86,7 +84,8 @@ TEST(TgaReader, LargestPacketsFillAPicture)
 {
     // 128-pixel raw and run packets, the longest the format has.
     Bytes body = {0x7F};
-    for (int i = 0; i < 128; ++i) body.insert(body.end(), {static_cast<unsigned char>(i), 0, 0});
+    for (int i = 0; i < 128; ++i)
+        body.insert(body.end(), {static_cast<unsigned char>(i), 0, 0});
     body.insert(body.end(), {0xFF, 1, 2, 3});
     Image* image = Read(MakeTga(10, 16, 16, 24, body));
     ASSERT_NE(image, nullptr);
@@ -143,8 +142,7 @@ std::vector<Refusal> Refusals()
         {"huge picture in a tiny file", MakeTga(10, 65535, 65535, 32, {0xFF, 1, 2, 3, 4}), "ERROR",
          kInvalidInformation},
         {"run past the last pixel", MakeTga(10, 2, 2, 24, {0x84, 1, 2, 3}), "ERROR", kTooMany},
-        {"raw packet past the last pixel", MakeTga(10, 1, 1, 24, {0x01, 1, 2, 3, 4, 5, 6}), "ERROR",
-         kTooMany},
+        {"raw packet past the last pixel", MakeTga(10, 1, 1, 24, {0x01, 1, 2, 3, 4, 5, 6}), "ERROR", kTooMany},
     };
 }
 
@@ -171,8 +169,8 @@ TEST(TgaReader, NoDataGivesNoImageAndNoMessage)
 
 TEST(TgaReader, EveryTruncationOfAValidFileIsRefused)
 {
-    Bytes rle = MakeTga(10, 3, 3, 32, {0x83, 1, 2, 3, 4, 0x04, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
-                                       11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    Bytes rle = MakeTga(
+        10, 3, 3, 32, {0x83, 1, 2, 3, 4, 0x04, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
     Bytes plain = MakeTga(2, 3, 3, 24, Repeat({9, 8, 7}, 9));
     for (const Bytes* file : {&rle, &plain}) {
         Image* whole = Read(*file);

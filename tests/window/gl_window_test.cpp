@@ -75,7 +75,8 @@ TEST_F(GLWindowTest, FollowsARealResize)
     ASSERT_TRUE(window.Create("resize", 320, 240, 32, false));
     ASSERT_TRUE(window.Show());
     SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 400, 300);
-    for (int i = 0; i < 200 && window.Width() != 400; ++i) PumpFor(1);
+    for (int i = 0; i < 200 && window.Width() != 400; ++i)
+        PumpFor(1);
     EXPECT_EQ(window.Width(), 400);
     EXPECT_EQ(window.Height(), 300);
     GLint viewport[4];
@@ -145,7 +146,7 @@ TEST_F(GLWindowTest, CloseRequestSetsQuitAndKeysFollowPresses)
     EXPECT_FALSE(window.KeyDown(123));
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_ESCAPE;
-    e.key.keysym.mod = KMOD_LALT;       // system keys never reach the state
+    e.key.keysym.mod = KMOD_LALT;  // system keys never reach the state
     window.HandleEvent(e);
     EXPECT_FALSE(window.KeyDown(27));
 
@@ -153,7 +154,8 @@ TEST_F(GLWindowTest, CloseRequestSetsQuitAndKeysFollowPresses)
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    for (int i = 0; i < 100 && !window.QuitRequested(); ++i) window.PumpMessage();
+    for (int i = 0; i < 100 && !window.QuitRequested(); ++i)
+        window.PumpMessage();
     EXPECT_TRUE(window.QuitRequested());
 }
 

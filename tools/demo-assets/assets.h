@@ -5,8 +5,8 @@
 #include <vector>
 
 struct AssetFile {
-  std::string name;
-  std::vector<uint8_t> bytes;
+    std::string name;
+    std::vector<uint8_t> bytes;
 };
 
 // Builds all assets. On failure returns false and sets `error`.

@@ -5,10 +5,10 @@
 #include <vector>
 
 struct RenderedAudio {
-  int sampleRate = 44100;
-  double durationSeconds = 0.0;  // what libopenmpt reports for the module
-  std::vector<float> stereo;     // interleaved left, right
-  size_t Frames() const { return stereo.size() / 2; }
+    int sampleRate = 44100;
+    double durationSeconds = 0.0;  // what libopenmpt reports for the module
+    std::vector<float> stereo;     // interleaved left, right
+    size_t Frames() const { return stereo.size() / 2; }
 };
 
 // Plays the module once, without looping, at `sampleRate` Hz stereo in

@@ -5,8 +5,8 @@
 namespace {
 
 struct Glyph {
-  char c;
-  const char* rows[kGlyphHeight];
+    char c;
+    const char* rows[kGlyphHeight];
 };
 
 const Glyph kGlyphs[] = {
@@ -61,8 +61,8 @@ const Glyph kGlyphs[] = {
 };
 
 struct CodedGlyph {
-  unsigned char code;
-  const char* rows[kGlyphHeight];
+    unsigned char code;
+    const char* rows[kGlyphHeight];
 };
 
 // Lower case sits on the same baseline as upper case; letters with a
@@ -122,72 +122,77 @@ const CodedGlyph kExactGlyphs[] = {
     {254, {".....", "#####", "#####", "#####", "#####", "#####", "....."}},
 };
 
-bool PixelSet(const char* const* rows, int col, int row) {
-  if (col < 0 || row < 0 || col >= kGlyphWidth || row >= kGlyphHeight) return false;
-  return rows[row][col] == '#';
+bool PixelSet(const char* const* rows, int col, int row)
+{
+    if (col < 0 || row < 0 || col >= kGlyphWidth || row >= kGlyphHeight) return false;
+    return rows[row][col] == '#';
 }
 
 }  // namespace
 
-const char* const* GlyphRows(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (const Glyph& g : kGlyphs)
-    if (g.c == c) return g.rows;
-  return nullptr;
+const char* const* GlyphRows(char c)
+{
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const Glyph& g : kGlyphs)
+        if (g.c == c) return g.rows;
+    return nullptr;
 }
 
-const char* const* GlyphRowsExact(unsigned char code) {
-  for (const CodedGlyph& g : kExactGlyphs)
-    if (g.code == code) return g.rows;
-  if (code >= 'a' && code <= 'z') return nullptr;
-  for (const Glyph& g : kGlyphs)
-    if (static_cast<unsigned char>(g.c) == code) return g.rows;
-  return nullptr;
+const char* const* GlyphRowsExact(unsigned char code)
+{
+    for (const CodedGlyph& g : kExactGlyphs)
+        if (g.code == code) return g.rows;
+    if (code >= 'a' && code <= 'z') return nullptr;
+    for (const Glyph& g : kGlyphs)
+        if (static_cast<unsigned char>(g.c) == code) return g.rows;
+    return nullptr;
 }
 
-bool GlyphDescends(unsigned char code) {
-  return code == 'g' || code == 'j' || code == 'p' || code == 'q' || code == 'y';
+bool GlyphDescends(unsigned char code)
+{
+    return code == 'g' || code == 'j' || code == 'p' || code == 'q' || code == 'y';
 }
 
-int TextWidth(const std::string& text, int scale, int spacing) {
-  if (text.empty()) return 0;
-  int n = static_cast<int>(text.size());
-  return (n * kGlyphWidth + (n - 1) * spacing) * scale;
+int TextWidth(const std::string& text, int scale, int spacing)
+{
+    if (text.empty()) return 0;
+    int n = static_cast<int>(text.size());
+    return (n * kGlyphWidth + (n - 1) * spacing) * scale;
 }
 
-void DrawText(Mask& mask, const std::string& text, int x, int y, int scale, int spacing,
-              float roundness) {
-  // Hard cells first, in a padded scratch mask of the text's own size.
-  const int pad = scale * 2;
-  const int w = TextWidth(text, scale, spacing) + 2 * pad;
-  const int h = kGlyphHeight * scale + 2 * pad;
-  if (w <= 2 * pad) return;
-  Mask cells(w, h);
-  int penX = pad;
-  for (char c : text) {
-    const char* const* rows = GlyphRows(c);
-    if (rows) {
-      for (int row = 0; row < kGlyphHeight; ++row)
-        for (int col = 0; col < kGlyphWidth; ++col) {
-          if (!PixelSet(rows, col, row)) continue;
-          for (int py = 0; py < scale; ++py)
-            for (int px = 0; px < scale; ++px)
-              cells.Set(penX + col * scale + px, pad + row * scale + py, 1.0f);
+void DrawText(Mask& mask, const std::string& text, int x, int y, int scale, int spacing, float roundness)
+{
+    // Hard cells first, in a padded scratch mask of the text's own size.
+    const int pad = scale * 2;
+    const int w = TextWidth(text, scale, spacing) + 2 * pad;
+    const int h = kGlyphHeight * scale + 2 * pad;
+    if (w <= 2 * pad) return;
+    Mask cells(w, h);
+    int penX = pad;
+    for (char c : text) {
+        const char* const* rows = GlyphRows(c);
+        if (rows) {
+            for (int row = 0; row < kGlyphHeight; ++row)
+                for (int col = 0; col < kGlyphWidth; ++col) {
+                    if (!PixelSet(rows, col, row)) continue;
+                    for (int py = 0; py < scale; ++py)
+                        for (int px = 0; px < scale; ++px)
+                            cells.Set(penX + col * scale + px, pad + row * scale + py, 1.0f);
+                }
         }
+        penX += (kGlyphWidth + spacing) * scale;
     }
-    penX += (kGlyphWidth + spacing) * scale;
-  }
-  // Blurring and cutting at a level just below one half rounds the corners
-  // and joins pixels that touch diagonally into one stroke; the soft cut
-  // doubles as antialiasing.
-  const int radius = static_cast<int>(std::lround(scale * roundness * 0.3f));
-  Mask soft = radius > 0 ? cells.Blurred(radius) : cells;
-  const float level = 0.42f;
-  const float edge = radius > 0 ? 0.5f / (radius * 2.0f + 1.0f) : 0.5f;
-  for (int py = 0; py < h; ++py)
-    for (int px = 0; px < w; ++px) {
-      float v = soft.Get(px, py);
-      float cover = radius > 0 ? Clamp01((v - level) / (2 * edge) + 0.5f) : v;
-      if (cover > 0.0f) mask.Max(x - pad + px, y - pad + py, cover);
-    }
+    // Blurring and cutting at a level just below one half rounds the corners
+    // and joins pixels that touch diagonally into one stroke; the soft cut
+    // doubles as antialiasing.
+    const int radius = static_cast<int>(std::lround(scale * roundness * 0.3f));
+    Mask soft = radius > 0 ? cells.Blurred(radius) : cells;
+    const float level = 0.42f;
+    const float edge = radius > 0 ? 0.5f / (radius * 2.0f + 1.0f) : 0.5f;
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            float v = soft.Get(px, py);
+            float cover = radius > 0 ? Clamp01((v - level) / (2 * edge) + 0.5f) : v;
+            if (cover > 0.0f) mask.Max(x - pad + px, y - pad + py, cover);
+        }
 }

@@ -30,5 +30,4 @@ int TextWidth(const std::string& text, int scale, int spacing);
 // Draws `text` with its top-left corner at (x, y). Each font pixel becomes a
 // scale x scale cell whose corners are rounded by `roundness` (0 square,
 // 1 circle); cells that touch are joined so strokes stay solid.
-void DrawText(Mask& mask, const std::string& text, int x, int y, int scale, int spacing,
-              float roundness);
+void DrawText(Mask& mask, const std::string& text, int x, int y, int scale, int spacing, float roundness);

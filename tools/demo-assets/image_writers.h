@@ -9,13 +9,10 @@
 // 24 or 32 bits per pixel. Rows are stored top row first and the descriptor
 // says so, so ordinary viewers show the picture upright and the player,
 // which keeps the file's row order, gets row 0 = top like PNG and JPEG.
-std::vector<uint8_t> EncodeTga(const std::vector<uint8_t>& pixels, int width, int height,
-                               int bitsPerPixel);
+std::vector<uint8_t> EncodeTga(const std::vector<uint8_t>& pixels, int width, int height, int bitsPerPixel);
 
 // 8-bit RGB (channels 3) or RGBA (channels 4) PNG, not interlaced.
-std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& pixels, int width, int height,
-                               int channels);
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& pixels, int width, int height, int channels);
 
 // Baseline JFIF JPEG of 3-component RGB pixels.
-std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int height,
-                                int quality);
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, int quality);

@@ -7,23 +7,23 @@
 #include "tools/demo-assets/xm_writer.h"
 
 struct SongSection {
-  std::string name;
-  int startRow;  // from the start of the song
-  int rows;
+    std::string name;
+    int startRow;  // from the start of the song
+    int rows;
 };
 
 struct SongLayout {
-  int bpm;
-  int speed;       // ticks per row
-  int rowsPerBeat;
-  int beatsPerBar;
-  std::vector<SongSection> sections;
+    int bpm;
+    int speed;  // ticks per row
+    int rowsPerBeat;
+    int beatsPerBar;
+    std::vector<SongSection> sections;
 
-  double RowMs() const { return 2500.0 / bpm * speed; }
-  double BeatMs() const { return RowMs() * rowsPerBeat; }
-  double BarMs() const { return BeatMs() * beatsPerBar; }
-  int TotalRows() const;
-  double TotalMs() const { return TotalRows() * RowMs(); }
+    double RowMs() const { return 2500.0 / bpm * speed; }
+    double BeatMs() const { return RowMs() * rowsPerBeat; }
+    double BarMs() const { return BeatMs() * beatsPerBar; }
+    int TotalRows() const;
+    double TotalMs() const { return TotalRows() * RowMs(); }
 };
 
 SongLayout MakeSongLayout();

@@ -1,8 +1,8 @@
 #include "convert.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -44,7 +44,7 @@ struct Converter {
     Model* model;
     ConvertSummary* summary;
     std::string* error;
-    std::vector<bool> textured;   // per source material
+    std::vector<bool> textured;  // per source material
 
     bool Materials();
     std::string TextureName(const aiString& path, unsigned index);
@@ -103,13 +103,14 @@ bool Converter::Materials()
             *error = "material name \"" + name + "\" is longer than 254 characters";
             return false;
         }
-        Material& m = AddMaterial(*model, name.c_str(), ColourByte(colour.r), ColourByte(colour.g),
-                                  ColourByte(colour.b));
+        Material& m =
+            AddMaterial(*model, name.c_str(), ColourByte(colour.r), ColourByte(colour.g), ColourByte(colour.b));
         SetModelName(m.secondName, own.C_Str());
         textured.push_back(hasTexture);
         if (hasTexture) {
             bool known = false;
-            for (const std::string& t : summary->textures) known = known || t == name;
+            for (const std::string& t : summary->textures)
+                known = known || t == name;
             if (!known) summary->textures.push_back(name);
         }
     }

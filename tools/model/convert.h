@@ -10,7 +10,7 @@ struct ConvertOptions {
     std::string input;
     std::string output;
     float scale = 1.0f;
-    bool flipYZ = false;   // Z-up source: (x, y, z) becomes (x, z, -y)
+    bool flipYZ = false;  // Z-up source: (x, y, z) becomes (x, z, -y)
 };
 
 struct ConvertSummary {

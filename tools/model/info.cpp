@@ -2,23 +2,22 @@
 
 void PrintModelText(FILE* out, const Model& model, const ModelLoadReport& report)
 {
-    fprintf(out, "objectCount %d, %zu objects stored\n", static_cast<int>(model.objectCount),
-            model.objects.size());
+    fprintf(out, "objectCount %d, %zu objects stored\n", static_cast<int>(model.objectCount), model.objects.size());
     fprintf(out, "materialCount %d, %zu materials stored\n", static_cast<int>(model.materialCount),
             model.materials.size());
     for (size_t i = 0; i < model.objects.size(); ++i) {
         const MeshObject& o = model.objects[i];
-        fprintf(out, "object %zu \"%s\": %s, material %u, %zu vertices, %zu normals, %zu texcoords, %zu faces%s\n",
-                i, o.name, o.textured ? "textured" : "untextured", static_cast<unsigned>(o.material),
-                o.vertices.size(), o.normals.size(), o.texCoords.size(), o.faces.size(),
+        fprintf(out, "object %zu \"%s\": %s, material %u, %zu vertices, %zu normals, %zu texcoords, %zu faces%s\n", i,
+                o.name, o.textured ? "textured" : "untextured", static_cast<unsigned>(o.material), o.vertices.size(),
+                o.normals.size(), o.texCoords.size(), o.faces.size(),
                 static_cast<int64_t>(i) < model.objectCount ? "" : " (not drawn: past objectCount)");
     }
     for (size_t i = 0; i < model.materials.size(); ++i) {
         const Material& m = model.materials[i];
-        fprintf(out, "material %zu \"%s\": colour %u %u %u\n", i, m.name, m.colour[0], m.colour[1],
-                m.colour[2]);
+        fprintf(out, "material %zu \"%s\": colour %u %u %u\n", i, m.name, m.colour[0], m.colour[1], m.colour[2]);
     }
-    for (const std::string& w : report.warnings) fprintf(out, "warning: %s\n", w.c_str());
+    for (const std::string& w : report.warnings)
+        fprintf(out, "warning: %s\n", w.c_str());
 }
 
 std::string JsonString(const char* text)
@@ -54,16 +53,16 @@ void PrintModelJson(FILE* out, const Model& model, const ModelLoadReport& report
                 o.faces.size());
         for (size_t k = 0; k < o.faces.size(); ++k) {
             const Face& f = o.faces[k];
-            fprintf(out, "%s[%d,%d,%d,%d,%d,%d,%d]", k ? "," : "", f.vertex[0], f.vertex[1], f.vertex[2],
-                    f.texCoord[0], f.texCoord[1], f.texCoord[2], f.material);
+            fprintf(out, "%s[%d,%d,%d,%d,%d,%d,%d]", k ? "," : "", f.vertex[0], f.vertex[1], f.vertex[2], f.texCoord[0],
+                    f.texCoord[1], f.texCoord[2], f.material);
         }
         fprintf(out, "]}");
     }
     fprintf(out, "],\"materials\":[");
     for (size_t i = 0; i < model.materials.size(); ++i) {
         const Material& m = model.materials[i];
-        fprintf(out, "%s{\"name\":%s,\"colour\":[%u,%u,%u]}", i ? "," : "", JsonString(m.name).c_str(),
-                m.colour[0], m.colour[1], m.colour[2]);
+        fprintf(out, "%s{\"name\":%s,\"colour\":[%u,%u,%u]}", i ? "," : "", JsonString(m.name).c_str(), m.colour[0],
+                m.colour[1], m.colour[2]);
     }
     fprintf(out, "],\"warnings\":[");
     for (size_t i = 0; i < report.warnings.size(); ++i)

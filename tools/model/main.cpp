@@ -37,7 +37,8 @@ bool ReadFile(const char* path, std::vector<uint8_t>* bytes)
     if (!f) return false;
     uint8_t block[65536];
     size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0) bytes->insert(bytes->end(), block, block + n);
+    while ((n = fread(block, 1, sizeof block, f)) > 0)
+        bytes->insert(bytes->end(), block, block + n);
     bool ok = !ferror(f);
     fclose(f);
     return ok;
@@ -72,10 +73,8 @@ int Info(int argc, char** argv)
     Model model;
     ModelLoadReport report;
     LoadModelFromMemory(model, bytes.data(), bytes.size(), &report);
-    if (json)
-        PrintModelJson(stdout, model, report);
-    else
-        PrintModelText(stdout, model, report);
+    if (json) PrintModelJson(stdout, model, report);
+    else PrintModelText(stdout, model, report);
     return report.warnings.empty() ? kExitOk : kExitFailed;
 }
 
@@ -134,13 +133,14 @@ int Convert(int argc, char** argv)
             options.output.c_str(), model.objects.size(), summary.faces, model.materials.size());
     for (size_t i = 0; i < model.objects.size(); ++i) {
         const MeshObject& o = model.objects[i];
-        fprintf(stderr, "  object %zu \"%s\": %d vertices, %d faces, %s\n", i, o.name, o.vertexCount,
-                o.faceCount, o.textured ? (std::string("texture \"") + model.materials[o.material].name + "\"").c_str()
-                                        : "flat colour");
+        fprintf(
+            stderr, "  object %zu \"%s\": %d vertices, %d faces, %s\n", i, o.name, o.vertexCount, o.faceCount,
+            o.textured ? (std::string("texture \"") + model.materials[o.material].name + "\"").c_str() : "flat colour");
     }
     for (const std::string& file : summary.writtenFiles)
         fprintf(stderr, "  wrote the embedded picture %s\n", file.c_str());
-    for (const std::string& note : summary.notes) fprintf(stderr, "  note: %s\n", note.c_str());
+    for (const std::string& note : summary.notes)
+        fprintf(stderr, "  note: %s\n", note.c_str());
     if (!summary.textures.empty()) {
         fprintf(stderr, "textures the script must load, each under its file name:\n");
         for (const std::string& t : summary.textures)

@@ -6,13 +6,13 @@
 #include <vector>
 
 struct OverlayAsset {
-  std::string name;  // as the player looks it up, e.g. "debug/debfont.bin"
-  std::vector<uint8_t> bytes;
+    std::string name;  // as the player looks it up, e.g. "debug/debfont.bin"
+    std::vector<uint8_t> bytes;
 };
 
 constexpr int kFontPicture = 256;  // the font file is 256 x 256 coverage bytes
 constexpr int kFontCell = 16;
-constexpr int kFontScale = 2;      // one font pixel becomes 2 x 2 picture pixels
+constexpr int kFontScale = 2;               // one font pixel becomes 2 x 2 picture pixels
 constexpr uint8_t kFontEdgeCoverage = 150;  // most a cell's top or bottom row holds
 
 // Coverage of the font picture (0, or 255 but kFontEdgeCoverage in the top

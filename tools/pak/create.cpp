@@ -20,7 +20,8 @@ namespace {
 
 constexpr uint64_t kProgressFrom = 4u << 20;  // inputs this large show progress
 
-const char kUsageShort[] = "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...";
+const char kUsageShort[] =
+    "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...";
 const char kUsage[] =
     "usage: quorvex-pak create PACK [-m0..-m5] [--audio auto|on|off] [--solid]\n"
     "                          [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...\n";
@@ -128,7 +129,8 @@ struct Collector {
         if (!f) return false;
         uint8_t buffer[65536];
         size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) data->insert(data->end(), buffer, buffer + n);
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+            data->insert(data->end(), buffer, buffer + n);
         bool ok = !ferror(f);
         fclose(f);
         return ok;
@@ -160,7 +162,8 @@ struct Collector {
             }
             closedir(dir);
             std::sort(entries.begin(), entries.end());
-            for (const auto& e : entries) Add(full + "/" + e, given + "/" + e, false);
+            for (const auto& e : entries)
+                Add(full + "/" + e, given + "/" + e, false);
             return;
         }
         if (!S_ISREG(st.st_mode)) return;
@@ -260,7 +263,8 @@ int CommandCreate(int argc, char** argv)
         return 1;
     }
     std::vector<std::string> keys;
-    for (const auto& m : collector.members) keys.push_back(ReaderKey(m.name));
+    for (const auto& m : collector.members)
+        keys.push_back(ReaderKey(m.name));
     for (size_t i = 0; i < keys.size(); ++i) {
         for (size_t j = 0; j < i; ++j) {
             if (keys[i] == keys[j]) {
@@ -278,7 +282,8 @@ int CommandCreate(int argc, char** argv)
     pack.encrypt = options.hasPassword;
     pack.password = options.password;
     uint64_t total = 0;
-    for (const auto& m : collector.members) total += m.data.size();
+    for (const auto& m : collector.members)
+        total += m.data.size();
     PackProgress progress;
     if (total >= kProgressFrom) {
         progress = [](uint64_t done, uint64_t all) {
@@ -290,7 +295,8 @@ int CommandCreate(int argc, char** argv)
     std::vector<PackMemberReport> report;
     std::string error;
     const bool ok = WritePack(collector.members, pack, &archive, &report, &error, progress);
-    for (char& c : pack.password) c = 0;
+    for (char& c : pack.password)
+        c = 0;
     if (progress) fputc('\n', stderr);
     if (!ok) {
         PrintError("%s", error.c_str());
@@ -302,8 +308,7 @@ int CommandCreate(int argc, char** argv)
         for (const auto& r : report) {
             const char* how = r.method == 0x30 ? "stored" : r.audio ? "audio" : "lz";
             printf("%10llu -> %10llu %6.1f%%  %-6s", static_cast<unsigned long long>(r.unpacked),
-                   static_cast<unsigned long long>(r.packed), r.unpacked ? 100.0 * r.packed / r.unpacked : 100.0,
-                   how);
+                   static_cast<unsigned long long>(r.packed), r.unpacked ? 100.0 * r.packed / r.unpacked : 100.0, how);
             if (r.audio) printf(" %dch", r.channels);
             else printf("    ");
             printf("  %s\n", r.name.c_str());

@@ -20,8 +20,8 @@ void PrintBlock(const PackBlockInfo& b)
         return;
     }
     printf("%-32s %10u %10u  %s  %u.%u  %-5s %-9s %08x\n", PrintableName(b.name).c_str(), b.packSize, b.unpSize,
-           b.method == 0x30 ? "stored" : "lz    ", b.unpVer / 10, b.unpVer % 10,
-           (b.flags & 0x0010) ? "solid" : "-", (b.flags & 0x0004) ? "encrypted" : "-", b.fileCrc);
+           b.method == 0x30 ? "stored" : "lz    ", b.unpVer / 10, b.unpVer % 10, (b.flags & 0x0010) ? "solid" : "-",
+           (b.flags & 0x0004) ? "encrypted" : "-", b.fileCrc);
 }
 
 }  // namespace
@@ -37,8 +37,9 @@ int CommandList(int argc, char** argv)
         PrintError("%s is not a RAR archive", options.positional[0]);
         return 1;
     }
-    printf("%-32s %10s %10s  %-6s  %-3s  %-5s %-9s %-8s\n", "Name", "Packed", "Unpacked", "Method", "Ver",
-           "Solid", "Encrypted", "CRC-32");
-    for (const PackBlockInfo& b : blocks) PrintBlock(b);
+    printf("%-32s %10s %10s  %-6s  %-3s  %-5s %-9s %-8s\n", "Name", "Packed", "Unpacked", "Method", "Ver", "Solid",
+           "Encrypted", "CRC-32");
+    for (const PackBlockInfo& b : blocks)
+        PrintBlock(b);
     return 0;
 }

@@ -14,8 +14,7 @@ struct PakCommand {
 };
 
 const PakCommand kCommands[] = {
-    {"list", "list PACK", "Shows every block of PACK: members with their sizes, method and CRC.",
-     CommandList},
+    {"list", "list PACK", "Shows every block of PACK: members with their sizes, method and CRC.", CommandList},
     {"extract", "extract PACK MEMBER [-p PASSWORD | -P FILE] [-o FILE] [-v]",
      "Writes MEMBER of PACK to FILE (-o) or to standard output. -p gives the password,\n"
      "-P reads it from the first line of FILE, -v shows the reader's diagnostics.",
@@ -24,8 +23,7 @@ const PakCommand kCommands[] = {
      "Extracts every member of PACK in memory and reports OK or FAILED for each;\n"
      "exit status 1 when any failed.",
      CommandTest},
-    {"create",
-     "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...",
+    {"create", "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...",
      "Packs the FILEs (folders with everything in them) into PACK. -m0 stores, -m5\n"
      "packs hardest (default -m3); --audio chooses the audio coder for WAV data;\n"
      "--solid packs the members as one stream; -p/-P encrypt with a password;\n"
@@ -38,7 +36,8 @@ bool IsHelp(const char* a) { return strcmp(a, "--help") == 0 || strcmp(a, "-h") 
 void PrintUsage(FILE* out)
 {
     fprintf(out, "usage:\n");
-    for (const PakCommand& c : kCommands) fprintf(out, "  quorvex-pak %s\n", c.usage);
+    for (const PakCommand& c : kCommands)
+        fprintf(out, "  quorvex-pak %s\n", c.usage);
     fprintf(out, "  quorvex-pak COMMAND --help\n  quorvex-pak --version\n");
 }
 

@@ -17,7 +17,8 @@ bool ReadPasswordFile(const char* path, std::string* password)
     }
     password->clear();
     int c;
-    while ((c = fgetc(f)) != EOF && c != '\n' && c != '\r') password->push_back(static_cast<char>(c));
+    while ((c = fgetc(f)) != EOF && c != '\n' && c != '\r')
+        password->push_back(static_cast<char>(c));
     fclose(f);
     return true;
 }
@@ -26,7 +27,8 @@ bool ReadPasswordFile(const char* path, std::string* password)
 
 PakOptions::~PakOptions()
 {
-    for (char& c : password) c = 0;
+    for (char& c : password)
+        c = 0;
 }
 
 void PrintError(const char* format, ...)
