@@ -11,6 +11,7 @@
 #include "data/rarpack/lz_encoder.h"
 #include "data/rarpack/match_finder.h"
 #include "data/rarpack/member_coder.h"
+#include "data/rarpack/mode_probe.h"
 #include "data/rarpack/rar_cipher.h"
 #include "data/rarpack/rar_format.h"
 #include "data/rarpack/stream_writer.h"
@@ -92,35 +93,6 @@ MemberPlan PlanAudio(const uint8_t* all, size_t start, size_t end, int channels,
     return p;
 }
 
-// Order-0 bits of audio-mode symbols over the start of the data, for the best
-// channel count: a cheap bound on what audio mode could reach.
-double AudioSampleBitsPerByte(const uint8_t* data, size_t size, const AudioState& audio)
-{
-    const size_t n = size < 8192 ? size : 8192;
-    double best = 1e9;
-    std::vector<AudioOp> ops;
-    for (int c = 1; c <= 4; ++c) {
-        AudioState s = audio;
-        ops.clear();
-        EncodeAudio(&s, c, data, n, &ops);
-        std::vector<uint32_t> counts(4 * 256, 0);
-        for (const AudioOp& op : ops)
-            ++counts[op.channel * 256 + op.symbol];
-        double bits = 0;
-        for (int ch = 0; ch < c; ++ch) {
-            uint64_t total = 0;
-            for (int k = 0; k < 256; ++k)
-                total += counts[ch * 256 + k];
-            for (int k = 0; k < 256; ++k) {
-                uint32_t f = counts[ch * 256 + k];
-                if (f) bits -= f * std::log2(static_cast<double>(f) / static_cast<double>(total));
-            }
-        }
-        if (n) best = std::min(best, bits / static_cast<double>(n));
-    }
-    return best;
-}
-
 // How a chain is compressed: the level, the audio choice, the cipher's block
 // size the packed data is padded to, the segment length, and the progress
 // report with the bytes done before this chain and in all.
@@ -156,20 +128,26 @@ void PlanMember(Chain* c, size_t k, MatchFinder* finder, const CompressOptions& 
     MemberPlan& chosen = c->plans[k];
     PlanContext ctx{c->haveInForce ? &c->inForce : nullptr, k + 1 < n, o.level};
     bool have = false;
-    if (o.audio != AudioChoice::kOn) {
+    // A quick look first: it spares the LZ parse where sound prediction
+    // wins by far, and the audio trials where they cannot win.
+    ModeProbe probe;
+    if (o.audio == AudioChoice::kAuto) ProbeModes(c->all.data() + start, end - start, c->audio, &probe);
+    if (o.audio == AudioChoice::kOff || (o.audio == AudioChoice::kAuto && !probe.AudioClearlyWins())) {
         chosen = PlanLz(c->all.data(), start, end, o.level, finder, c->history, c->audio, ctx);
         have = true;
     }
     bool tryAudio = o.audio == AudioChoice::kOn;
     if (o.audio == AudioChoice::kAuto) {
         // Audio mode only where it could win: data that LZ already packs far
-        // better than sound prediction would (text, code) is spared the four
-        // trial runs.
-        double lzBitsPerByte = static_cast<double>(chosen.bits) / static_cast<double>(end - start);
-        tryAudio = AudioSampleBitsPerByte(c->all.data() + start, end - start, c->audio) < lzBitsPerByte * 1.15 + 0.25;
+        // better than sound prediction would (text, code) is spared the
+        // trials, and so is data whose deltas look no better than storing.
+        const double best = probe.audioBits[probe.BestChannels()];
+        const double lzBitsPerByte = have ? static_cast<double>(chosen.bits) / static_cast<double>(end - start) : 1e9;
+        tryAudio = best < lzBitsPerByte * 1.15 + 0.25 && best < 8.0 - 0.03;
     }
     if (tryAudio) {
         for (int ch = 1; ch <= 4; ++ch) {
+            if (o.audio == AudioChoice::kAuto && !probe.WorthTrying(ch)) continue;
             MemberPlan a = PlanAudio(c->all.data(), start, end, ch, c->history, c->audio, ctx);
             if (!have || a.bits < chosen.bits) {
                 chosen = std::move(a);
