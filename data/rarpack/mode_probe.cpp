@@ -12,18 +12,26 @@
 
 namespace {
 
-constexpr size_t kWindow = 16u << 10;
+constexpr size_t kWindow = 4u << 10;
 constexpr int kWindows = 4;
+// Audio wins clearly below this share of the LZ figure.
+constexpr double kClearWin = 0.8;
 
+// Order-0 bits of the counts, with the usual correction for a small sample
+// (which otherwise looks less random than the whole).
 double OrderZeroBits(const uint32_t* counts, int n)
 {
     uint64_t total = 0;
-    for (int k = 0; k < n; ++k)
+    int used = 0;
+    for (int k = 0; k < n; ++k) {
         total += counts[k];
+        used += counts[k] != 0;
+    }
     double bits = 0;
     for (int k = 0; k < n; ++k) {
         if (counts[k]) bits -= counts[k] * std::log2(static_cast<double>(counts[k]) / static_cast<double>(total));
     }
+    if (used > 1) bits += (used - 1) / (2 * std::log(2.0));
     return bits;
 }
 
@@ -113,7 +121,7 @@ int ModeProbe::BestChannels() const
     return best;
 }
 
-bool ModeProbe::AudioClearlyWins() const { return repeated < 0.02 && audioBits[BestChannels()] < 0.8 * lzBits; }
+bool ModeProbe::AudioClearlyWins() const { return repeated < 0.02 && audioBits[BestChannels()] < kClearWin * lzBits; }
 
 bool ModeProbe::WorthTrying(int channels) const
 {
@@ -137,6 +145,7 @@ void ProbeModes(const uint8_t* data, size_t size, const AudioState& audio, ModeP
     if (sample.empty()) return;
     for (int c = 1; c <= 4; ++c)
         out->audioBits[c] = AudioBits(sample, c, audio);
-    out->lzBits = LzBits(sample);
+    // The LZ figure only matters where audio could win clearly.
+    out->lzBits = out->audioBits[out->BestChannels()] < kClearWin * 8 ? LzBits(sample) : 8;
     out->repeated = RepeatedShare(data, size);
 }
