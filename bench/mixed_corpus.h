@@ -293,42 +293,43 @@ inline PackInput Member(const std::string& name, Bytes data)
     return in;
 }
 
-// The whole corpus, about 30 MB in some 150 files.
-inline std::vector<PackInput> Build()
+// The whole corpus, about 30 MB in some 180 files; `scale` below 1 makes a
+// smaller one of the same mix (for tests).
+inline std::vector<PackInput> Build(double scale = 1.0)
 {
     std::vector<PackInput> v;
     Rng r{2026};
-    const size_t kMB = 1u << 20;
+    const size_t kMB = static_cast<size_t>((1u << 20) * scale);
     size_t total = 0;
-    for (int i = 0; total < 4 * kMB; ++i) {
+    for (int i = 0; i == 0 || total < 4 * kMB; ++i) {
         Bytes d = Prose(20000 + r.Below(300000), static_cast<uint32_t>(i));
         total += d.size();
         v.push_back(Member("text\\story" + std::to_string(i) + ".txt", std::move(d)));
     }
-    for (int i = 0; total < 7 * kMB; ++i) {
+    for (int i = 0; i == 0 || total < 7 * kMB; ++i) {
         Bytes d = SourceCode(5000 + r.Below(120000), static_cast<uint32_t>(i));
         total += d.size();
         v.push_back(Member("src\\part" + std::to_string(i) + ".cpp", std::move(d)));
     }
-    for (int i = 0; total < 15 * kMB; ++i) {
+    for (int i = 0; i == 0 || total < 15 * kMB; ++i) {
         Bytes d = Program(40000 + r.Below(1500000), static_cast<uint32_t>(i));
         total += d.size();
         v.push_back(Member("bin\\module" + std::to_string(i) + ".dll", std::move(d)));
     }
-    for (int i = 0; total < 24 * kMB; ++i) {
+    for (int i = 0; i == 0 || total < 24 * kMB; ++i) {
         const int bits = i % 3 == 2 ? 8 : 16;
         const int channels = i % 2 == 0 ? 2 : 1;
         Bytes d = Wave(40000 + r.Below(300000), bits, channels, static_cast<uint32_t>(i));
         total += d.size();
         v.push_back(Member("sound\\sample" + std::to_string(i) + ".wav", std::move(d)));
     }
-    for (int i = 0; total < 27 * kMB; ++i) {
+    for (int i = 0; i == 0 || total < 27 * kMB; ++i) {
         const int side = 128 << r.Below(3);
         Bytes d = Png(side, side, i % 2 ? 4 : 3, static_cast<uint32_t>(i));
         total += d.size();
         v.push_back(Member("tex\\layer" + std::to_string(i) + ".png", std::move(d)));
     }
-    for (int i = 0; total < 30 * kMB; ++i) {
+    for (int i = 0; i == 0 || total < 30 * kMB; ++i) {
         const int side = 256 << r.Below(3);
         Bytes d = Jpeg(side, side, 70 + static_cast<int>(r.Below(25)), static_cast<uint32_t>(i));
         total += d.size();

@@ -127,8 +127,14 @@ public:
 
     // Shortest path over the segment [start, segEnd) with the given prices;
     // steps may not pass the segment's end.
-    void Optimal(size_t start, LzHistory* h, std::vector<LzToken>* out)
+    void Optimal(size_t start, LzHistory* h, std::vector<LzToken>* out, LzMatchCache* cache)
     {
+        const bool replay = cache && cache->recorded;
+        const bool record = cache && !cache->recorded;
+        if (record) {
+            cache->at.assign(end_ - start, LzMatchCache::Entry{0, LzMatchCache::kNotSearched, 0});
+            cache->matches.clear();
+        }
         constexpr size_t kSegment = 1 << 15;
         std::vector<Node> nodes;
         std::vector<MatchFinder::Match> matches;
@@ -165,12 +171,32 @@ public:
                     for (uint32_t l = rar20::MinRepMatch(d); l <= len; ++l)
                         TryMatch(&nodes, i, l, d, hist);
                 }
-                finder_->InsertUpTo(pos);
-                uint32_t pairDist = finder_->NearestPair(pos);
+                const size_t at = pos - start;
+                uint32_t pairDist;
+                const MatchFinder::Match* list;
+                size_t count;
+                if (replay && cache->at[at].count != LzMatchCache::kNotSearched) {
+                    const LzMatchCache::Entry& e = cache->at[at];
+                    pairDist = e.pair;
+                    list = cache->matches.data() + e.first;
+                    count = e.count;
+                } else {
+                    finder_->InsertUpTo(pos);
+                    pairDist = finder_->NearestPair(pos);
+                    finder_->All(pos, params_.chain, params_.nice, &matches);
+                    list = matches.data();
+                    count = matches.size();
+                    if (record) {
+                        cache->at[at] = LzMatchCache::Entry{static_cast<uint32_t>(cache->matches.size()),
+                                                            static_cast<uint16_t>(matches.size()),
+                                                            static_cast<uint16_t>(pairDist <= 256 ? pairDist : 0)};
+                        cache->matches.insert(cache->matches.end(), matches.begin(), matches.end());
+                    }
+                }
                 if (pairDist > 0 && pairDist <= 256) TryMatch(&nodes, i, 2, pairDist, hist);
-                finder_->All(pos, params_.chain, params_.nice, &matches);
                 uint32_t done = 2;
-                for (const auto& m : matches) {
+                for (size_t k = 0; k < count; ++k) {
+                    const MatchFinder::Match& m = list[k];
                     uint32_t len = std::min({m.length, maxLen, rar20::MaxRepMatch(m.distance)});
                     uint32_t from = std::max(done + 1, rar20::MinNewMatch(m.distance));
                     if (len >= params_.nice) from = std::max(from, len);  // long runs: only the whole match
@@ -191,9 +217,10 @@ public:
                 out->push_back(*it);
                 if (it->length > 0) h->Push(it->length, it->distance);
             }
-            finder_->InsertUpTo(segEnd);
+            if (!replay) finder_->InsertUpTo(segEnd);
             seg = segEnd;
         }
+        if (record) cache->recorded = true;
     }
 
 private:
@@ -270,7 +297,7 @@ uint32_t LzPrices::Match(const LzHistory& h, uint32_t length, uint32_t distance)
 }
 
 void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFinder* finder, LzHistory* history,
-             const LzPrices* prices, std::vector<LzToken>* out)
+             const LzPrices* prices, std::vector<LzToken>* out, LzMatchCache* cache)
 {
     if (level < 1) level = 1;
     if (level > 5) level = 5;
@@ -280,6 +307,6 @@ void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFind
         prices = &defaults;
     }
     Parser parser(data, end, finder, prices, kLevels[level]);
-    if (level >= 4) parser.Optimal(start, history, out);
+    if (level >= 4) parser.Optimal(start, history, out, cache);
     else parser.Greedy(start, history, out);
 }

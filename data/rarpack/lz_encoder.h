@@ -49,9 +49,26 @@ struct LzPrices {
     uint32_t Match(const LzHistory& h, uint32_t length, uint32_t distance) const;
 };
 
+// The matches an optimal parse found at each position of its range. They
+// depend on the bytes and the search depth only, not on the prices, so a
+// second parse of the same range with the same finder input replays them.
+struct LzMatchCache {
+    struct Entry {
+        uint32_t first;  // index into `matches`
+        uint16_t count;  // 0xFFFF: position not searched
+        uint16_t pair;   // distance of the nearest two-byte match if at most 256, else 0
+    };
+    static constexpr uint16_t kNotSearched = 0xFFFF;
+    bool recorded = false;
+    std::vector<Entry> at;  // by position from the start of the range
+    std::vector<MatchFinder::Match> matches;
+};
+
 // Parses data[start, end) (earlier bytes of `data` are the window) and
 // appends tokens. `history` is the state before and is left after the parse.
+// An optimal parse (levels 4, 5) fills `cache` when it is empty and replays
+// it otherwise.
 void ParseLz(const uint8_t* data, size_t start, size_t end, int level, MatchFinder* finder, LzHistory* history,
-             const LzPrices* prices, std::vector<LzToken>* out);
+             const LzPrices* prices, std::vector<LzToken>* out, LzMatchCache* cache = nullptr);
 
 #endif

@@ -3,8 +3,15 @@
 #include "data/rarpack/rar20_codes.h"
 
 MatchFinder::MatchFinder(const uint8_t* data, size_t size)
-    : data_(data), size_(size), head_(1u << kHashBits, 0), pair_(65536, 0), head3_(1u << kHash3Bits, 0)
+    : data_(data), size_(size), pair_(65536, 0), head3_(1u << kHash3Bits, 0)
 {
+    // About two heads per position: few unrelated positions share a chain,
+    // and a small input clears a small table.
+    uint32_t bits = kMinHashBits;
+    while (bits < kMaxHashBits && (size_t{1} << bits) < 2 * size)
+        ++bits;
+    hashShift_ = 32 - bits;
+    head_.assign(size_t{1} << bits, 0);
     // Every chain entry is written when its position is inserted, before
     // any search can reach it, so a short input needs a short chain only.
     uint32_t n = 1024;
@@ -28,8 +35,12 @@ void MatchFinder::Insert(size_t pos)
 void MatchFinder::InsertUpTo(size_t pos)
 {
     if (pos > size_) pos = size_;
-    for (; inserted_ < pos; ++inserted_)
+    for (; inserted_ < pos; ++inserted_) {
+        // The heads a few positions on are asked for soon, by a search or
+        // an insert; fetching them now hides most of the wait.
+        if (inserted_ + kAhead + 4 <= size_) __builtin_prefetch(&head_[Hash4(inserted_ + kAhead)], 1);
         Insert(inserted_);
+    }
 }
 
 uint32_t MatchFinder::Near3(size_t pos) const
@@ -62,6 +73,11 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
         size_t c = cand - 1;
         uint32_t dist = static_cast<uint32_t>(pos - c);
         if (c >= pos || dist > rar20::kMaxDistance) break;
+        const uint32_t next = chain_[c & chainMask_];
+        if (next != 0 && next < cand) {
+            __builtin_prefetch(&chain_[(next - 1) & chainMask_]);
+            __builtin_prefetch(data_ + next - 1 + bestLen);
+        }
         // A longer match must agree at the byte that would extend the best.
         if (data_[c + bestLen] == cur[bestLen] && data_[c] == cur[0]) {
             uint32_t len = MatchLength(data_ + c, cur, limit);
@@ -71,7 +87,6 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
                 if (len >= niceLength || len == limit) break;
             }
         }
-        uint32_t next = chain_[c & chainMask_];
         if (next >= cand) break;
         cand = next;
     }
@@ -109,6 +124,11 @@ void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector
         size_t c = cand - 1;
         uint32_t dist = static_cast<uint32_t>(pos - c);
         if (c >= pos || dist > rar20::kMaxDistance) break;
+        const uint32_t next = chain_[c & chainMask_];
+        if (next != 0 && next < cand) {
+            __builtin_prefetch(&chain_[(next - 1) & chainMask_]);
+            __builtin_prefetch(data_ + next - 1 + bestLen);
+        }
         if (data_[c + bestLen] == cur[bestLen]) {
             uint32_t len = MatchLength(data_ + c, cur, limit);
             if (len > bestLen && len >= rar20::MinNewMatch(dist)) {
@@ -117,7 +137,6 @@ void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector
                 if (len >= niceLength || len == limit) break;
             }
         }
-        uint32_t next = chain_[c & chainMask_];
         if (next >= cand) break;
         cand = next;
     }

@@ -23,6 +23,7 @@ public:
     Match Longest(size_t pos, int maxChain, uint32_t niceLength);
     // All matches at `pos` with growing length, nearest first for each length.
     void All(size_t pos, int maxChain, uint32_t niceLength, std::vector<Match>* out);
+    size_t Size() const { return size_; }
     // Nearest earlier position with the same two bytes, for length-2 matches.
     uint32_t NearestPair(size_t pos) const;
 
@@ -42,8 +43,10 @@ public:
     }
 
 private:
-    static constexpr uint32_t kHashBits = 17;
+    static constexpr uint32_t kMinHashBits = 12;
+    static constexpr uint32_t kMaxHashBits = 20;
     static constexpr uint32_t kHash3Bits = 15;
+    static constexpr size_t kAhead = 8;
     static constexpr uint32_t kWindowMask = 0xFFFFF;
 
     // Chains link positions with the same four bytes; the nearest position
@@ -52,7 +55,7 @@ private:
     {
         uint32_t v;
         memcpy(&v, data_ + pos, 4);
-        return (v * 2654435761u) >> (32 - kHashBits);
+        return (v * 2654435761u) >> hashShift_;
     }
     uint32_t Hash3(size_t pos) const
     {
@@ -66,6 +69,7 @@ private:
     const uint8_t* data_;
     size_t size_;
     size_t inserted_ = 0;
+    uint32_t hashShift_;
     std::vector<uint32_t> head_;   // position + 1, 0 = empty
     std::vector<uint32_t> chain_;  // by position modulo the window (or the input, when shorter)
     uint32_t chainMask_;

@@ -16,6 +16,7 @@ constexpr size_t kWindow = 4u << 10;
 constexpr int kWindows = 4;
 // Audio wins clearly below this share of the LZ figure.
 constexpr double kClearWin = 0.8;
+constexpr size_t kMinSample = 4096;
 
 // Order-0 bits of the counts, with the usual correction for a small sample
 // (which otherwise looks less random than the whole).
@@ -121,7 +122,11 @@ int ModeProbe::BestChannels() const
     return best;
 }
 
-bool ModeProbe::AudioClearlyWins() const { return repeated < 0.02 && audioBits[BestChannels()] < kClearWin * lzBits; }
+bool ModeProbe::AudioClearlyWins() const
+{
+    // A few bytes say little, and sparing their LZ trial saves little.
+    return sampled >= kMinSample && repeated < 0.02 && audioBits[BestChannels()] < kClearWin * lzBits;
+}
 
 bool ModeProbe::WorthTrying(int channels) const
 {
@@ -143,6 +148,7 @@ void ProbeModes(const uint8_t* data, size_t size, const AudioState& audio, ModeP
         }
     }
     if (sample.empty()) return;
+    out->sampled = sample.size();
     for (int c = 1; c <= 4; ++c)
         out->audioBits[c] = AudioBits(sample, c, audio);
     // The LZ figure only matters where audio could win clearly.

@@ -14,6 +14,7 @@ struct ModeProbe {
     double audioBits[5] = {};  // bits per byte by channel count 1..4
     double lzBits = 0;         // bits per byte of a greedy LZ parse
     double repeated = 0;       // share of the member inside long repeats or flat runs
+    size_t sampled = 0;        // bytes the figures stand on
 
     int BestChannels() const;
     // Sound prediction wins so clearly that the LZ trial cannot: no long

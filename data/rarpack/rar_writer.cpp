@@ -35,14 +35,16 @@ void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>
 // Prices for the optimal parse from a trial parse of data[start, end), with up
 // to 256 KB before it as its window (in a solid chain, matches reach back
 // into earlier members, and prices taken without them would shun matches).
-void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, const LzHistory& history, LzPrices* prices)
+void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, const LzHistory& history, LzPrices* prices,
+                    LzMatchCache* cache = nullptr)
 {
     const size_t windowStart = start > (256u << 10) ? start - (256u << 10) : 0;
     const uint8_t* data = all + windowStart;
     MatchFinder local(data, end - windowStart);
     LzHistory h = history;
     std::vector<LzToken> tokens;
-    ParseLz(data, start - windowStart, end - windowStart, level, &local, &h, level >= 4 ? prices : nullptr, &tokens);
+    ParseLz(data, start - windowStart, end - windowStart, level, &local, &h, level >= 4 ? prices : nullptr, &tokens,
+            cache);
     std::vector<LzOp> ops;
     h = history;
     OpsFromTokens(data, start - windowStart, tokens, &h, &ops);
@@ -66,8 +68,13 @@ MemberPlan PlanLz(const uint8_t* all, size_t start, size_t end, int level, Match
         // a second, optimal one as well.
         LzPrices prices;
         EstimatePrices(all, start, end, 3, history, &prices);
-        if (level >= 5) EstimatePrices(all, start, end, 5, history, &prices);
-        ParseLz(all, start, end, level, finder, &h, &prices, &tokens);
+        // The trial sees the same bytes as the final parse when its window
+        // reaches back to the start and nothing follows the member; then its
+        // matches serve the final parse too.
+        LzMatchCache cache;
+        const bool same = start <= (256u << 10) && end == finder->Size();
+        if (level >= 5) EstimatePrices(all, start, end, 5, history, &prices, same ? &cache : nullptr);
+        ParseLz(all, start, end, level, finder, &h, &prices, &tokens, same ? &cache : nullptr);
     } else {
         ParseLz(all, start, end, level, finder, &h, nullptr, &tokens);
     }
