@@ -12,16 +12,11 @@ int32_t Predict(const AudioChannelState& v, int32_t channelDelta)
     return (sum >> 3) & 0xFF;
 }
 
-// Advances one channel past a byte coded with `delta`; returns the byte.
-uint8_t Step(AudioState* s, int channels, uint8_t delta)
+// Advances one channel past a byte coded with `delta` against the
+// prediction `p`; returns the byte.
+uint8_t StepPredicted(AudioState* s, int channels, uint8_t delta, int32_t p)
 {
     AudioChannelState& v = s->channel[s->current];
-    ++v.count;
-    v.d[3] = v.d[2];
-    v.d[2] = v.d[1];
-    v.d[1] = v.lastDelta - v.d[0];
-    v.d[0] = v.lastDelta;
-    int32_t p = Predict(v, s->channelDelta);
     uint8_t b = static_cast<uint8_t>(p - delta);
     int32_t e = static_cast<int32_t>(static_cast<int8_t>(delta)) * 8;
     const int32_t c = s->channelDelta;
@@ -57,6 +52,18 @@ uint8_t Step(AudioState* s, int channels, uint8_t delta)
     return b;
 }
 
+// Shifts the channel's deltas and returns its prediction for the next byte.
+int32_t Shift(AudioState* s)
+{
+    AudioChannelState& v = s->channel[s->current];
+    ++v.count;
+    v.d[3] = v.d[2];
+    v.d[2] = v.d[1];
+    v.d[1] = v.lastDelta - v.d[0];
+    v.d[0] = v.lastDelta;
+    return Predict(v, s->channelDelta);
+}
+
 }  // namespace
 
 void AudioState::Reset() { memset(this, 0, sizeof *this); }
@@ -64,20 +71,20 @@ void AudioState::Reset() { memset(this, 0, sizeof *this); }
 void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t size, std::vector<AudioOp>* out)
 {
     if (state->current >= channels) state->current = 0;
-    out->reserve(out->size() + size);
+    const size_t base = out->size();
+    out->resize(base + size);
+    AudioOp* ops = out->data() + base;
     for (size_t i = 0; i < size; ++i) {
-        const AudioChannelState& v = state->channel[state->current];
-        // The prediction uses the deltas as they stand after the shift in Step.
-        int32_t sum = 8 * static_cast<int32_t>(v.lastByte) + v.k[0] * v.lastDelta + v.k[1] * (v.lastDelta - v.d[0]) +
-                      v.k[2] * v.d[1] + v.k[3] * v.d[2] + v.k[4] * state->channelDelta;
-        uint8_t delta = static_cast<uint8_t>(((sum >> 3) & 0xFF) - data[i]);
-        out->push_back(AudioOp{delta, static_cast<uint8_t>(state->current)});
-        Step(state, channels, delta);
+        const int32_t p = Shift(state);
+        const uint8_t delta = static_cast<uint8_t>(p - data[i]);
+        ops[i] = AudioOp{delta, static_cast<uint8_t>(state->current)};
+        StepPredicted(state, channels, delta, p);
     }
 }
 
 uint8_t DecodeAudioByte(AudioState* state, int channels, uint8_t delta)
 {
     if (state->current >= channels) state->current = 0;
-    return Step(state, channels, delta);
+    const int32_t p = Shift(state);
+    return StepPredicted(state, channels, delta, p);
 }

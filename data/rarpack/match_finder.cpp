@@ -38,7 +38,12 @@ void MatchFinder::InsertUpTo(size_t pos)
     for (; inserted_ < pos; ++inserted_) {
         // The heads a few positions on are asked for soon, by a search or
         // an insert; fetching them now hides most of the wait.
-        if (inserted_ + kAhead + 4 <= size_) __builtin_prefetch(&head_[Hash4(inserted_ + kAhead)], 1);
+        if (inserted_ + kAhead + 4 <= size_) {
+            const size_t p = inserted_ + kAhead;
+            __builtin_prefetch(&head_[Hash4(p)], 1);
+            __builtin_prefetch(&head3_[Hash3(p)], 1);
+            __builtin_prefetch(&pair_[data_[p] | (data_[p + 1] << 8)], 1);
+        }
         Insert(inserted_);
     }
 }
