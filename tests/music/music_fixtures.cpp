@@ -53,7 +53,8 @@ std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t fr
     Put16(v, 1);
     Put16(v, static_cast<uint32_t>(channels));
     Put32(v, static_cast<uint32_t>(rate));
-    Put32(v, static_cast<uint32_t>(rate * channels * bytes));
+    // The byte rate is a 32-bit field; huge test rates wrap as they would in a file.
+    Put32(v, static_cast<uint32_t>(rate) * static_cast<uint32_t>(channels * bytes));
     Put16(v, static_cast<uint32_t>(channels * bytes));
     Put16(v, static_cast<uint32_t>(bits));
     PutTag(v, "data");
