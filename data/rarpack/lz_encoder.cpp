@@ -30,6 +30,10 @@ public:
     Parser(const uint8_t* data, size_t end, MatchFinder* finder, const LzPrices* prices, const LevelParams& p)
         : data_(data), end_(end), finder_(finder), prices_(prices), params_(p)
     {
+        for (uint32_t k = 0; k < 256; ++k) {
+            const rar20::Slot s = rar20::LengthSlot(k);
+            newLength_[k] = prices_->main[rar20::kSymMatchFirst + s.index] + 16u * s.bits;
+        }
     }
 
     uint32_t MaxLength(size_t pos) const
@@ -200,8 +204,19 @@ public:
                     uint32_t len = std::min({m.length, maxLen, rar20::MaxRepMatch(m.distance)});
                     uint32_t from = std::max(done + 1, rar20::MinNewMatch(m.distance));
                     if (len >= params_.nice) from = std::max(from, len);  // long runs: only the whole match
-                    for (uint32_t l = from; l <= len; ++l)
-                        TryMatch(&nodes, i, l, m.distance, hist);
+                    if (IsRecent(hist, m.distance)) {
+                        for (uint32_t l = from; l <= len; ++l)
+                            TryMatch(&nodes, i, l, m.distance, hist);
+                    } else {
+                        // A distance not remembered codes as a new match at
+                        // every length: its price is one sum per length.
+                        const rar20::Slot ds = rar20::DistanceSlot(m.distance - 1);
+                        const uint32_t distPrice = base + prices_->dist[ds.index] + 16u * ds.bits;
+                        const uint32_t bonus = 3 + rar20::NewMatchBonus(m.distance);
+                        for (uint32_t l = from; l <= len; ++l)
+                            Relax(&nodes[i + l], distPrice + newLength_[l - bonus], static_cast<uint32_t>(i), l,
+                                  m.distance, hist);
+                    }
                     done = std::max(done, len);
                     longest = std::max(longest, len);
                 }
@@ -236,6 +251,12 @@ private:
         if (length > 0) target->history.Push(length, distance);
     }
 
+    static bool IsRecent(const LzHistory& h, uint32_t distance)
+    {
+        return h.ring[0] == distance || h.ring[1] == distance || h.ring[2] == distance || h.ring[3] == distance ||
+               h.lastDistance == distance;
+    }
+
     void TryMatch(std::vector<Node>* nodes, size_t i, uint32_t length, uint32_t distance, const LzHistory& hist)
     {
         uint32_t price = prices_->Match(hist, length, distance);
@@ -248,6 +269,7 @@ private:
     MatchFinder* finder_;
     const LzPrices* prices_;
     LevelParams params_;
+    uint32_t newLength_[256];  // price of each new-match length code
 };
 
 }  // namespace
