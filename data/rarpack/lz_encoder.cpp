@@ -138,6 +138,7 @@ public:
         if (record) {
             cache->at.assign(end_ - start, LzMatchCache::Entry{0, LzMatchCache::kNotSearched, 0});
             cache->matches.clear();
+            cache->matches.reserve(2 * (end_ - start));
         }
         constexpr size_t kSegment = 1 << 15;
         std::vector<Node> nodes;
