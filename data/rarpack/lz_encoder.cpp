@@ -153,12 +153,18 @@ public:
             nodes[0].history = *h;
             size_t skipUntil = 0;
             for (size_t i = 0; i < n; ++i) {
-                const Node& node = nodes[i];
+                Node& node = nodes[i];
                 if (node.cost == std::numeric_limits<uint32_t>::max()) continue;
                 size_t pos = seg + i;
+                // The history is taken once the node's best step is final,
+                // not copied on every improvement.
+                if (i > 0) {
+                    node.history = nodes[node.from].history;
+                    if (node.length > 0) node.history.Push(node.length, node.distance);
+                }
                 const LzHistory hist = node.history;
                 const uint32_t base = node.cost;
-                Relax(&nodes[i + 1], base + prices_->Literal(data_[pos]), static_cast<uint32_t>(i), 0, 0, hist);
+                Relax(&nodes[i + 1], base + prices_->Literal(data_[pos]), static_cast<uint32_t>(i), 0, 0);
                 if (i < skipUntil) continue;
                 uint32_t maxLen = static_cast<uint32_t>(std::min<size_t>(segEnd - pos, rar20::kMaxStepLength));
                 if (maxLen < 2) continue;
@@ -216,7 +222,7 @@ public:
                         const uint32_t bonus = 3 + rar20::NewMatchBonus(m.distance);
                         for (uint32_t l = from; l <= len; ++l)
                             Relax(&nodes[i + l], distPrice + newLength_[l - bonus], static_cast<uint32_t>(i), l,
-                                  m.distance, hist);
+                                  m.distance);
                     }
                     done = std::max(done, len);
                     longest = std::max(longest, len);
@@ -240,16 +246,13 @@ public:
     }
 
 private:
-    static void Relax(Node* target, uint32_t cost, uint32_t from, uint32_t length, uint32_t distance,
-                      const LzHistory& hist)
+    static void Relax(Node* target, uint32_t cost, uint32_t from, uint32_t length, uint32_t distance)
     {
         if (cost >= target->cost) return;
         target->cost = cost;
         target->from = from;
         target->length = length;
         target->distance = distance;
-        target->history = hist;
-        if (length > 0) target->history.Push(length, distance);
     }
 
     static bool IsRecent(const LzHistory& h, uint32_t distance)
@@ -262,7 +265,7 @@ private:
     {
         uint32_t price = prices_->Match(hist, length, distance);
         if (price == 0) return;
-        Relax(&(*nodes)[i + length], (*nodes)[i].cost + price, static_cast<uint32_t>(i), length, distance, hist);
+        Relax(&(*nodes)[i + length], (*nodes)[i].cost + price, static_cast<uint32_t>(i), length, distance);
     }
 
     const uint8_t* data_;
