@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/model_loader_fuzz.cpp"
+#include "fuzz/entries/fuzz_entries.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(ModelFuzzReplayTest, SeedsLoad)
     std::vector<std::vector<uint8_t>> seeds = Seeds();
     ASSERT_GE(seeds.size(), 4u);
     for (const std::vector<uint8_t>& s : seeds)
-        EXPECT_EQ(LLVMFuzzerTestOneInput(s.data(), s.size()), 0);
+        FuzzModelLoader(s.data(), s.size());  // aborts on a broken check
 }
 
 TEST(ModelFuzzReplayTest, MutatedSeedsLoad)
@@ -67,7 +67,7 @@ TEST(ModelFuzzReplayTest, MutatedSeedsLoad)
             }
             // A copy of exactly the input's size, so reading past it is caught.
             std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-            LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+            FuzzModelLoader(exact.empty() ? nullptr : exact.data(), exact.size());
         }
     }
 }
