@@ -61,6 +61,7 @@ Bytes EncodePng(const PngRecipe& recipe)
     png_write_info(png, info);
     std::vector<png_bytep> rows;
     std::vector<Bytes> copy = recipe.rows;
+    rows.reserve(copy.size());
     for (Bytes& r : copy)
         rows.push_back(r.data());
     png_write_image(png, rows.data());
