@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/entries/fuzz_entries.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ std::vector<std::vector<uint8_t>> Seeds()
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] == '.') continue;
-            FILE* f = fopen((dir + "/" + e->d_name).c_str(), "rb");
-            if (!f) continue;
-            std::vector<uint8_t> bytes;
-            int c;
-            while ((c = fgetc(f)) != EOF)
-                bytes.push_back(static_cast<uint8_t>(c));
-            fclose(f);
-            seeds.push_back(bytes);
+            seeds.push_back(ReadFileBytes(dir + "/" + e->d_name));
         }
         closedir(d);
     }
