@@ -418,6 +418,7 @@ PackedMembers PackMembers(const std::vector<PackInput>& members, bool solid, con
     const uint8_t compressed = static_cast<uint8_t>(kMethodStored + base.level);
     if (solid) {
         std::vector<const std::vector<uint8_t>*> list;
+        list.reserve(members.size());
         for (const auto& m : members)
             list.push_back(&m.data);
         p.data = Compress(list, base, &p.plans);
