@@ -157,6 +157,7 @@ int main(int argc, char** argv)
         engine.SetProfileWriter(&profile);
     }
     if (options.overlay) engine.ShowOverlayFromStart(options.overlayAll);
+    engine.ReportFirstFrame(options.firstFrameTime);
 
     if (capture) engine.Music().SetOffline(true);
     engine.SetCapture(capture.get());

@@ -37,6 +37,8 @@ const char kPlayerUsage[] =
     "                     list the hidden scenes too)\n"
     "  --profile FILE     write one CSV row per frame: demo time, frame interval,\n"
     "                     scene pass and each drawn scene's render time (us)\n"
+    "  --first-frame-time print the wall-clock time (s since 1970) at which the first\n"
+    "                     frame was drawn, for start-up timings\n"
     "  --help             show this text\n"
     "\n"
     "Keys: Escape ends the demo, F12 shows the profiling overlay, space switches its\n"
@@ -179,6 +181,8 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
             }
             o->profile = value;
             ++i;
+        } else if (!strcmp(a, "--first-frame-time")) {
+            o->firstFrameTime = true;
         } else if (a[0] == '-' && a[1] != 0) {
             *error = std::string("unknown option ") + a;
             return false;

@@ -27,7 +27,8 @@ struct PlayerOptions {
     std::string render;    // --render OUT.mp4
     bool overlay = false;  // --overlay [all]
     bool overlayAll = false;
-    std::string profile;  // --profile FILE.csv
+    std::string profile;          // --profile FILE.csv
+    bool firstFrameTime = false;  // --first-frame-time
 };
 
 // False (with a message in `error`) for options it does not understand.

@@ -24,7 +24,7 @@ inline void PutWavHeader(unsigned char* h, uint32_t rate, uint32_t channels, uin
     Put16(h + 20, 1);  // integer PCM
     Put16(h + 22, channels);
     Put32(h + 24, rate);
-    Put32(h + 28, rate * frameBytes);
+    Put32(h + 28, rate * frameBytes);  // 32-bit unsigned: an absurd rate wraps as the field does
     Put16(h + 32, frameBytes);
     Put16(h + 34, bits);
     std::copy(kData, kData + 4, h + 36);

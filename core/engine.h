@@ -75,6 +75,10 @@ public:
     // of 0 and a full-screen flag of -1 keep what the script says.
     void OverrideWindow(int32_t width, int32_t height, int fullscreen);
 
+    // On: the wall-clock time of the first frame's swap goes to standard
+    // error, for timing the start-up from outside.
+    void ReportFirstFrame(bool on) { reportFirstFrame = on; }
+
     bool HasWindow() const { return window != nullptr; }
     GLWindow* Window() { return window.get(); }
     Script& CompiledScript() { return *script; }
@@ -120,6 +124,7 @@ private:
     bool clockHeld = false;
     int32_t heldTime = 0;
     bool endAtDuration = true;
+    bool reportFirstFrame = false;
 };
 
 // Key debounce shared by all keys: a press acts at most once per 300 ms

@@ -1,5 +1,6 @@
 #include <time.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/capture.h"
@@ -146,6 +147,12 @@ bool Engine::RunFrame()
     }
     if (capture) capture->FrameDrawn(now);
     window->Swap();
+    if (reportFirstFrame) {
+        reportFirstFrame = false;
+        timespec wall;
+        clock_gettime(CLOCK_REALTIME, &wall);
+        fprintf(stderr, "first frame: %lld.%09ld s\n", static_cast<long long>(wall.tv_sec), wall.tv_nsec);
+    }
     if (capture) capture->NextFrame();
     return true;
 }

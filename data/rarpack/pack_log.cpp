@@ -105,6 +105,8 @@ bool LogEnabled() { return g_log.enabled; }
 
 uint64_t LogMessageCount() { return g_log.messages; }
 
+bool LogHeard() { return g_log.enabled || g_log.sink != nullptr; }
+
 void SetPackLogSink(PackLogSink sink, void* context)
 {
     g_log.sink = sink;

@@ -29,6 +29,9 @@ uint64_t LogMessageCount();
 using PackLogSink = void (*)(const char* message, void* context);
 void SetPackLogSink(PackLogSink sink, void* context);
 
+// Whether a message would be seen anywhere: the file is written or a sink is set.
+bool LogHeard();
+
 // printf-style front end used by the reader's sources.
 void LogFormat(const char* sourceFile, unsigned sourceLine, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

@@ -9,6 +9,7 @@
 #include "base/little_endian.h"
 #include "data/rarpack/crc32.h"
 #include "data/rarpack/decompress20.h"
+#include "data/rarpack/pack_list.h"
 #include "data/rarpack/pack_log.h"
 #include "data/rarpack/pack_state.h"
 
@@ -365,6 +366,29 @@ bool WalkWithChain(PackChain* chain)
     return ok;
 }
 
+struct NameSearch {
+    const char* name;
+    bool listed;
+};
+
+void NoteName(const PackBlockInfo& block, void* context)
+{
+    NameSearch* search = static_cast<NameSearch*>(context);
+    if (block.type == kBlockFile && SameMemberName(block.name, search->name)) search->listed = true;
+}
+
+// A name that no file header carries cannot be found by any walk, which in a
+// solid pack would decode every member on the way to the end for nothing. The
+// headers are read in the clear, so they tell without decoding; only when no
+// one hears the walk's messages, which a damaged member on the way could add.
+bool SurelyAbsent(const PackMemory* archive, const char* name)
+{
+    if (LogHeard() || !archive || !archive->data) return false;
+    NameSearch search = {name, false};
+    if (PackListBlocks(*archive, NoteName, &search) < 0) return false;
+    return !search.listed;
+}
+
 bool FindAndExtract()
 {
     g_pack.found = false;
@@ -482,7 +506,7 @@ int PackExtract(unsigned char** output, uint32_t* size, const char* name, PackMe
     PACK_LOG("Extracting >%s< from >%s< (password is >%s<)...", g_pack.requested, archiveText,
              g_pack.password[0] ? "***" : "(null)");
 
-    const bool ok = FindAndExtract();
+    const bool ok = !SurelyAbsent(archive, g_pack.requested) && FindAndExtract();
     WipePassword();
     g_pack.encryption = 0;
     g_pack.chain = nullptr;

@@ -33,6 +33,8 @@ TEST(PlayerOptions, Accepted)
     EXPECT_EQ(p.options.width, 0);
     EXPECT_EQ(p.options.fullscreen, -1);
     EXPECT_FALSE(p.options.hasStart);
+    EXPECT_FALSE(p.options.firstFrameTime);
+    EXPECT_TRUE(Parse({"--first-frame-time"}).options.firstFrameTime);
 
     p = Parse({"demos/first", "--size", "1920x1080", "--windowed", "--start", "2500", "--pack", "other.pak",
                "--password-file", "pw.txt"});

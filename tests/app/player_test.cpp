@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -344,3 +345,25 @@ TEST(PlayerTest, RenderWithoutFfmpegSaysSo)
 }
 
 }  // namespace
+
+TEST(PlayerTest, FirstFrameTimeIsSaidOnceAndOnlyWhenAsked)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", "windowsize 32, 24\r\nduration 100\r\n");
+    timespec before;
+    clock_gettime(CLOCK_REALTIME, &before);
+    PlayerResult asked = RunPlayer(dir, {"--capture", "out", "--to", "50", "--first-frame-time"});
+    timespec after;
+    clock_gettime(CLOCK_REALTIME, &after);
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    const size_t at = asked.err.find("first frame: ");
+    ASSERT_NE(at, std::string::npos) << asked.err;
+    EXPECT_EQ(asked.err.find("first frame: ", at + 1), std::string::npos) << asked.err;
+    const double said = atof(asked.err.c_str() + at + 13);
+    EXPECT_GE(said, before.tv_sec + before.tv_nsec / 1e9);
+    EXPECT_LE(said, after.tv_sec + after.tv_nsec / 1e9);
+
+    PlayerResult plain = RunPlayer(dir, {"--capture", "out2", "--to", "50"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("first frame"), std::string::npos) << plain.err;
+}

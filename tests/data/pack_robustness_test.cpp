@@ -204,7 +204,7 @@ TEST(PackRobustness, HugeClaimsCostNoMoreThanTheirData)
             EXPECT_FALSE(e.Logged("Fatal! Buffer overrun during decompression!"));
         }
     }
-    EXPECT_LT(PeakMegabytes() - before, 64);
+    EXPECT_LT(PeakMegabytes() - before, 64 + kSanitizerSlackMegabytes);
 }
 
 TEST(PackRobustness, MemberLimitIsConfigurable)

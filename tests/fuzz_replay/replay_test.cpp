@@ -62,7 +62,7 @@ TEST_P(FuzzReplay, SavedInputsRunWithinBounds)
         ASSERT_FALSE(input.empty());
         GetParam().entry(input.data(), input.size());
         // The faults these inputs showed took gigabytes.
-        EXPECT_LT(PeakMegabytes() - before, 256);
+        EXPECT_LT(PeakMegabytes() - before, 256 + kSanitizerSlackMegabytes);
     }
 }
 

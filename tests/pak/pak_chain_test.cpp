@@ -232,3 +232,60 @@ TEST(PackChain, FileSystemReadsAPackedSolidChainInEitherOrder)
     ASSERT_TRUE(fs.reader.Open(members[20].name.c_str()));
     EXPECT_EQ(fs.reader.Size(), members[20].data.size());
 }
+
+namespace {
+
+// As a player does: nobody listens to the reader's messages.
+int ExtractUnheard(const Bytes& archive, const std::string& name, PackChain* chain, Bytes* data)
+{
+    PackMemory mem{archive.data(), static_cast<uint32_t>(archive.size()), 0};
+    unsigned char* out = nullptr;
+    uint32_t size = 12345;
+    const int ok = PackExtract(&out, &size, name.c_str(), &mem, "secret", chain);
+    EXPECT_EQ(ok == 0, out == nullptr) << name;
+    if (!ok) {
+        EXPECT_EQ(size, 0u) << name;
+    }
+    data->assign(out, out ? out + size : out);
+    free(out);
+    return ok;
+}
+
+}  // namespace
+
+TEST(PackChain, ANameNoHeaderCarriesDecodesNothingAndKeepsTheChain)
+{
+    const std::vector<PackInput> members = Members(40, 21);
+    const Bytes archive = Pack(members, true, "secret");
+    PackChain* chain = CreatePackChain();
+    Bytes data;
+    ASSERT_EQ(ExtractUnheard(archive, members[10].name, chain, &data), 1);
+    const PackChainCounts before = GetPackChainCounts(chain);
+    for (const char* absent : {"debug/debfont.bin", "m10.txt", "dir\\m10.txt.bak", ""}) {
+        EXPECT_EQ(ExtractUnheard(archive, absent, chain, &data), 0) << absent;
+    }
+    const PackChainCounts after = GetPackChainCounts(chain);
+    EXPECT_EQ(after.membersDecoded, before.membersDecoded);
+    EXPECT_EQ(after.starts, before.starts);
+    // The chain goes on from member 10 as if the misses had not been.
+    ASSERT_EQ(ExtractUnheard(archive, members[25].name, chain, &data), 1);
+    EXPECT_TRUE(data == members[25].data);
+    const PackChainCounts last = GetPackChainCounts(chain);
+    EXPECT_EQ(last.starts, before.starts);
+    EXPECT_EQ(last.carriedOn, before.carriedOn + 1);
+    EXPECT_LE(last.membersDecoded, before.membersDecoded + 15);
+    DestroyPackChain(chain);
+}
+
+TEST(PackChain, AMissStillWalksTheWholePackWhenItsMessagesAreHeard)
+{
+    const std::vector<PackInput> members = Members(12, 22);
+    const Bytes archive = Pack(members, true, nullptr);
+    PackChain* chain = CreatePackChain();
+    const Result r = Extract(archive, "absent.txt", nullptr, chain);
+    EXPECT_EQ(r.ok, 0);
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(), "Error - couldn't extract >absent.txt< and allocated 0 Bytes of unused memory!");
+    EXPECT_GE(GetPackChainCounts(chain).membersDecoded, 1u);
+    DestroyPackChain(chain);
+}

@@ -125,7 +125,7 @@ TEST(ImageLimits, DeclaredSizesPastTheLimitAreRefusedBeforeAllocating)
     // The TGA reader says why itself, as for any invalid header.
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "TGALoader: Invalid texture information");
-    EXPECT_LT(PeakMegabytes() - before, 64);
+    EXPECT_LT(PeakMegabytes() - before, 64 + kSanitizerSlackMegabytes);
 }
 
 TEST(ImageLimits, CutShortJpegStopsWhereItsDataEnds)
@@ -169,7 +169,7 @@ TEST(ImageLimits, CutShortJpegOfTheLargestSizeCostsItsDataOnly)
         EXPECT_GE(image->pixels[0], 190);
         FreeImage(image);
     }
-    EXPECT_LT(PeakMegabytes() - before, 64);
+    EXPECT_LT(PeakMegabytes() - before, 64 + kSanitizerSlackMegabytes);
 }
 
 TEST(ImageLimits, ProgressiveJpegMustHoldItsDeclaredBlocks)
@@ -190,7 +190,7 @@ TEST(ImageLimits, ProgressiveJpegMustHoldItsDeclaredBlocks)
         EXPECT_EQ(image, nullptr);
         FreeImage(image);
     }
-    EXPECT_LT(PeakMegabytes() - before, 64);
+    EXPECT_LT(PeakMegabytes() - before, 64 + kSanitizerSlackMegabytes);
 }
 
 TEST(ImageLimits, ArithmeticCodedJpegIsRefused)
