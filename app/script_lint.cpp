@@ -58,6 +58,7 @@ std::string JoinNames(const std::vector<std::string>& names)
 std::vector<std::string> Keywords()
 {
     std::vector<std::string> words;
+    words.reserve(kGrammarRowCount);
     for (int i = 0; i < kGrammarRowCount; ++i)
         words.push_back(kGrammar[i].keyword);
     return words;

@@ -18,8 +18,8 @@
 #include <ctime>
 #include <vector>
 
-#include "bench/tone_wav.h"
 #include "platform/music_player.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 

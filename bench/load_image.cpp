@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "textures/texture_server.h"
+#include "tools/demo-assets/image_writers.h"
 
 namespace {
 
@@ -41,32 +42,7 @@ Bytes Picture(int channels)
 
 const Bytes& JpegFile()
 {
-    static Bytes file = [] {
-        Bytes samples = Picture(3);
-        jpeg_compress_struct cinfo;
-        jpeg_error_mgr err;
-        cinfo.err = jpeg_std_error(&err);
-        jpeg_create_compress(&cinfo);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&cinfo, &buffer, &size);
-        cinfo.image_width = kSize;
-        cinfo.image_height = kSize;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 90, TRUE);
-        jpeg_start_compress(&cinfo, TRUE);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = &samples[cinfo.next_scanline * kSize * 3];
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-        Bytes out(buffer, buffer + size);
-        free(buffer);
-        return out;
-    }();
+    static Bytes file = EncodeJpeg(Picture(3), kSize, kSize, 90);
     return file;
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/tone_wav.h"
 #include "platform/music_player.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <SDL.h>
 #include <cstdlib>
 
+#include "core/scene.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
+#include "textures/texture_server.h"
 
 // A hidden window with the player's GL context and state cache, on SDL's
 // offscreen driver, so scene benchmarks run without a display.
@@ -24,6 +26,20 @@ inline bool OpenOffscreenGL(int width, int height, SDL_Window** window, SDL_GLCo
     GLStateCache::SetActiveTextureEntry(reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
     glViewport(0, 0, width, height);
     return true;
+}
+
+// The base fields as Declare and the frame loop set them, then Init.
+inline void PrepareBenchScene(Scene& s, TextureServer* server, int width, int height)
+{
+    s.name[0] = 0;
+    s.visible = true;
+    s.layer = 127;
+    s.timeOffset = 0;
+    s.textures = server;
+    s.width = width;
+    s.height = height;
+    s.frameDelta = 16;
+    s.Init(0, nullptr);
 }
 
 #endif

@@ -74,32 +74,39 @@ Bytes TextLike(size_t size, unsigned seed)
     return out;
 }
 
-// A large LZ member written with fixed code lengths: greedy matches of the
-// last 64 KB against text-like data.
+// A large LZ stream written with fixed code lengths: greedy matches of the
+// last 64 KB against text-like data. *out receives what it decodes to.
+Bytes LargeLzStream(Bytes* out)
+{
+    Rar20Writer w;
+    w.LzTables();
+    std::mt19937 rng(3);
+    out->clear();
+    while (out->size() < (4u << 20)) {
+        if (out->size() < 64 || rng() % 4 == 0) {
+            const unsigned char c = static_cast<unsigned char>('a' + rng() % 26);
+            w.Literal(c);
+            out->push_back(c);
+        } else {
+            const uint32_t d = 1 + rng() % std::min<uint32_t>(static_cast<uint32_t>(out->size()), 65536);
+            const uint32_t len = 3 + rng() % 40;
+            w.Match(len, d);
+            const uint32_t copied = len + (d >= 0x2000);
+            for (uint32_t i = 0; i < copied; ++i)
+                out->push_back((*out)[out->size() - d]);
+        }
+    }
+    return w.Finish();
+}
+
+// The stream above as one member.
 const Bytes& LargeLzArchive(Bytes* expectedOut = nullptr)
 {
     static Bytes archive;
     static Bytes expected;
     if (archive.empty()) {
-        Rar20Writer w;
-        w.LzTables();
-        std::mt19937 rng(3);
-        Bytes& out = expected;
-        while (out.size() < (4u << 20)) {
-            if (out.size() < 64 || rng() % 4 == 0) {
-                const unsigned char c = static_cast<unsigned char>('a' + rng() % 26);
-                w.Literal(c);
-                out.push_back(c);
-            } else {
-                const uint32_t d = 1 + rng() % std::min<uint32_t>(static_cast<uint32_t>(out.size()), 65536);
-                const uint32_t len = 3 + rng() % 40;
-                w.Match(len, d);
-                const uint32_t copied = len + (d >= 0x2000);
-                for (uint32_t i = 0; i < copied; ++i)
-                    out.push_back(out[out.size() - d]);
-            }
-        }
-        archive = ArchiveBuilder().File(rartest::Compressed("big.bin", w.Finish(), out)).End().bytes;
+        const Bytes stream = LargeLzStream(&expected);
+        archive = ArchiveBuilder().File(rartest::Compressed("big.bin", stream, expected)).End().bytes;
     }
     if (expectedOut) *expectedOut = expected;
     return archive;
@@ -110,25 +117,9 @@ const Bytes& LargeLzEncryptedArchive()
 {
     static Bytes archive;
     if (archive.empty()) {
-        Rar20Writer w;
-        w.LzTables();
-        std::mt19937 rng(3);
         Bytes out;
-        while (out.size() < (4u << 20)) {
-            if (out.size() < 64 || rng() % 4 == 0) {
-                const unsigned char c = static_cast<unsigned char>('a' + rng() % 26);
-                w.Literal(c);
-                out.push_back(c);
-            } else {
-                const uint32_t d = 1 + rng() % std::min<uint32_t>(static_cast<uint32_t>(out.size()), 65536);
-                const uint32_t len = 3 + rng() % 40;
-                w.Match(len, d);
-                const uint32_t copied = len + (d >= 0x2000);
-                for (uint32_t i = 0; i < copied; ++i)
-                    out.push_back(out[out.size() - d]);
-            }
-        }
-        rartest::FileEntry f = rartest::Compressed("big.bin", w.Finish(), out, 0x0004);
+        const Bytes stream = LargeLzStream(&out);
+        rartest::FileEntry f = rartest::Compressed("big.bin", stream, out, 0x0004);
         f.packed = rartest::Encrypt(f.packed, "bench password");
         archive = ArchiveBuilder().File(f).End().bytes;
     }

@@ -20,18 +20,7 @@ namespace {
 
 const int kWidth = 800, kHeight = 600;
 
-void Prepare(Scene& s, TextureServer* server)
-{
-    s.name[0] = 0;
-    s.visible = true;
-    s.layer = 127;
-    s.timeOffset = 0;
-    s.textures = server;
-    s.width = kWidth;
-    s.height = kHeight;
-    s.frameDelta = 16;
-    s.Init(0, nullptr);
-}
+void Prepare(Scene& s, TextureServer* server) { PrepareBenchScene(s, server, kWidth, kHeight); }
 
 struct Context {
     SDL_Window* window = nullptr;

@@ -88,18 +88,7 @@ Context& Shared()
     return *context;
 }
 
-void Prepare(Scene& s)
-{
-    s.name[0] = 0;
-    s.visible = true;
-    s.layer = 127;
-    s.timeOffset = 0;
-    s.textures = &Shared().server;
-    s.width = kWidth;
-    s.height = kHeight;
-    s.frameDelta = 16;
-    s.Init(0, nullptr);
-}
+void Prepare(Scene& s) { PrepareBenchScene(s, &Shared().server, kWidth, kHeight); }
 
 void RenderLoop(benchmark::State& state, Scene& scene, int32_t start, int32_t end)
 {

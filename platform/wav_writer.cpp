@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/little_endian.h"
+#include "base/wav_header.h"
 
 namespace {
 
@@ -14,28 +15,7 @@ const uint32_t kFrameBytes = 4;
 // The RIFF sizes are 32-bit; stop growing before they would wrap.
 const uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36 - 3;
 
-// Chunk tags are bytes without a terminator.
-template <size_t N>
-void PutTag(unsigned char* at, const char (&tag)[N])
-{
-    std::copy(tag, tag + N - 1, at);
-}
-
-void MakeHeader(unsigned char* h, uint32_t dataBytes)
-{
-    PutTag(h, "RIFF");
-    Put32(h + 4, 36 + dataBytes);
-    PutTag(h + 8, "WAVEfmt ");
-    Put32(h + 16, 16);
-    Put16(h + 20, 1);  // PCM
-    Put16(h + 22, 2);
-    Put32(h + 24, kRate);
-    Put32(h + 28, kRate * kFrameBytes);
-    Put16(h + 32, kFrameBytes);
-    Put16(h + 34, 16);
-    PutTag(h + 36, "data");
-    Put32(h + 40, dataBytes);
-}
+void MakeHeader(unsigned char* h, uint32_t dataBytes) { PutWavHeader(h, kRate, 2, 16, dataBytes); }
 
 }  // namespace
 

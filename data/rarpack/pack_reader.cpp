@@ -72,15 +72,21 @@ void ForgetChain(PackChain* chain)
     chain->keyReady = false;
 }
 
+// The seven bytes every block starts with.
+template <typename Header>
+void ReadBlockStart(const unsigned char* raw, Header* h)
+{
+    h->headCrc = Get16(raw);
+    h->type = raw[2];
+    h->flags = Get16(raw + 3);
+    h->headSize = Get16(raw + 5);
+}
+
 uint32_t ReadMainHeader()
 {
     unsigned char raw[kMainHeaderSize];
     if (PackRead(g_pack.archive, raw, sizeof raw) != sizeof raw) return 0;
-    MainHeader& h = g_pack.main;
-    h.headCrc = Get16(raw);
-    h.type = raw[2];
-    h.flags = Get16(raw + 3);
-    h.headSize = Get16(raw + 5);
+    ReadBlockStart(raw, &g_pack.main);
     return sizeof raw;
 }
 
@@ -89,10 +95,7 @@ uint32_t ReadFileHeader()
     unsigned char raw[kFileHeaderSize];
     if (PackRead(g_pack.archive, raw, sizeof raw) != sizeof raw) return 0;
     FileHeader& h = g_pack.file;
-    h.headCrc = Get16(raw);
-    h.type = raw[2];
-    h.flags = Get16(raw + 3);
-    h.headSize = Get16(raw + 5);
+    ReadBlockStart(raw, &h);
     h.packSize = Get32(raw + 7);
     h.unpSize = Get32(raw + 11);
     h.hostOs = raw[15];

@@ -295,6 +295,12 @@ void Encrypt(std::vector<uint8_t>* data, const std::string& password)
         EncryptBlock16(&key, data->data() + i);
 }
 
+// A block header's first field: the low half of the CRC-32 of the rest.
+void PatchHeaderCrc(std::vector<uint8_t>* header)
+{
+    Put16(header->data(), Crc32(header->data() + 2, header->size() - 2) & 0xFFFF);
+}
+
 void WriteFileHeader(std::vector<uint8_t>* out, const PackInput& in, uint16_t flags, uint32_t packedSize,
                      uint8_t method)
 {
@@ -313,9 +319,7 @@ void WriteFileHeader(std::vector<uint8_t>* out, const PackInput& in, uint16_t fl
     Put16(&h, static_cast<uint32_t>(in.name.size()));
     Put32(&h, in.attributes);
     h.insert(h.end(), in.name.begin(), in.name.end());
-    uint32_t crc = Crc32(h.data() + 2, h.size() - 2) & 0xFFFF;
-    h[0] = static_cast<uint8_t>(crc);
-    h[1] = static_cast<uint8_t>(crc >> 8);
+    PatchHeaderCrc(&h);
     out->insert(out->end(), h.begin(), h.end());
 }
 
@@ -379,9 +383,7 @@ void WriteMainHeader(std::vector<uint8_t>* out, bool solid)
     Put16(&mainHeader, 13);
     Put16(&mainHeader, 0);
     Put32(&mainHeader, 0);
-    uint32_t crc = Crc32(mainHeader.data() + 2, mainHeader.size() - 2) & 0xFFFF;
-    mainHeader[0] = static_cast<uint8_t>(crc);
-    mainHeader[1] = static_cast<uint8_t>(crc >> 8);
+    PatchHeaderCrc(&mainHeader);
     out->insert(out->end(), mainHeader.begin(), mainHeader.end());
 }
 

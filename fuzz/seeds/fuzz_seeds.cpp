@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 
+#include "base/little_endian.h"
 #include "data/rarpack/rar_writer.h"
 #include "tools/demo-assets/image_writers.h"
 #include "tools/demo-assets/xm_writer.h"
@@ -73,10 +73,8 @@ Bytes RunLengthTga(int w, int h, int bits)
     const int bpp = bits / 8;
     Bytes out(18, 0);
     out[2] = 10;
-    out[12] = static_cast<uint8_t>(w);
-    out[13] = static_cast<uint8_t>(w >> 8);
-    out[14] = static_cast<uint8_t>(h);
-    out[15] = static_cast<uint8_t>(h >> 8);
+    Put16(&out[12], static_cast<uint32_t>(w));
+    Put16(&out[14], static_cast<uint32_t>(h));
     out[16] = static_cast<uint8_t>(bits);
     int left = w * h;
     int k = 0;
@@ -157,45 +155,21 @@ struct JpegForm {
 
 Bytes Jpeg(int w, int h, const JpegForm& form)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = form.components;
-    cinfo.in_color_space = form.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 75, TRUE);
-    if (form.progressive) jpeg_simple_progression(&cinfo);
-    cinfo.restart_in_rows = form.restartRows;
-    if (form.components == 3 && !form.subsample) {
-        for (int c = 0; c < 3; ++c)
-            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
+    JpegOptions options;
+    options.components = form.components;
+    options.quality = 75;
+    options.progressive = form.progressive;
+    options.restartRows = form.restartRows;
+    options.fullChroma = form.components == 3 && !form.subsample;
     const Bytes pixels = Picture(w, h, 3);
-    Bytes row(static_cast<size_t>(w) * form.components);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const uint8_t* src = pixels.data() + static_cast<size_t>(cinfo.next_scanline) * w * 3;
-        for (int x = 0; x < w; ++x) {
-            if (form.components == 1) {
-                row[x] = src[3 * x];
-            } else {
-                memcpy(&row[3 * x], src + 3 * x, 3);
-            }
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
+    Bytes samples;
+    if (form.components == 1) {
+        for (size_t i = 0; i < pixels.size(); i += 3)
+            samples.push_back(pixels[i]);
+    } else {
+        samples = pixels;
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    free(buffer);
-    return out;
+    return EncodeJpeg(samples, w, h, options);
 }
 
 void ImageSeeds()
@@ -419,8 +393,7 @@ void PackSeeds(const std::string& demoScript)
     auto chain = CompressChain({&members[0].data, &members[1].data}, 3, AudioChoice::kAuto, 1);
     if (chain.size() == 2) {
         Bytes seed = prefix(static_cast<uint32_t>(members[1].data.size()), 1);
-        seed.push_back(static_cast<uint8_t>(chain[0].size()));
-        seed.push_back(static_cast<uint8_t>(chain[0].size() >> 8));
+        Put16(&seed, static_cast<uint32_t>(chain[0].size()));
         seed.insert(seed.end(), chain[0].begin(), chain[0].end());
         seed.insert(seed.end(), chain[1].begin(), chain[1].end());
         Write("decompressor", "solid-chain", seed);
@@ -437,8 +410,7 @@ void Chunk(Bytes& out, int cls, int index, int subtype, const Bytes& payload, in
     out.push_back(static_cast<uint8_t>(subtype));
     out.push_back(0);
     const int32_t n = length >= 0 ? length : static_cast<int32_t>(payload.size());
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(n) >> (8 * i)));
+    Put32(&out, static_cast<uint32_t>(n));
     out.insert(out.end(), payload.begin(), payload.end());
 }
 
@@ -446,8 +418,7 @@ Bytes Ints(std::initializer_list<int32_t> values)
 {
     Bytes b;
     for (int32_t v : values)
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        Put32(&b, static_cast<uint32_t>(v));
     return b;
 }
 
@@ -457,8 +428,7 @@ Bytes Record(int32_t i, std::initializer_list<float> values)
     for (float f : values) {
         uint32_t u;
         memcpy(&u, &f, 4);
-        for (int k = 0; k < 4; ++k)
-            b.push_back(static_cast<uint8_t>(u >> (8 * k)));
+        Put32(&b, u);
     }
     return b;
 }

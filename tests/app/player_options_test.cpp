@@ -17,6 +17,7 @@ Parsed Parse(std::vector<std::string> args)
 {
     args.insert(args.begin(), "quorvex");
     std::vector<char*> argv;
+    argv.reserve(args.size());
     for (std::string& a : args)
         argv.push_back(&a[0]);
     Parsed p;

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bench/tone_wav.h"
 #include "tests/support/player_run.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
@@ -55,32 +55,15 @@ TEST(PlayerTest, CaptureIntoAFolderThatCannotBeMadeFailsAtOnce)
 TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
 {
     // A 16-bit mono WAV whose header claims 1442849314 Hz.
-    std::string wav = "RIFF";
-    auto put32 = [&wav](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    auto put16 = [&wav](uint32_t v) {
-        for (int i = 0; i < 2; ++i)
-            wav.push_back(static_cast<char>(v >> (8 * i)));
-    };
     const uint32_t rate = 1442849314u, dataBytes = 775;
-    put32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    wav += "data";
-    put32(dataBytes);
+    std::vector<uint8_t> wav;
+    AppendWavHeader(&wav, rate, 1, 16, dataBytes);
     for (uint32_t i = 0; i < dataBytes; ++i)
-        wav.push_back(static_cast<char>(i * 7));
+        wav.push_back(static_cast<uint8_t>(i * 7));
+    AppendWavPad(&wav, dataBytes);
 
     std::string dir = MakeTempFolder();
-    WriteTextFile(dir + "/bad.wav", wav);
+    WriteTextFile(dir + "/bad.wav", std::string(wav.begin(), wav.end()));
     WriteTextFile(dir + "/script.txt", "windowsize 64, 64\r\nduration 200\r\nmusic \"bad.wav\" no\r\n");
     PlayerResult r = RunPlayer(dir, {});
     EXPECT_EQ(r.status, 0) << r.err;

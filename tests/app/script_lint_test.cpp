@@ -33,6 +33,7 @@ protected:
             LintScript(reinterpret_cast<const unsigned char*>(script.data()), static_cast<uint32_t>(script.size()),
                        withFiles ? &files : nullptr, "the folder");
         std::vector<std::string> out;
+        out.reserve(found.size());
         for (const ScriptFinding& f : found)
             out.push_back(std::to_string(f.line) + ": " + f.text);
         return out;

@@ -98,7 +98,8 @@ TEST(GeneratedMusic, ModuleLoadsAndLastsBetweenTwoAndThreeMinutes)
     EXPECT_LE(duration, 180.0);
     EXPECT_GE(openmpt_module_get_num_instruments(m.mod), 5) << "kick, snare, hat, bass, lead at least";
     // Played once it stops: the rendering is as long as the song, not longer.
-    EXPECT_NEAR(duration, RenderedMusic().size() / 2 / 44100.0, 0.5);
+    const size_t frames = RenderedMusic().size() / 2;  // stereo
+    EXPECT_NEAR(duration, frames / 44100.0, 0.5);
 }
 
 TEST(GeneratedMusic, EverySectionIsAudibleAndNothingClips)

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/tone_wav.h"
 #include "core/dev_mode.h"
 #include "core/engine.h"
 #include "core/scene_registry.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 

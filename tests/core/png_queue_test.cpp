@@ -13,22 +13,10 @@
 #include <vector>
 
 #include "core/png_queue.h"
+#include "tests/support/file_bytes.h"
 #include "textures/png_reader.h"
 
 namespace {
-
-std::vector<unsigned char> ReadAll(const std::string& path)
-{
-    std::vector<unsigned char> data;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return data;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    fclose(f);
-    return data;
-}
 
 // Rows bottom first, as GL reads them back; each frame different.
 std::vector<unsigned char> Frame(int w, int h, int seed)
@@ -67,7 +55,7 @@ TEST(PngQueue, WritesEveryFrameWithItsPixelsWhateverTheWorkers)
         }
         for (int i = 0; i < frames; ++i) {
             const std::string path = dir + "/f" + std::to_string(i) + ".png";
-            const std::vector<unsigned char> file = ReadAll(path);
+            const std::vector<unsigned char> file = ReadFileBytes(path);
             Image* image = ReadPng(file.data(), static_cast<uint32_t>(file.size()));
             ASSERT_NE(image, nullptr) << path;
             ASSERT_EQ(image->width, w);

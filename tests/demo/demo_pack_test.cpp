@@ -10,25 +10,13 @@
 #include "data/rarpack/pack_list.h"
 #include "data/rarpack/pack_reader.h"
 #include "geometry/model.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/player_run.h"
 
 // What the packed sample demo holds against what its script asks for.
 namespace {
 
 const std::string kPack = std::string(QUORVEX_BINARY_DIR) + "/demo/data.pak";
-
-std::vector<unsigned char> ReadAll(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        unsigned char block[65536];
-        size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0)
-            bytes.insert(bytes.end(), block, block + n);
-        fclose(f);
-    }
-    return bytes;
-}
 
 // The quoted words of a script line, in order.
 std::vector<std::string> Quoted(const std::string& line)
@@ -78,7 +66,7 @@ protected:
     void SetUp() override
     {
         if (!FileExists(kPack)) GTEST_SKIP() << "the sample demo is not built (QUORVEX_BUILD_DEMO=OFF)";
-        archive = ReadAll(kPack);
+        archive = ReadFileBytes(kPack);
         ASSERT_FALSE(archive.empty());
         PackMemory mem{archive.data(), static_cast<uint32_t>(archive.size()), 0};
         PackListBlocks(

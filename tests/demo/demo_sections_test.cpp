@@ -38,7 +38,8 @@ double Mean(const RgbImage& image, int channel)
     double sum = 0;
     for (size_t i = channel; i < image.rgb.size(); i += 3)
         sum += image.rgb[i];
-    return sum / (image.rgb.size() / 3);
+    const size_t pixels = image.rgb.size() / 3;
+    return sum / pixels;
 }
 
 // Share of pixels with a sharp step in brightness to their right neighbour:

@@ -81,7 +81,8 @@ TEST_F(SampleDemo, PlaysFromThePackAndSounds)
     double energy = 0;
     for (size_t i = samples.size() / 2; i < samples.size(); ++i)
         energy += double(samples[i]) * samples[i];
-    EXPECT_GT(std::sqrt(energy / (samples.size() / 2)), 1000.0);  // the module is audible
+    const size_t counted = samples.size() / 2;       // the second half
+    EXPECT_GT(std::sqrt(energy / counted), 1000.0);  // the module is audible
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/entries/fuzz_entries.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/peak_memory.h"
 
 namespace {
@@ -47,19 +48,6 @@ std::vector<std::string> List(const std::string& dir)
     return names;
 }
 
-std::vector<uint8_t> Load(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        unsigned char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            bytes.insert(bytes.end(), buf, buf + n);
-        fclose(f);
-    }
-    return bytes;
-}
-
 class FuzzReplay : public ::testing::TestWithParam<Target> {};
 
 TEST_P(FuzzReplay, SavedInputsRunWithinBounds)
@@ -70,7 +58,7 @@ TEST_P(FuzzReplay, SavedInputsRunWithinBounds)
     const long before = PeakMegabytes();
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        const std::vector<uint8_t> input = Load(dir + "/" + file);
+        const std::vector<uint8_t> input = ReadFileBytes(dir + "/" + file);
         ASSERT_FALSE(input.empty());
         GetParam().entry(input.data(), input.size());
         // The faults these inputs showed took gigabytes.

@@ -102,14 +102,14 @@ TEST_F(DrawModelTest, FlatColouredTriangleCoversItsHalfInTheMaterialColour)
     ExpectPixel(56, 56, 0, 0, 0, "outside");
     ExpectPixel(40, 40, 0, 0, 0, "outside");
     int lit = LitPixels();
-    EXPECT_NEAR(lit, kSize * kSize / 2, kSize * 2);
+    EXPECT_NEAR(lit, kSize * kSize / 2.0, kSize * 2);
 
     // Scaled by one half: only the smaller triangle round the centre.
     glClear(GL_COLOR_BUFFER_BIT);
     DrawModel(m, nullptr, GL_TRIANGLES, 0.5f, 0.5f, 1, false);
     ExpectPixel(8, 8, 0, 0, 0, "outside the scaled triangle");
     ExpectPixel(26, 26, 200, 40, 10, "inside the scaled triangle");
-    EXPECT_NEAR(LitPixels(), kSize * kSize / 8, kSize);
+    EXPECT_NEAR(LitPixels(), kSize * kSize / 8.0, kSize);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -48,9 +48,9 @@ protected:
     void SetUp() override
     {
         folder = MakeTempFolder() + "/";
-        gl.reset(new GLTestContext(160, 120));
+        gl = std::make_unique<GLTestContext>(160, 120);
         ASSERT_TRUE(gl->Ok());
-        server.reset(new TextureServer());
+        server = std::make_unique<TextureServer>();
         g_textureServer = server.get();
         // What the player's window leaves before the first frame.
         GLStateCache::Enable(GL_TEXTURE_2D);

@@ -2,7 +2,6 @@
 // modellers' formats convert, and the player's loader reads them back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
@@ -14,27 +13,9 @@
 #include "geometry/model.h"
 #include "geometry/model_writer.h"
 #include "tests/model_tool/json_check.h"
+#include "tests/support/tool_run.h"
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path)
-{
-    std::string text;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char block[4096];
-        size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0)
-            text.append(block, n);
-        fclose(f);
-    }
-    return text;
-}
 
 void Spit(const std::string& path, const std::string& bytes)
 {
@@ -80,31 +61,16 @@ struct Corner {
     float x, y, z;
 };
 
-class ModelTool : public ::testing::Test {
+class ModelTool : public ToolFolderTest {
 protected:
-    void SetUp() override
+    ToolRun Tool(const std::string& args) const
     {
-        char tmpl[] = "/tmp/quorvex-model-tool-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
-
-    ToolRun Tool(const std::string& args)
-    {
-        const std::string cmd = "cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex-model' " + args +
-                                " > stdout.txt 2> stderr.txt";
-        ToolRun r;
-        const int raw = system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Slurp(dir + "/stdout.txt");
-        r.err = Slurp(dir + "/stderr.txt");
-        return r;
+        return RunTool("quorvex-model", args, "stdout.txt", "stderr.txt", "");
     }
 
     Model LoadBack(const std::string& name, ModelLoadReport* report)
     {
-        std::string bytes = Slurp(dir + "/" + name);
+        std::string bytes = ReadWholeFile(dir + "/" + name);
         Model m;
         LoadModelFromMemory(m, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), report);
         return m;
@@ -234,8 +200,6 @@ protected:
         glb += bin;
         Spit(path, glb);
     }
-
-    std::string dir;
 };
 
 TEST_F(ModelTool, ObjWithItsMtlConvertsAndLoadsBack)
@@ -353,7 +317,7 @@ TEST_F(ModelTool, EmbeddedPictureIsWrittenBesideTheModel)
     WriteGlb(dir + "/packed.glb", "embedded", picture);
     ToolRun r = Tool("convert packed.glb out.bin");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Slurp(dir + "/out-0.png"), picture);
+    EXPECT_EQ(ReadWholeFile(dir + "/out-0.png"), picture);
     EXPECT_NE(r.err.find("loadtexture \"out-0.png\""), std::string::npos) << r.err;
     ModelLoadReport report;
     Model m = LoadBack("out.bin", &report);

@@ -8,31 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-void Put16(std::vector<unsigned char>& v, uint32_t x)
-{
-    v.push_back(static_cast<unsigned char>(x));
-    v.push_back(static_cast<unsigned char>(x >> 8));
-}
-void Put32(std::vector<unsigned char>& v, uint32_t x)
-{
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-void PutTag(std::vector<unsigned char>& v, const char* tag)
-{
-    for (int i = 0; i < 4; ++i)
-        v.push_back(static_cast<unsigned char>(tag[i]));
-}
-
-uint32_t Get32(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-}  // namespace
+#include "base/little_endian.h"
+#include "tests/support/wav_builder.h"
 
 int16_t MarkerSample(uint64_t frame, int ch)
 {
@@ -45,20 +22,7 @@ std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t fr
     const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * bytes);
     std::vector<unsigned char> v;
     v.reserve(44 + dataBytes);
-    PutTag(v, "RIFF");
-    Put32(v, 36 + dataBytes + (dataBytes & 1));
-    PutTag(v, "WAVE");
-    PutTag(v, "fmt ");
-    Put32(v, 16);
-    Put16(v, 1);
-    Put16(v, static_cast<uint32_t>(channels));
-    Put32(v, static_cast<uint32_t>(rate));
-    // The byte rate is a 32-bit field; huge test rates wrap as they would in a file.
-    Put32(v, static_cast<uint32_t>(rate) * static_cast<uint32_t>(channels * bytes));
-    Put16(v, static_cast<uint32_t>(channels * bytes));
-    Put16(v, static_cast<uint32_t>(bits));
-    PutTag(v, "data");
-    Put32(v, dataBytes);
+    AppendWavHeader(&v, static_cast<uint32_t>(rate), channels, bits, dataBytes);
     for (uint64_t f = 0; f < frames; ++f) {
         for (int c = 0; c < channels; ++c) {
             double x = signal ? signal(f, c) : MarkerSample(f, c) / 32768.0;
@@ -67,7 +31,7 @@ std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t fr
             if (bits == 8) {
                 v.push_back(static_cast<unsigned char>(std::lround(x * 127.0) + 128));
             } else if (bits == 16 && !signal) {
-                Put16(v, static_cast<uint16_t>(MarkerSample(f, c)));
+                Put16(&v, static_cast<uint16_t>(MarkerSample(f, c)));
             } else {
                 int64_t s = std::llround(x * ((1LL << (bits - 1)) - 1));
                 for (int b = 0; b < bytes; ++b)
@@ -75,7 +39,7 @@ std::vector<unsigned char> MakeWav(int rate, int channels, int bits, uint64_t fr
             }
         }
     }
-    if (dataBytes & 1) v.push_back(0);
+    AppendWavPad(&v, dataBytes);
     return v;
 }
 
@@ -144,7 +108,8 @@ std::vector<unsigned char> MakeMod(int rows)
     m.push_back(127);
     std::vector<unsigned char> orders(128, 0);
     m.insert(m.end(), orders.begin(), orders.end());
-    PutTag(m, "M.K.");
+    static const char kTag[] = "M.K.";
+    m.insert(m.end(), kTag, kTag + 4);
     std::vector<unsigned char> pattern(64 * 4 * 4, 0);
     const int period = 428;  // C-2 in ProTracker terms
     unsigned char* cell = pattern.data();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -66,7 +67,7 @@ protected:
         ResetSceneRegistry();
         ResetSceneTable();
         Register("Probe", CreateProbeScene);
-        gl.reset(new GLTestContext(800, 600));
+        gl = std::make_unique<GLTestContext>(800, 600);
         ASSERT_TRUE(gl->Ok());
     }
     void TearDown() override
@@ -77,8 +78,8 @@ protected:
     // A fresh server and overlay over `files` (null: built-in files only).
     void Start(FileSystem* files)
     {
-        server.reset(new TextureServer());
-        overlay.reset(new DebugOverlay());
+        server = std::make_unique<TextureServer>();
+        overlay = std::make_unique<DebugOverlay>();
         overlay->textures = server.get();
         ASSERT_EQ(overlay->Init(0, files), 0);
         server->UploadAll();
@@ -167,7 +168,8 @@ TEST_F(OverlayPixelsTest, PanelHeaderRowBarButtonAndText)
 
     // Row bar: the header's bottom-right texel times 0.3.
     Rgb corner = Texel(header.get(), 799, 39);
-    Rgb bar{int(corner.r * 0.3f + 0.5f), int(corner.g * 0.3f + 0.5f), int(corner.b * 0.3f + 0.5f)};
+    Rgb bar{static_cast<int>(std::lround(corner.r * 0.3f)), static_cast<int>(std::lround(corner.g * 0.3f)),
+            static_cast<int>(std::lround(corner.b * 0.3f))};
     EXPECT_TRUE(Near(At(780, 110), bar, 2)) << At(780, 110) << " vs " << bar;
     EXPECT_TRUE(Near(At(780, 130), Rgb{77, 77, 77}, 3)) << At(780, 130);
 
@@ -195,7 +197,7 @@ TEST_F(OverlayPixelsTest, PanelHeaderRowBarButtonAndText)
 TEST_F(OverlayPixelsTest, ViewIs800By600WhateverTheWindow)
 {
     gl.reset();
-    gl.reset(new GLTestContext(400, 300));
+    gl = std::make_unique<GLTestContext>(400, 300);
     ASSERT_TRUE(gl->Ok());
     Start(nullptr);
     glClearColor(1, 1, 1, 1);
@@ -307,7 +309,7 @@ protected:
     }
     void StartOnFolder()
     {
-        files.reset(new FileSystem());
+        files = std::make_unique<FileSystem>();
         files->Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
         Start(files.get());
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,7 @@ protected:
         ResetSceneRegistry();
         ResetSceneTable();
         Register("Probe", CreateProbeScene);
-        gl.reset(new GLTestContext(80, 60));
+        gl = std::make_unique<GLTestContext>(80, 60);
         ASSERT_TRUE(gl->Ok());
         overlay.textures = &server;
         ASSERT_EQ(overlay.Init(0, nullptr), 0);

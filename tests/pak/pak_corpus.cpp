@@ -12,7 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/little_endian.h"
 #include "data/rarpack/pack_reader.h"
+#include "tests/support/wav_builder.h"
 
 namespace paktest {
 
@@ -29,17 +31,6 @@ struct Rng {
     }
     uint32_t Below(uint32_t n) { return Next() % n; }
 };
-
-void Put16(Bytes* b, uint32_t v)
-{
-    b->push_back(static_cast<uint8_t>(v));
-    b->push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(Bytes* b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 PackInput Input(const std::string& name, Bytes data)
 {
@@ -103,18 +94,8 @@ Bytes Sound(size_t frames, int bits, int channels, uint32_t seed)
     Rng r{seed + 99};
     Bytes b;
     const uint32_t bytesPerFrame = static_cast<uint32_t>(bits / 8 * channels);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    Put32(&b, static_cast<uint32_t>(36 + frames * bytesPerFrame));
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(&b, 16);
-    Put16(&b, 1);
-    Put16(&b, static_cast<uint32_t>(channels));
-    Put32(&b, 22050);
-    Put32(&b, 22050 * bytesPerFrame);
-    Put16(&b, bytesPerFrame);
-    Put16(&b, static_cast<uint32_t>(bits));
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    Put32(&b, static_cast<uint32_t>(frames * bytesPerFrame));
+    const uint32_t dataBytes = static_cast<uint32_t>(frames * bytesPerFrame);
+    AppendWavHeader(&b, 22050, channels, bits, dataBytes);
     for (size_t i = 0; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
             double t = static_cast<double>(i) / 22050.0;
@@ -128,6 +109,7 @@ Bytes Sound(size_t frames, int bits, int channels, uint32_t seed)
             }
         }
     }
+    AppendWavPad(&b, dataBytes);
     return b;
 }
 

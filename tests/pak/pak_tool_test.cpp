@@ -9,49 +9,22 @@
 #include <string>
 
 #include "tests/data/pack_test_util.h"
+#include "tests/support/tool_run.h"
 
 using packtest::Bytes;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+std::string Slurp(const std::string& path) { return ReadWholeFile(path, "<missing>"); }
 
-std::string Slurp(const std::string& path)
-{
-    Bytes b;
-    if (!packtest::LoadFile(path, &b)) return "<missing>";
-    return std::string(b.begin(), b.end());
-}
-
-class PakTool : public ::testing::Test {
+class PakTool : public ToolFolderTest {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/quorvex-pak-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
-
     // Runs the tool with `args` in the test's own working directory.
-    ToolRun Pak(const std::string& args)
+    ToolRun Pak(const std::string& args) const
     {
-        const std::string cmd = "cd '" + dir + "' && '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex-pak' " + args +
-                                " > out.bin 2> err.txt";
-        ToolRun r;
-        const int raw = system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Slurp(dir + "/out.bin");
-        r.err = Slurp(dir + "/err.txt");
-        return r;
+        return RunTool("quorvex-pak", args, "out.bin", "err.txt", "<missing>");
     }
     static std::string Fixture(const char* name) { return "'" + packtest::FixturesDir() + "/" + name + "'"; }
-
-    std::string dir;
 };
 
 struct Row {

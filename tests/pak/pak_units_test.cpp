@@ -2,6 +2,7 @@
 // of the reader's input buffer, and the chains around its 8 KB boundaries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/rarpack/audio_encoder.h"
@@ -23,6 +24,19 @@ double Kraft(const uint8_t* lengths, int n)
         if (lengths[i]) k += 1.0 / static_cast<double>(1u << lengths[i]);
     }
     return k;
+}
+
+// Field by field: the padding of the structs holds nothing to compare.
+bool SameAudioState(const AudioState& a, const AudioState& b)
+{
+    for (int c = 0; c < 4; ++c) {
+        const AudioChannelState& x = a.channel[c];
+        const AudioChannelState& y = b.channel[c];
+        if (!std::equal(x.k, x.k + 5, y.k) || !std::equal(x.d, x.d + 4, y.d) || x.lastDelta != y.lastDelta ||
+            !std::equal(x.dif, x.dif + 11, y.dif) || x.count != y.count || x.lastByte != y.lastByte)
+            return false;
+    }
+    return a.channelDelta == b.channelDelta && a.current == b.current;
 }
 
 }  // namespace
@@ -103,7 +117,7 @@ TEST(AudioEncoder, DecoderStepsGiveTheBytesBack)
             ASSERT_EQ(ops[i].channel, static_cast<int>(i % channels));
             ASSERT_EQ(DecodeAudioByte(&dec, channels, static_cast<uint8_t>(ops[i].symbol)), sound[i]) << i;
         }
-        EXPECT_EQ(memcmp(&enc, &dec, sizeof enc), 0);
+        EXPECT_TRUE(SameAudioState(enc, dec));
         // The weights adapt but stay inside the format's bounds.
         for (int c = 0; c < channels; ++c) {
             for (int k = 0; k < 5; ++k) {

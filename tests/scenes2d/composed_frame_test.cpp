@@ -3,13 +3,13 @@
 #include "core/scene_registry.h"
 #include "platform/gl.h"
 #include "scenes/scene_factories.h"
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 // All five types declared through the registry and drawn in layer order, as
 // the frame loop does, so each one meets the state the one before it left.
-class ComposedFrameTest : public Scene2DTest {
+class ComposedFrameTest : public SceneGLTest {
 protected:
     void SetUp() override
     {
@@ -20,7 +20,7 @@ protected:
     {
         ResetSceneTable();
         ResetSceneRegistry();
-        Scene2DTest::TearDown();
+        SceneGLTest::TearDown();
     }
     Scene* Add(const char* type, const char* name, int32_t layer)
     {

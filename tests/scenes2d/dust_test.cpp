@@ -4,11 +4,11 @@
 
 #include "platform/gl.h"
 #include "scenes/dust.h"
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-class DustTest : public Scene2DTest {
+class DustTest : public SceneGLTest {
 protected:
     void Start(int w = 800, int h = 600)
     {

@@ -3,11 +3,11 @@
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
 #include "scenes/fader.h"
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-class FaderTest : public Scene2DTest {
+class FaderTest : public SceneGLTest {
 protected:
     void Start(int w = 48, int h = 32)
     {

@@ -3,7 +3,7 @@
 #include "platform/gl.h"
 #include "scenes/fx_render_texture.h"
 #include "scenes/quad.h"
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void Paint(int x0, int y0, int x1, int y1, const Rgb& c)
     glDisable(GL_SCISSOR_TEST);
 }
 
-class FxRenderTextureTest : public Scene2DTest {
+class FxRenderTextureTest : public SceneGLTest {
 protected:
     // Tests that register more textures upload themselves.
     void Start(int w = 800, int h = 600, bool upload = true)

@@ -3,7 +3,7 @@
 
 #include "platform/gl.h"
 #include "scenes/greets_quad.h"
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void Stripes(int, int y, uint8_t p[4])
     p[3] = 255;
 }
 
-class GreetsQuadTest : public Scene2DTest {
+class GreetsQuadTest : public SceneGLTest {
 protected:
     void Start()
     {

@@ -1,12 +1,12 @@
-#include <cstring>
+#include <algorithm>
 
 #include "platform/gl.h"
 #include "scenes/ortho2d.h"
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-class Ortho2DTest : public Scene2DTest {};
+class Ortho2DTest : public SceneGLTest {};
 
 void Matrix(GLenum which, GLfloat m[16]) { glGetFloatv(which, m); }
 
@@ -47,7 +47,7 @@ TEST_F(Ortho2DTest, PopRestoresBothMatricesAndLeavesModelview)
         // The modelview is saved but not reset.
         GLfloat view[16];
         Matrix(GL_MODELVIEW_MATRIX, view);
-        EXPECT_EQ(0, memcmp(view, viewBefore, sizeof view));
+        EXPECT_TRUE(std::equal(view, view + 16, viewBefore));
         glLoadIdentity();
         PopOrtho();
         glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -55,8 +55,8 @@ TEST_F(Ortho2DTest, PopRestoresBothMatricesAndLeavesModelview)
         GLfloat proj[16];
         Matrix(GL_PROJECTION_MATRIX, proj);
         Matrix(GL_MODELVIEW_MATRIX, view);
-        EXPECT_EQ(0, memcmp(proj, projBefore, sizeof proj));
-        EXPECT_EQ(0, memcmp(view, viewBefore, sizeof view));
+        EXPECT_TRUE(std::equal(proj, proj + 16, projBefore));
+        EXPECT_TRUE(std::equal(view, view + 16, viewBefore));
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -3,7 +3,7 @@
 
 #include "platform/gl.h"
 #include "scenes/quad.h"
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void Quadrants(int x, int y, uint8_t p[4])
     p[3] = 255;
 }
 
-class QuadTest : public Scene2DTest {
+class QuadTest : public SceneGLTest {
 protected:
     void Start()
     {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
 #include <png.h>
 #include <cstdio>
 
@@ -8,68 +7,42 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "tests/support/player_run.h"
+#include "tools/demo-assets/image_writers.h"
 
 namespace {
 
 // The three texture formats the player reads, written as loose files.
 
-bool WriteTga(const std::string& path, int w, int h, const unsigned char rgb[3])
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return false;
-    unsigned char header[18] = {0,
-                                0,
-                                2,
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                static_cast<unsigned char>(w),
-                                static_cast<unsigned char>(w >> 8),
-                                static_cast<unsigned char>(h),
-                                static_cast<unsigned char>(h >> 8),
-                                24,
-                                0};
-    fwrite(header, 1, sizeof header, f);
-    for (int i = 0; i < w * h; ++i) {
-        unsigned char bgr[3] = {rgb[2], rgb[1], rgb[0]};
-        fwrite(bgr, 1, 3, f);
-    }
-    return fclose(f) == 0;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && written;
+}
+
+// Bottom-up (descriptor 0), as most TGA writers store it.
+bool WriteTga(const std::string& path, int w, int h, const unsigned char rgb[3])
+{
+    std::vector<uint8_t> file(18, 0);
+    file[2] = 2;
+    Put16(&file[12], static_cast<uint32_t>(w));
+    Put16(&file[14], static_cast<uint32_t>(h));
+    file[16] = 24;
+    for (int i = 0; i < w * h; ++i)
+        file.insert(file.end(), {rgb[2], rgb[1], rgb[0]});
+    return WriteBytes(path, file);
 }
 
 bool WriteJpeg(const std::string& path, int w, int h, const unsigned char rgb[3])
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);  // writes a JFIF segment first
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-    for (int x = 0; x < w; ++x)
-        std::copy(rgb, rgb + 3, &row[static_cast<size_t>(x) * 3]);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    return fclose(f) == 0;
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < w * h; ++i)
+        pixels.insert(pixels.end(), rgb, rgb + 3);
+    const std::vector<uint8_t> file = EncodeJpeg(pixels, w, h, 95);
+    return !file.empty() && WriteBytes(path, file);
 }
 
 // A soft white spark: opaque in the middle, transparent at the rim.

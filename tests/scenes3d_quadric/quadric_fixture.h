@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 // The scene fixture at 800 x 600 with a few generated textures, plus the
 // frame measures the 3D scene tests share.
-class QuadricTest : public Scene2DTest {
+class QuadricTest : public SceneGLTest {
 protected:
     // Opens the context and uploads "grey40" (uniform 40, 40, 40), "grey20",
     // "flat" (uniform 100, 150, 200), "bands" (four colours across s) and

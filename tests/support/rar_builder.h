@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "data/rarpack/crc32.h"
 #include "data/rarpack/rar_cipher.h"
 
@@ -17,16 +18,6 @@ namespace rartest {
 
 using Bytes = std::vector<unsigned char>;
 
-inline void Put16(Bytes& b, uint32_t v)
-{
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-inline void Put32(Bytes& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 inline uint32_t CrcOf(const Bytes& b) { return Crc32(b.data(), b.size()); }
 
 struct FileEntry {
@@ -79,11 +70,11 @@ public:
             bytes.push_back(pellax ? static_cast<unsigned char>("Pellax!"[i]) : kRar[i]);
         Bytes h;
         h.push_back(0x73);
-        Put16(h, mainFlags);
-        Put16(h, mainHeadSize);
-        Put16(h, 0);
-        Put32(h, 0);
-        Put16(bytes, CrcOf(h) & 0xFFFF);
+        Put16(&h, mainFlags);
+        Put16(&h, mainHeadSize);
+        Put16(&h, 0);
+        Put32(&h, 0);
+        Put16(&bytes, CrcOf(h) & 0xFFFF);
         for (unsigned char c : h)
             bytes.push_back(c);
         for (int i = 13; i < mainHeadSize; ++i)
@@ -94,24 +85,24 @@ public:
     {
         Bytes h;
         h.push_back(f.type);
-        Put16(h, f.flags);
+        Put16(&h, f.flags);
         const uint32_t nameSize = f.nameSize >= 0 ? static_cast<uint32_t>(f.nameSize) : f.name.size();
         const uint32_t headSize =
             f.headSize >= 0 ? static_cast<uint32_t>(f.headSize) : 32 + f.name.size() + f.extra.size();
-        Put16(h, headSize);
-        Put32(h, f.packSize >= 0 ? static_cast<uint32_t>(f.packSize) : static_cast<uint32_t>(f.packed.size()));
-        Put32(h, f.unpSize);
+        Put16(&h, headSize);
+        Put32(&h, f.packSize >= 0 ? static_cast<uint32_t>(f.packSize) : static_cast<uint32_t>(f.packed.size()));
+        Put32(&h, f.unpSize);
         h.push_back(2);  // host system
-        Put32(h, f.fileCrc);
-        Put32(h, 0x3C2B1A00);  // file time
+        Put32(&h, f.fileCrc);
+        Put32(&h, 0x3C2B1A00);  // file time
         h.push_back(f.unpVer);
         h.push_back(f.method);
-        Put16(h, nameSize);
-        Put32(h, 0x20);
+        Put16(&h, nameSize);
+        Put32(&h, 0x20);
         h.insert(h.end(), f.name.begin(), f.name.end());
         uint32_t crc = CrcOf(h) & 0xFFFF;
         if (f.breakHeaderCrc) crc ^= 0x5A5A;
-        Put16(bytes, crc);
+        Put16(&bytes, crc);
         bytes.insert(bytes.end(), h.begin(), h.end());
         bytes.insert(bytes.end(), f.extra.begin(), f.extra.end());
         bytes.insert(bytes.end(), f.packed.begin(), f.packed.end());
@@ -124,14 +115,14 @@ public:
     {
         Bytes h;
         h.push_back(type);
-        Put16(h, addSize ? 0x8000 : 0);
+        Put16(&h, addSize ? 0x8000 : 0);
         if (addSize) {
-            Put16(h, 11);
-            Put32(h, body.size());
+            Put16(&h, 11);
+            Put32(&h, body.size());
         } else {
-            Put16(h, 7 + body.size());
+            Put16(&h, 7 + body.size());
         }
-        Put16(bytes, CrcOf(h) & 0xFFFF);
+        Put16(&bytes, CrcOf(h) & 0xFFFF);
         bytes.insert(bytes.end(), h.begin(), h.end());
         bytes.insert(bytes.end(), body.begin(), body.end());
         return *this;

@@ -6,7 +6,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "base/little_endian.h"
 #include "platform/message_box.h"
+#include "tools/demo-assets/image_writers.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ Bytes EncodePng(const PngRecipe& recipe)
     png_write_info(png, info);
     std::vector<png_bytep> rows;
     std::vector<Bytes> copy = recipe.rows;
+    rows.reserve(copy.size());
     for (Bytes& r : copy)
         rows.push_back(r.data());
     png_write_image(png, rows.data());
@@ -69,47 +72,22 @@ Bytes EncodePng(const PngRecipe& recipe)
 
 Bytes EncodeJpeg(const JpegRecipe& recipe)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = recipe.width;
-    cinfo.image_height = recipe.height;
-    cinfo.input_components = recipe.components;
-    cinfo.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE : recipe.components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, recipe.quality, TRUE);
-    cinfo.write_JFIF_header = recipe.jfif ? TRUE : FALSE;
-    if (recipe.progressive) jpeg_simple_progression(&cinfo);
-    cinfo.arith_code = recipe.arithmetic ? TRUE : FALSE;
-    jpeg_start_compress(&cinfo, TRUE);
-    if (recipe.exif) {
-        static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, kExif, sizeof kExif);
-    }
-    const size_t stride = static_cast<size_t>(recipe.width) * recipe.components;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(recipe.samples.data() + cinfo.next_scanline * stride);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    free(buffer);
-    return out;
+    JpegOptions options;
+    options.components = recipe.components;
+    options.quality = recipe.quality;
+    options.jfif = recipe.jfif;
+    options.progressive = recipe.progressive;
+    options.arithmetic = recipe.arithmetic;
+    if (recipe.exif) options.app1 = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
+    return EncodeJpeg(recipe.samples, recipe.width, recipe.height, options);
 }
 
 Bytes MakeTga(int type, int width, int height, int bits, const Bytes& body)
 {
     Bytes out(18 + body.size(), 0);
     out[2] = static_cast<unsigned char>(type);
-    out[12] = static_cast<unsigned char>(width & 0xFF);
-    out[13] = static_cast<unsigned char>(width >> 8);
-    out[14] = static_cast<unsigned char>(height & 0xFF);
-    out[15] = static_cast<unsigned char>(height >> 8);
+    Put16(&out[12], static_cast<uint32_t>(width));
+    Put16(&out[14], static_cast<uint32_t>(height));
     out[16] = static_cast<unsigned char>(bits);
     for (size_t i = 0; i < body.size(); ++i)
         out[18 + i] = body[i];

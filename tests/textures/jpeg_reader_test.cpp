@@ -91,7 +91,8 @@ TEST(JpegReader, GreyFileGivesOneBytePerPixel)
     EXPECT_EQ(image->bitsPerPixel, 8);
     EXPECT_NEAR(image->pixels[0], 0, 6);
     EXPECT_NEAR(image->pixels[39], 255, 6);
-    EXPECT_NEAR(image->pixels[7 * 40 + 20], 20 * 255 / 39, 6);
+    const int ramp = 20 * 255 / 39;  // the sample GreyRamp writes at x = 20
+    EXPECT_NEAR(image->pixels[7 * 40 + 20], ramp, 6);
     FreeImage(image);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/little_endian.h"
+
 bool RenderModule(const std::vector<uint8_t>& module, int sampleRate, RenderedAudio& out)
 {
     openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), nullptr, nullptr, nullptr,
@@ -103,13 +105,9 @@ bool FixSerialNumbers(std::vector<uint8_t>& ogg, uint32_t serial)
             body += ogg[pos + 27 + i];
         size_t pageSize = 27 + segments + body;
         if (ogg.size() - pos < pageSize) return false;
-        for (int i = 0; i < 4; ++i) {
-            ogg[pos + 14 + i] = static_cast<uint8_t>(serial >> (8 * i));
-            ogg[pos + 22 + i] = 0;
-        }
-        uint32_t crc = OggCrc(&ogg[pos], pageSize);
-        for (int i = 0; i < 4; ++i)
-            ogg[pos + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        Put32(&ogg[pos + 14], serial);
+        Put32(&ogg[pos + 22], 0);
+        Put32(&ogg[pos + 22], OggCrc(&ogg[pos], pageSize));
         pos += pageSize;
     }
     return true;

@@ -9,6 +9,8 @@
 
 #include <jpeglib.h>
 
+#include "base/little_endian.h"
+
 std::vector<uint8_t> EncodeTga(const std::vector<uint8_t>& pixels, int width, int height, int bitsPerPixel)
 {
     if ((bitsPerPixel != 24 && bitsPerPixel != 32) || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
@@ -17,10 +19,8 @@ std::vector<uint8_t> EncodeTga(const std::vector<uint8_t>& pixels, int width, in
     if (pixels.size() != static_cast<size_t>(width) * height * bpp) return {};
     std::vector<uint8_t> out(18, 0);
     out[2] = 2;  // uncompressed true colour
-    out[12] = static_cast<uint8_t>(width & 0xFF);
-    out[13] = static_cast<uint8_t>(width >> 8);
-    out[14] = static_cast<uint8_t>(height & 0xFF);
-    out[15] = static_cast<uint8_t>(height >> 8);
+    Put16(&out[12], static_cast<uint32_t>(width));
+    Put16(&out[14], static_cast<uint32_t>(height));
     out[16] = static_cast<uint8_t>(bitsPerPixel);
     // Bit 5: top-left origin; low bits: number of alpha bits.
     out[17] = static_cast<uint8_t>(0x20 | (bitsPerPixel == 32 ? 8 : 0));
@@ -89,9 +89,11 @@ void JpegQuiet(j_common_ptr, int) {}
 
 }  // namespace
 
-std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, int quality)
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& samples, int width, int height, const JpegOptions& options)
 {
-    if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * height * 3) return {};
+    const int components = options.components;
+    if (components != 1 && components != 3 && components != 4) return {};
+    if (width <= 0 || height <= 0 || samples.size() != static_cast<size_t>(width) * height * components) return {};
     // Everything the error path needs lives behind pointers fixed before
     // setjmp, so nothing it reads can be lost to the jump.
     struct State {
@@ -114,15 +116,25 @@ std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int 
     jpeg_mem_dest(cinfo, &s->buffer, &s->size);
     cinfo->image_width = static_cast<JDIMENSION>(width);
     cinfo->image_height = static_cast<JDIMENSION>(height);
-    cinfo->input_components = 3;
-    cinfo->in_color_space = JCS_RGB;
-    jpeg_set_defaults(cinfo);  // writes the JFIF segment first
-    cinfo->write_JFIF_header = TRUE;
-    jpeg_set_quality(cinfo, quality, TRUE);
+    cinfo->input_components = components;
+    cinfo->in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(cinfo);
+    cinfo->write_JFIF_header = options.jfif ? TRUE : FALSE;
+    jpeg_set_quality(cinfo, options.quality, TRUE);
+    if (options.progressive) jpeg_simple_progression(cinfo);
+    cinfo->arith_code = options.arithmetic ? TRUE : FALSE;
+    cinfo->restart_in_rows = options.restartRows;
+    if (options.fullChroma) {
+        for (int c = 0; c < cinfo->num_components; ++c)
+            cinfo->comp_info[c].h_samp_factor = cinfo->comp_info[c].v_samp_factor = 1;
+    }
     jpeg_start_compress(cinfo, TRUE);
-    const size_t stride = static_cast<size_t>(width) * 3;
+    if (!options.app1.empty()) {
+        jpeg_write_marker(cinfo, JPEG_APP0 + 1, options.app1.data(), static_cast<unsigned>(options.app1.size()));
+    }
+    const size_t stride = static_cast<size_t>(width) * components;
     while (cinfo->next_scanline < cinfo->image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + stride * cinfo->next_scanline);
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + stride * cinfo->next_scanline);
         jpeg_write_scanlines(cinfo, &row, 1);
     }
     jpeg_finish_compress(cinfo);
@@ -130,4 +142,11 @@ std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int 
     jpeg_destroy_compress(cinfo);
     std::free(s->buffer);
     return out;
+}
+
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, int quality)
+{
+    JpegOptions options;
+    options.quality = quality;
+    return EncodeJpeg(rgb, width, height, options);
 }

@@ -119,9 +119,10 @@ Canvas PaintGreets()
         return lineOf(y) == 0 || lineOf(y) == 15 ? Rgba{1.0f, 0.5f, 0.1f, 1} : Rgba{0.2f, 0.3f, 0.9f, 1};
     });
     Paint(canvas, outline, 1.0f, [](int, int) { return Rgba{0.03f, 0.02f, 0.1f, 1}; });
+    const int glyphTop = (pitch - kGlyphHeight * scale) / 2;  // in whole pixels
     Paint(canvas, shape, 1.0f, [&](int x, int y) {
         int line = lineOf(y);
-        float t = static_cast<float>(y % pitch - (pitch - kGlyphHeight * scale) / 2) / (kGlyphHeight * scale);
+        float t = static_cast<float>(y % pitch - glyphTop) / (kGlyphHeight * scale);
         Rgba base = line == 0 || line == 15 ? Rgba{1.0f, 0.85f, 0.3f, 1} : Hue(0.55f + line * 0.07f);
         Rgba c = Mix(Rgba{1, 1, 1, 1}, base, Clamp01(0.25f + t));
         float light = Bevel(soft, x, y);

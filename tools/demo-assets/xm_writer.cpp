@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
+#include "base/little_endian.h"
+
 namespace {
 
 class ByteWriter {
 public:
     void U8(uint8_t v) { out_.push_back(v); }
-    void U16(uint16_t v)
-    {
-        U8(static_cast<uint8_t>(v & 0xFF));
-        U8(static_cast<uint8_t>(v >> 8));
-    }
-    void U32(uint32_t v)
-    {
-        U16(static_cast<uint16_t>(v & 0xFFFF));
-        U16(static_cast<uint16_t>(v >> 16));
-    }
+    void U16(uint16_t v) { Put16(&out_, v); }
+    void U32(uint32_t v) { Put32(&out_, v); }
     // Fixed-size text field, padded with `fill`.
     void Text(const std::string& s, size_t size, uint8_t fill = 0)
     {

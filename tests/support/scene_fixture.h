@@ -1,11 +1,12 @@
-#ifndef QUORVEX_TESTS_SCENES2D_SCENE_FIXTURE_H
-#define QUORVEX_TESTS_SCENES2D_SCENE_FIXTURE_H
+#ifndef QUORVEX_TESTS_SUPPORT_SCENE_FIXTURE_H
+#define QUORVEX_TESTS_SUPPORT_SCENE_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/scene.h"
@@ -26,7 +27,8 @@ typedef std::function<void(int x, int y, uint8_t rgba[4])> TexelFn;
 // A real offscreen GL context in the state the player's window leaves
 // before the first frame, with a texture server of its own made the
 // process-wide one. Scenes are driven through their slots directly.
-class Scene2DTest : public ::testing::Test {
+// The 2D, quadric and model scene tests all build on it.
+class SceneGLTest : public ::testing::Test {
 protected:
     void TearDown() override;
 
@@ -45,8 +47,12 @@ protected:
     Rgb At(int x, int y) const;
     // Fraction of the pixels in [x0, x1) x [y0, y1) within tol of want.
     double Coverage(int x0, int y0, int x1, int y1, const Rgb& want, int tol = 3) const;
+    // Pixels of the grabbed frame for which `match` holds.
+    int Count(const std::function<bool(const Rgb&)>& match) const;
+    // Width and height of the box holding every matching pixel (0 when none).
+    void Extent(const std::function<bool(const Rgb&)>& match, int& width, int& height) const;
     // Saves the grabbed frame as build/frames/<frameFolder>/<file>.png.
-    void SavePng(const char* file) const;
+    void SavePng(const std::string& file) const;
 
     int W() const { return gl->Width(); }
     int H() const { return gl->Height(); }

@@ -1,8 +1,10 @@
-#include "tests/scenes2d/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -18,14 +20,14 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c)
     return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-void Scene2DTest::TearDown()
+void SceneGLTest::TearDown()
 {
     server.reset();
     g_textureServer = nullptr;
     gl.reset();
 }
 
-void Scene2DTest::Open(int width, int height)
+void SceneGLTest::Open(int width, int height)
 {
     gl.reset();
     gl = std::make_unique<GLTestContext>(width, height);
@@ -37,6 +39,7 @@ void Scene2DTest::Open(int width, int height)
     GLStateCache::Enable(GL_TEXTURE_2D);
     GLStateCache::Enable(GL_DEPTH_TEST);
     GLStateCache::Enable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     GLStateCache::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthFunc(GL_LEQUAL);
@@ -47,7 +50,7 @@ void Scene2DTest::Open(int width, int height)
     glLoadIdentity();
 }
 
-void Scene2DTest::Prepare(Scene& scene, const char* name, int32_t frameDelta)
+void SceneGLTest::Prepare(Scene& scene, const char* name, int32_t frameDelta)
 {
     CopyName(scene.name, sizeof scene.name, name);
     scene.id = 0;
@@ -60,7 +63,7 @@ void Scene2DTest::Prepare(Scene& scene, const char* name, int32_t frameDelta)
     scene.frameDelta = frameDelta;
 }
 
-void Scene2DTest::AddTexture(const char* name, int w, int h, const TexelFn& texel)
+void SceneGLTest::AddTexture(const char* name, int w, int h, const TexelFn& texel)
 {
     Image* image = NewImage(w, h, 32);
     ASSERT_NE(image, nullptr);
@@ -70,19 +73,19 @@ void Scene2DTest::AddTexture(const char* name, int w, int h, const TexelFn& texe
     server->AddTexture(name, image, 0, 0, 1, 1, false);
 }
 
-void Scene2DTest::ClearTo(int r, int g, int b)
+void SceneGLTest::ClearTo(int r, int g, int b)
 {
     glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-Rgb Scene2DTest::At(int x, int y) const
+Rgb SceneGLTest::At(int x, int y) const
 {
     size_t i = (static_cast<size_t>(y) * W() + x) * 3;
     return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
-double Scene2DTest::Coverage(int x0, int y0, int x1, int y1, const Rgb& want, int tol) const
+double SceneGLTest::Coverage(int x0, int y0, int x1, int y1, const Rgb& want, int tol) const
 {
     int hit = 0, all = 0;
     for (int y = y0; y < y1; ++y)
@@ -91,7 +94,31 @@ double Scene2DTest::Coverage(int x0, int y0, int x1, int y1, const Rgb& want, in
     return all ? static_cast<double>(hit) / all : 0;
 }
 
-void Scene2DTest::SavePng(const char* file) const
+int SceneGLTest::Count(const std::function<bool(const Rgb&)>& match) const
+{
+    int n = 0;
+    for (int y = 0; y < H(); ++y)
+        for (int x = 0; x < W(); ++x)
+            if (match(At(x, y))) ++n;
+    return n;
+}
+
+void SceneGLTest::Extent(const std::function<bool(const Rgb&)>& match, int& width, int& height) const
+{
+    int x0 = W(), y0 = H(), x1 = -1, y1 = -1;
+    for (int y = 0; y < H(); ++y)
+        for (int x = 0; x < W(); ++x)
+            if (match(At(x, y))) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    width = x1 < 0 ? 0 : x1 - x0 + 1;
+    height = y1 < 0 ? 0 : y1 - y0 + 1;
+}
+
+void SceneGLTest::SavePng(const std::string& file) const
 {
     std::string dir = std::string(QUORVEX_BINARY_DIR) + "/frames";
     mkdir(dir.c_str(), 0755);

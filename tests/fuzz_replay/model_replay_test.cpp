@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/model_loader_fuzz.cpp"
+#include "fuzz/entries/fuzz_entries.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ std::vector<std::vector<uint8_t>> Seeds()
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] == '.') continue;
-            FILE* f = fopen((dir + "/" + e->d_name).c_str(), "rb");
-            if (!f) continue;
-            std::vector<uint8_t> bytes;
-            int c;
-            while ((c = fgetc(f)) != EOF)
-                bytes.push_back(static_cast<uint8_t>(c));
-            fclose(f);
-            seeds.push_back(bytes);
+            seeds.push_back(ReadFileBytes(dir + "/" + e->d_name));
         }
         closedir(d);
     }
@@ -38,7 +32,7 @@ TEST(ModelFuzzReplayTest, SeedsLoad)
     std::vector<std::vector<uint8_t>> seeds = Seeds();
     ASSERT_GE(seeds.size(), 4u);
     for (const std::vector<uint8_t>& s : seeds)
-        EXPECT_EQ(LLVMFuzzerTestOneInput(s.data(), s.size()), 0);
+        FuzzModelLoader(s.data(), s.size());  // aborts on a broken check
 }
 
 TEST(ModelFuzzReplayTest, MutatedSeedsLoad)
@@ -67,7 +61,7 @@ TEST(ModelFuzzReplayTest, MutatedSeedsLoad)
             }
             // A copy of exactly the input's size, so reading past it is caught.
             std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-            LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+            FuzzModelLoader(exact.empty() ? nullptr : exact.data(), exact.size());
         }
     }
 }
