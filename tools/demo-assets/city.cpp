@@ -5,33 +5,19 @@
 
 #include "geometry/model_writer.h"
 #include "geometry/spline_path.h"
+#include "scenes/cube_scene_keys.h"
 
 const char* const kCityFacadeTexture = "facade.jpg";
 const char* const kCityPavementTexture = "pavement.jpg";
 
 namespace {
 
-// CubeScene's camera keys, z up; the scene draws (x, y, z) at GL (x, z, -y).
-const float kCameraKeys[31][3] = {
-    {-171.8615f, -14.571f, 58.4067f},  {-172.9622f, 12.0742f, 74.3593f},  {-173.2051f, 28.2488f, 83.9308f},
-    {-174.1849f, 35.1604f, 85.5261f},  {-171.1178f, 29.1863f, 83.9308f},  {-151.4045f, -1.0763f, 83.9308f},
-    {-140.0863f, -31.0792f, 83.9308f}, {-179.6953f, -34.9627f, 85.8981f}, {-179.6953f, -34.9627f, 85.8981f},
-    {-205.1588f, -28.0652f, 83.9308f}, {-205.1588f, -28.0652f, 83.9308f}, {-138.534f, -12.1006f, 68.193f},
-    {-60.9625f, -2.0828f, 52.4552f},   {-43.2526f, -25.6361f, 50.4879f},  {-38.4603f, -46.6438f, 52.4552f},
-    {-14.5977f, -28.4641f, 54.7231f},  {2.3954f, -0.2966f, 52.4552f},     {-11.8443f, 22.0809f, 31.094f},
-    {-30.0586f, 35.0451f, 16.169f},    {-27.1196f, 25.7093f, 39.6446f},   {-20.9997f, 6.0868f, 67.656f},
-    {-25.4876f, -21.9945f, 72.402f},   {-28.0057f, -40.8649f, 67.656f},   {-11.0863f, -20.9774f, 55.6563f},
-    {-3.1869f, 3.8642f, 43.1937f},     {-35.4015f, 3.0481f, 38.1551f},    {-82.3531f, -3.4541f, 39.4904f},
-    {-129.6554f, -4.4008f, 52.5233f},  {-175.4306f, -0.213f, 66.019f},    {-175.4306f, -0.213f, 66.019f},
-    {-230.1709f, 0.0f, 66.335f},
-};
-
 // The flight sampled finely, in GL coordinates.
 std::vector<Vec3> Flight()
 {
     SplinePath path;
-    path.Allocate(31);
-    for (const auto& k : kCameraKeys)
+    path.Allocate(kCubeSceneCameraKeys);
+    for (const auto& k : kCubeSceneCameraKeyTable)
         path.AddKey(k[0], k[1], k[2], -1);
     path.Finish();
     std::vector<Vec3> points;
