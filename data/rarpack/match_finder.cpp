@@ -2,23 +2,36 @@
 
 #include "data/rarpack/rar20_codes.h"
 
-MatchFinder::MatchFinder(const uint8_t* data, size_t size)
-    : data_(data), size_(size), pair_(65536, 0), head3_(1u << kHash3Bits, 0)
+MatchFinder::MatchFinder(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+void MatchFinder::Reset(const uint8_t* data, size_t size)
 {
+    data_ = data;
+    size_ = size;
+    inserted_ = 0;
+    ready_ = false;
+}
+
+// The tables are made on first use: a member packed as sound never needs them.
+void MatchFinder::Allocate()
+{
+    pair_.assign(65536, 0);
+    head3_.assign(1u << kHash3Bits, 0);
     // About two heads per position: few unrelated positions share a chain,
     // and a small input clears a small table.
     uint32_t bits = kMinHashBits;
-    while (bits < kMaxHashBits && (size_t{1} << bits) < 2 * size)
+    while (bits < kMaxHashBits && (size_t{1} << bits) < 2 * size_)
         ++bits;
     hashShift_ = 32 - bits;
     head_.assign(size_t{1} << bits, 0);
     // Every chain entry is written when its position is inserted, before
     // any search can reach it, so a short input needs a short chain only.
     uint32_t n = 1024;
-    while (n <= kWindowMask && n < size)
+    while (n <= kWindowMask && n < size_)
         n <<= 1;
     chainMask_ = n - 1;
-    chain_.resize(n);
+    if (chain_.size() < n) chain_.resize(n);
+    ready_ = true;
 }
 
 void MatchFinder::Insert(size_t pos)
@@ -34,6 +47,7 @@ void MatchFinder::Insert(size_t pos)
 
 void MatchFinder::InsertUpTo(size_t pos)
 {
+    if (!ready_) Allocate();
     if (pos > size_) pos = size_;
     for (; inserted_ < pos; ++inserted_) {
         // The heads a few positions on are asked for soon, by a search or
@@ -59,7 +73,7 @@ uint32_t MatchFinder::Near3(size_t pos) const
 
 uint32_t MatchFinder::NearestPair(size_t pos) const
 {
-    if (pos + 1 >= size_) return 0;
+    if (pos + 1 >= size_ || !ready_) return 0;
     uint32_t p = pair_[data_[pos] | (data_[pos + 1] << 8)];
     if (p == 0 || p - 1 >= pos) return 0;
     return static_cast<uint32_t>(pos - (p - 1));
@@ -68,7 +82,7 @@ uint32_t MatchFinder::NearestPair(size_t pos) const
 MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceLength)
 {
     Match best{0, 0};
-    if (pos + 3 > size_) return best;
+    if (pos + 3 > size_ || !ready_) return best;
     uint32_t limit = static_cast<uint32_t>(size_ - pos);
     if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
     const uint8_t* cur = data_ + pos;
@@ -109,7 +123,7 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
 void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector<Match>* out)
 {
     out->clear();
-    if (pos + 3 > size_) return;
+    if (pos + 3 > size_ || !ready_) return;
     uint32_t limit = static_cast<uint32_t>(size_ - pos);
     if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
     const uint8_t* cur = data_ + pos;

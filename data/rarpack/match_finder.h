@@ -15,7 +15,11 @@ public:
         uint32_t distance;
     };
 
+    MatchFinder() = default;
     MatchFinder(const uint8_t* data, size_t size);
+    // Starts over on new input; the tables keep their memory, so a run of
+    // members does not take fresh pages for each.
+    void Reset(const uint8_t* data, size_t size);
 
     // Inserts every position from the last inserted one up to `pos` (exclusive).
     void InsertUpTo(size_t pos);
@@ -65,14 +69,16 @@ private:
     // Nearest earlier position (+1) with the same first three bytes, or 0.
     uint32_t Near3(size_t pos) const;
     void Insert(size_t pos);
+    void Allocate();
 
-    const uint8_t* data_;
-    size_t size_;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    bool ready_ = false;
     size_t inserted_ = 0;
-    uint32_t hashShift_;
+    uint32_t hashShift_ = 0;
     std::vector<uint32_t> head_;   // position + 1, 0 = empty
     std::vector<uint32_t> chain_;  // by position modulo the window (or the input, when shorter)
-    uint32_t chainMask_;
+    uint32_t chainMask_ = 0;
     std::vector<uint32_t> pair_;   // last position + 1 of each two-byte value
     std::vector<uint32_t> head3_;  // last position + 1 of each three-byte hash
 };

@@ -20,6 +20,15 @@ namespace {
 
 constexpr size_t kMaxName = kMaxMemberName;  // what the reader takes of a name
 
+// Memory kept from one member to the next. Fresh pages cost a fault each,
+// which over a run of members weighs as much as a good part of the packing.
+struct Scratch {
+    MatchFinder finder;    // the chain's
+    MatchFinder estimate;  // the price estimates'
+    std::vector<LzToken> tokens;
+    std::vector<LzOp> ops;  // a spare symbol list, handed back once written
+};
+
 void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>& tokens, LzHistory* h,
                    std::vector<LzOp>* ops)
 {
@@ -36,49 +45,54 @@ void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>
 // to 256 KB before it as its window (in a solid chain, matches reach back
 // into earlier members, and prices taken without them would shun matches).
 void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, const LzHistory& history, LzPrices* prices,
-                    LzMatchCache* cache = nullptr)
+                    Scratch* s, LzMatchCache* cache = nullptr)
 {
     const size_t windowStart = start > (256u << 10) ? start - (256u << 10) : 0;
     const uint8_t* data = all + windowStart;
-    MatchFinder local(data, end - windowStart);
+    s->estimate.Reset(data, end - windowStart);
     LzHistory h = history;
-    std::vector<LzToken> tokens;
-    ParseLz(data, start - windowStart, end - windowStart, level, &local, &h, level >= 4 ? prices : nullptr, &tokens,
-            cache);
-    std::vector<LzOp> ops;
+    std::vector<LzToken>& tokens = s->tokens;
+    tokens.clear();
+    ParseLz(data, start - windowStart, end - windowStart, level, &s->estimate, &h, level >= 4 ? prices : nullptr,
+            &tokens, cache);
     h = history;
-    OpsFromTokens(data, start - windowStart, tokens, &h, &ops);
     std::vector<uint32_t> counts(rar20::kRememberedSize, 0);
-    for (const LzOp& op : ops)
-        CountLzOp(op, counts.data());
+    size_t pos = start - windowStart;
+    for (const LzToken& t : tokens) {
+        CountLzOp(MakeLzOp(data, pos, t, &h), counts.data());
+        pos += t.length ? t.length : 1;
+    }
     TableSet t;
     LengthsFromCounts(counts.data(), &t);
     prices->FromLengths(t.lengths);
 }
 
 MemberPlan PlanLz(const uint8_t* all, size_t start, size_t end, int level, MatchFinder* finder,
-                  const LzHistory& history, const AudioState& audio, const PlanContext& ctx)
+                  const LzHistory& history, const AudioState& audio, const PlanContext& ctx, Scratch* s)
 {
     MemberPlan p;
     p.audio = false;
     LzHistory h = history;
-    std::vector<LzToken> tokens;
+    std::vector<LzToken>& tokens = s->tokens;
     if (level >= 4) {
         // Prices for the optimal parse from a lazy trial parse, at -m5 from
         // a second, optimal one as well.
         LzPrices prices;
-        EstimatePrices(all, start, end, 3, history, &prices);
+        EstimatePrices(all, start, end, 3, history, &prices, s);
         // The trial sees the same bytes as the final parse when its window
         // reaches back to the start and nothing follows the member; then its
         // matches serve the final parse too.
         LzMatchCache cache;
         const bool same = start <= (256u << 10) && end == finder->Size();
-        if (level >= 5) EstimatePrices(all, start, end, 5, history, &prices, same ? &cache : nullptr);
+        if (level >= 5) EstimatePrices(all, start, end, 5, history, &prices, s, same ? &cache : nullptr);
+        tokens.clear();
         ParseLz(all, start, end, level, finder, &h, &prices, &tokens, same ? &cache : nullptr);
     } else {
+        tokens.clear();
         ParseLz(all, start, end, level, finder, &h, nullptr, &tokens);
     }
     h = history;
+    p.lzOps.swap(s->ops);
     OpsFromTokens(all, start, tokens, &h, &p.lzOps);
     p.historyAfter = h;
     p.audioAfter = audio;
@@ -116,7 +130,8 @@ struct CompressOptions {
 // A chain being compressed: its members end to end, and what the members
 // planned so far leave for the next one.
 struct Chain {
-    std::vector<uint8_t> all;
+    std::vector<uint8_t> joined;  // the members end to end, when more than one
+    const uint8_t* all = nullptr;
     std::vector<size_t> offsets{0};
     LzHistory history;
     AudioState audio;
@@ -128,7 +143,7 @@ struct Chain {
 };
 
 // Member k's mode (LZ, or audio with its channel count) and symbols.
-void PlanMember(Chain* c, size_t k, MatchFinder* finder, const CompressOptions& o)
+void PlanMember(Chain* c, size_t k, Scratch* s, const CompressOptions& o)
 {
     const size_t n = c->plans.size();
     const size_t start = c->offsets[k], end = c->offsets[k + 1];
@@ -138,9 +153,9 @@ void PlanMember(Chain* c, size_t k, MatchFinder* finder, const CompressOptions& 
     // A quick look first: it spares the LZ parse where sound prediction
     // wins by far, and the audio trials where they cannot win.
     ModeProbe probe;
-    if (o.audio == AudioChoice::kAuto) ProbeModes(c->all.data() + start, end - start, c->audio, &probe);
+    if (o.audio == AudioChoice::kAuto) ProbeModes(c->all + start, end - start, c->audio, &probe);
     if (o.audio == AudioChoice::kOff || (o.audio == AudioChoice::kAuto && !probe.AudioClearlyWins())) {
-        chosen = PlanLz(c->all.data(), start, end, o.level, finder, c->history, c->audio, ctx);
+        chosen = PlanLz(c->all, start, end, o.level, &s->finder, c->history, c->audio, ctx, s);
         have = true;
     }
     bool tryAudio = o.audio == AudioChoice::kOn;
@@ -155,7 +170,7 @@ void PlanMember(Chain* c, size_t k, MatchFinder* finder, const CompressOptions& 
     if (tryAudio) {
         for (int ch = 1; ch <= 4; ++ch) {
             if (o.audio == AudioChoice::kAuto && !probe.WorthTrying(ch)) continue;
-            MemberPlan a = PlanAudio(c->all.data(), start, end, ch, c->history, c->audio, ctx);
+            MemberPlan a = PlanAudio(c->all, start, end, ch, c->history, c->audio, ctx);
             if (!have || a.bits < chosen.bits) {
                 chosen = std::move(a);
                 have = true;
@@ -170,14 +185,14 @@ void PlanMember(Chain* c, size_t k, MatchFinder* finder, const CompressOptions& 
 
 // Plans the members from segBegin on until the segment holds enough
 // symbols; returns the end of the segment.
-size_t PlanSegment(Chain* c, size_t segBegin, MatchFinder* finder, const CompressOptions& o)
+size_t PlanSegment(Chain* c, size_t segBegin, Scratch* s, const CompressOptions& o)
 {
     const size_t n = c->plans.size();
     size_t segEnd = segBegin;
     size_t symbols = 0;
     for (; segEnd < n && (segEnd == segBegin || symbols < o.segmentSymbols); ++segEnd) {
         if (c->Empty(segEnd)) continue;
-        PlanMember(c, segEnd, finder, o);
+        PlanMember(c, segEnd, s, o);
         const MemberPlan& chosen = c->plans[segEnd];
         symbols += chosen.audio ? chosen.audioOps.size() : chosen.lzOps.size();
         if (o.progress && *o.progress) (*o.progress)(o.doneBefore + c->offsets[segEnd + 1], o.total);
@@ -217,8 +232,15 @@ SegmentGroups GroupSegment(Chain* c, size_t segBegin, size_t segEnd, const Table
             if (c->Empty(k)) continue;
             if (plans[k].audio != run.audio || (run.audio && plans[k].channels != run.channels)) break;
             size_t begin = run.audio ? run.audioOps.size() : run.lzOps.size();
-            if (run.audio) run.audioOps.insert(run.audioOps.end(), plans[k].audioOps.begin(), plans[k].audioOps.end());
-            else run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
+            if (begin == 0) {
+                // The first member's symbols are taken over, not copied.
+                if (run.audio) run.audioOps.swap(plans[k].audioOps);
+                else run.lzOps.swap(plans[k].lzOps);
+            } else if (run.audio) {
+                run.audioOps.insert(run.audioOps.end(), plans[k].audioOps.begin(), plans[k].audioOps.end());
+            } else {
+                run.lzOps.insert(run.lzOps.end(), plans[k].lzOps.begin(), plans[k].lzOps.end());
+            }
             std::vector<LzOp>().swap(plans[k].lzOps);
             std::vector<AudioOp>().swap(plans[k].audioOps);
             opRange[k - segBegin] = {begin, run.audio ? run.audioOps.size() : run.lzOps.size()};
@@ -262,23 +284,33 @@ void WriteSegment(const SegmentGroups& g, size_t segBegin, size_t segEnd, int bl
 // Members are planned, grouped into blocks and written a segment at a time,
 // so that memory stays bounded in a long solid chain.
 std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<uint8_t>*>& members,
-                                           const CompressOptions& o, std::vector<MemberPlan>* keep)
+                                           const CompressOptions& o, std::vector<MemberPlan>* keep, Scratch* s)
 {
     Chain c;
-    for (const auto* m : members) {
-        c.all.insert(c.all.end(), m->begin(), m->end());
-        c.offsets.push_back(c.all.size());
+    for (const auto* m : members)
+        c.offsets.push_back(c.offsets.back() + m->size());
+    // A lone member is read where it lies rather than copied.
+    if (members.size() == 1) {
+        c.all = members[0]->data();
+    } else {
+        c.joined.reserve(c.offsets.back());
+        for (const auto* m : members)
+            c.joined.insert(c.joined.end(), m->begin(), m->end());
+        c.all = c.joined.data();
     }
     const size_t n = members.size();
-    MatchFinder finder(c.all.data(), c.all.size());
+    s->finder.Reset(c.all, c.offsets.back());
     c.audio.Reset();
     c.plans.resize(n);
     std::vector<std::vector<uint8_t>> out(n);
     StreamWriter writer;
     for (size_t segBegin = 0; segBegin < n;) {
-        const size_t segEnd = PlanSegment(&c, segBegin, &finder, o);
-        const SegmentGroups groups = GroupSegment(&c, segBegin, segEnd, writer.Current(), o.level);
+        const size_t segEnd = PlanSegment(&c, segBegin, s, o);
+        SegmentGroups groups = GroupSegment(&c, segBegin, segEnd, writer.Current(), o.level);
         WriteSegment(groups, segBegin, segEnd, o.blockSize, &writer, &out);
+        for (MemberPlan& run : groups.runs) {
+            if (run.lzOps.capacity() > s->ops.capacity()) s->ops.swap(run.lzOps);
+        }
         segBegin = segEnd;
     }
     if (keep) *keep = std::move(c.plans);
@@ -333,7 +365,8 @@ std::vector<std::vector<uint8_t>> CompressChain(const std::vector<const std::vec
     o.level = level;
     o.audio = audio;
     o.blockSize = blockSize;
-    auto out = Compress(members, o, &plans);
+    Scratch s;
+    auto out = Compress(members, o, &plans, &s);
     if (audioUsed) {
         audioUsed->clear();
         for (size_t k = 0; k < plans.size(); ++k)
@@ -406,26 +439,28 @@ PackedMembers PackMembers(const std::vector<PackInput>& members, bool solid, con
         list.reserve(members.size());
         for (const auto& m : members)
             list.push_back(&m.data);
-        p.data = Compress(list, base, &p.plans);
+        Scratch s;
+        p.data = Compress(list, base, &p.plans, &s);
         for (auto& m : p.methods)
             m = compressed;
         return p;
     }
     p.plans.resize(members.size());
     CompressOptions o = base;
+    Scratch s;
     for (size_t i = 0; i < members.size(); ++i) {
         const auto& data = members[i].data;
         const size_t storedSize = (data.size() + o.blockSize - 1) / o.blockSize * o.blockSize;
         if (o.level > 0 && !data.empty()) {
             std::vector<MemberPlan> one;
-            auto packed = Compress({&data}, o, &one);
+            auto packed = Compress({&data}, o, &one, &s);
             if (packed[0].size() < storedSize) {
                 p.data[i] = std::move(packed[0]);
                 p.methods[i] = compressed;
                 p.plans[i] = std::move(one[0]);
             }
         }
-        if (p.methods[i] == kMethodStored) p.data[i] = data;
+        // Stored members are written from the input itself.
         o.doneBefore += data.size();
         if (o.progress && *o.progress) (*o.progress)(o.doneBefore, o.total);
     }
@@ -436,16 +471,19 @@ PackedMembers PackMembers(const std::vector<PackInput>& members, bool solid, con
 bool WriteMembers(const std::vector<PackInput>& members, PackedMembers* packed, const PackOptions& options, bool solid,
                   std::vector<uint8_t>* out, std::vector<PackMemberReport>* report, std::string* error)
 {
+    auto stored = [&](size_t i) { return packed->methods[i] == kMethodStored; };
     uint64_t archiveSize = out->size();
     for (size_t i = 0; i < members.size(); ++i)
-        archiveSize += 32 + members[i].name.size() + packed->data[i].size() + 15;
+        archiveSize += 32 + members[i].name.size() + (stored(i) ? members[i].data : packed->data[i]).size() + 15;
     if (archiveSize > 0xFFFFFFFFu) {
         *error = "the pack would pass 4 GB, more than the reader can hold";
         return false;
     }
+    out->reserve(archiveSize);
     for (size_t i = 0; i < members.size(); ++i) {
-        std::vector<uint8_t>& data = packed->data[i];
-        if (options.encrypt) Encrypt(&data, options.password);
+        if (stored(i) && options.encrypt) packed->data[i] = members[i].data;
+        if (options.encrypt) Encrypt(&packed->data[i], options.password);
+        const std::vector<uint8_t>& data = stored(i) && !options.encrypt ? members[i].data : packed->data[i];
         if (data.size() > 0xFFFFFFFFu) {
             *error = "packed member too large: " + members[i].name;
             return false;
