@@ -2,14 +2,15 @@
 
 #include "data/rarpack/rar20_codes.h"
 
-MatchFinder::MatchFinder(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+MatchFinder::MatchFinder(const uint8_t* data, size_t size, bool tree) : data_(data), size_(size), tree_(tree) {}
 
-void MatchFinder::Reset(const uint8_t* data, size_t size)
+void MatchFinder::Reset(const uint8_t* data, size_t size, bool tree)
 {
     data_ = data;
     size_ = size;
     inserted_ = 0;
     ready_ = false;
+    tree_ = tree;
 }
 
 // The tables are made on first use: a member packed as sound never needs them.
@@ -30,19 +31,30 @@ void MatchFinder::Allocate()
     while (n <= kWindowMask && n < size_)
         n <<= 1;
     chainMask_ = n - 1;
-    if (chain_.size() < n) chain_.resize(n);
+    // A tree node's links are both written when it is inserted.
+    if (tree_ && son_.size() < 2 * n) son_.resize(2 * n);
+    if (!tree_ && chain_.size() < n) chain_.resize(n);
     ready_ = true;
 }
 
 void MatchFinder::Insert(size_t pos)
 {
-    if (pos + 1 < size_) pair_[data_[pos] | (data_[pos + 1] << 8)] = static_cast<uint32_t>(pos + 1);
-    if (pos + 2 >= size_) return;
-    head3_[Hash3(pos)] = static_cast<uint32_t>(pos + 1);
+    InsertShort(pos);
     if (pos + 3 >= size_) return;
+    if (tree_) {
+        TreeStep(pos, kTreeDepth, 0, nullptr);
+        return;
+    }
     uint32_t h = Hash4(pos);
     chain_[pos & chainMask_] = head_[h];
     head_[h] = static_cast<uint32_t>(pos + 1);
+}
+
+void MatchFinder::InsertShort(size_t pos)
+{
+    if (pos + 1 < size_) pair_[data_[pos] | (data_[pos + 1] << 8)] = static_cast<uint32_t>(pos + 1);
+    if (pos + 2 >= size_) return;
+    head3_[Hash3(pos)] = static_cast<uint32_t>(pos + 1);
 }
 
 void MatchFinder::InsertUpTo(size_t pos)
@@ -82,6 +94,11 @@ uint32_t MatchFinder::NearestPair(size_t pos) const
 MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceLength)
 {
     Match best{0, 0};
+    if (tree_) {
+        std::vector<Match> all;
+        All(pos, maxChain, niceLength, &all);
+        return all.empty() ? best : all.back();
+    }
     if (pos + 3 > size_ || !ready_) return best;
     uint32_t limit = static_cast<uint32_t>(size_ - pos);
     if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
@@ -123,6 +140,7 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
 void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector<Match>* out)
 {
     out->clear();
+    if (tree_) InsertUpTo(pos);
     if (pos + 3 > size_ || !ready_) return;
     uint32_t limit = static_cast<uint32_t>(size_ - pos);
     if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
@@ -138,6 +156,15 @@ void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector
         }
     }
     if (pos + 4 > size_) return;
+    if (tree_) {
+        // The search inserts the position, after which the shorter tables
+        // take it as well.
+        if (inserted_ != pos) return;
+        TreeStep(pos, maxChain, bestLen, out);
+        InsertShort(pos);
+        inserted_ = pos + 1;
+        return;
+    }
     uint32_t cand = head_[Hash4(pos)];
     while (cand != 0 && maxChain-- > 0) {
         size_t c = cand - 1;
@@ -158,5 +185,55 @@ void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector
         }
         if (next >= cand) break;
         cand = next;
+    }
+}
+
+void MatchFinder::TreeStep(size_t pos, int depth, uint32_t bestLen, std::vector<Match>* out)
+{
+    uint32_t limit = static_cast<uint32_t>(size_ - pos);
+    if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
+    const uint8_t* cur = data_ + pos;
+    const uint32_t h = Hash4(pos);
+    uint32_t cand = head_[h];
+    head_[h] = static_cast<uint32_t>(pos + 1);
+    // Where the next smaller and the next larger position found will hang;
+    // everything below them agrees with `cur` on at least lenLess or
+    // lenMore bytes.
+    uint32_t* less = &son_[2 * (pos & chainMask_)];
+    uint32_t* more = less + 1;
+    uint32_t lenLess = 0, lenMore = 0;
+    for (;;) {
+        const size_t c = cand - 1;
+        if (cand == 0 || depth-- <= 0 || pos - c > rar20::kMaxDistance) {
+            *less = 0;
+            *more = 0;
+            return;
+        }
+        uint32_t* node = &son_[2 * (c & chainMask_)];
+        uint32_t len = lenLess < lenMore ? lenLess : lenMore;
+        len += MatchLength(data_ + c + len, cur + len, limit - len);
+        const uint32_t dist = static_cast<uint32_t>(pos - c);
+        if (len > bestLen && len >= rar20::MinNewMatch(dist)) {
+            bestLen = len;
+            if (out) out->push_back(Match{len, dist});
+        }
+        if (len == limit) {
+            // The same bytes as far as they count: the new position takes
+            // the old one's place, and the old one leaves the tree.
+            *less = node[0];
+            *more = node[1];
+            return;
+        }
+        if (data_[c + len] < cur[len]) {
+            *less = cand;
+            less = node + 1;
+            cand = *less;
+            lenLess = len;
+        } else {
+            *more = cand;
+            more = node;
+            cand = *more;
+            lenMore = len;
+        }
     }
 }

@@ -8,6 +8,10 @@
 
 // Hash chains over the 1 MB window: every position is inserted once, and a
 // search walks back through earlier positions with the same three bytes.
+// For deep searches, binary trees instead: positions with the same four
+// bytes are kept sorted by what follows, newest on top, so a search meets
+// the nearest match of each length in a few steps; there every insert is a
+// search, so they pay only where nearly every position is searched.
 class MatchFinder {
 public:
     struct Match {
@@ -16,10 +20,10 @@ public:
     };
 
     MatchFinder() = default;
-    MatchFinder(const uint8_t* data, size_t size);
+    MatchFinder(const uint8_t* data, size_t size, bool tree = false);
     // Starts over on new input; the tables keep their memory, so a run of
     // members does not take fresh pages for each.
-    void Reset(const uint8_t* data, size_t size);
+    void Reset(const uint8_t* data, size_t size, bool tree = false);
 
     // Inserts every position from the last inserted one up to `pos` (exclusive).
     void InsertUpTo(size_t pos);
@@ -51,6 +55,7 @@ private:
     static constexpr uint32_t kMaxHashBits = 20;
     static constexpr uint32_t kHash3Bits = 15;
     static constexpr size_t kAhead = 8;
+    static constexpr int kTreeDepth = 256;
     static constexpr uint32_t kWindowMask = 0xFFFFF;
 
     // Chains link positions with the same four bytes; the nearest position
@@ -69,16 +74,22 @@ private:
     // Nearest earlier position (+1) with the same first three bytes, or 0.
     uint32_t Near3(size_t pos) const;
     void Insert(size_t pos);
+    void InsertShort(size_t pos);  // the two- and three-byte tables
     void Allocate();
+    // Adds `pos` to its tree, appending to `out` (when given) the matches
+    // longer than `bestLen` met on the way.
+    void TreeStep(size_t pos, int depth, uint32_t bestLen, std::vector<Match>* out);
 
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     bool ready_ = false;
+    bool tree_ = false;
     size_t inserted_ = 0;
     uint32_t hashShift_ = 0;
     std::vector<uint32_t> head_;   // position + 1, 0 = empty
     std::vector<uint32_t> chain_;  // by position modulo the window (or the input, when shorter)
     uint32_t chainMask_ = 0;
+    std::vector<uint32_t> son_;    // tree mode: smaller and larger subtree of each position, by chain slot
     std::vector<uint32_t> pair_;   // last position + 1 of each two-byte value
     std::vector<uint32_t> head3_;  // last position + 1 of each three-byte hash
 };

@@ -49,7 +49,7 @@ void EstimatePrices(const uint8_t* all, size_t start, size_t end, int level, con
 {
     const size_t windowStart = start > (256u << 10) ? start - (256u << 10) : 0;
     const uint8_t* data = all + windowStart;
-    s->estimate.Reset(data, end - windowStart);
+    s->estimate.Reset(data, end - windowStart, level >= 5);
     LzHistory h = history;
     std::vector<LzToken>& tokens = s->tokens;
     tokens.clear();
@@ -299,7 +299,7 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
         c.all = c.joined.data();
     }
     const size_t n = members.size();
-    s->finder.Reset(c.all, c.offsets.back());
+    s->finder.Reset(c.all, c.offsets.back(), o.level >= 5);
     c.audio.Reset();
     c.plans.resize(n);
     std::vector<std::vector<uint8_t>> out(n);
