@@ -5,6 +5,9 @@
 
 namespace {
 
+constexpr int kSymbolBits = 24;
+constexpr uint64_t kSymbolMask = (uint64_t{1} << kSymbolBits) - 1;
+
 struct Item {
     uint64_t weight;
     int left;  // leaf symbol when right < 0, else index into the previous level
@@ -29,14 +32,14 @@ void CountLeaves(const std::vector<std::vector<Item>>& levels, int level, int in
 }
 
 // Plain Huffman code lengths over leaves sorted by weight (two queues);
-// returns the longest length.
-int PlainHuffman(const std::vector<Item>& leaves, uint8_t* lengths)
+// `work` holds 5 * n entries. Returns the longest length.
+int PlainHuffman(const uint64_t* keys, size_t n, uint64_t* work, uint8_t* lengths)
 {
-    const size_t n = leaves.size();
-    std::vector<uint64_t> weight(2 * n);
-    std::vector<int> parent(2 * n, -1);
+    uint64_t* weight = work;
+    uint64_t* parent = work + 2 * n;
+    uint8_t* depth = reinterpret_cast<uint8_t*>(work + 4 * n);
     for (size_t i = 0; i < n; ++i)
-        weight[i] = leaves[i].weight;
+        weight[i] = keys[i] >> kSymbolBits;
     size_t li = 0, qi = n, next = n;
     auto take = [&]() -> size_t {
         if (li < n && (qi >= next || weight[li] <= weight[qi])) return li++;
@@ -46,16 +49,16 @@ int PlainHuffman(const std::vector<Item>& leaves, uint8_t* lengths)
         size_t a = take();
         size_t b = take();
         weight[next] = weight[a] + weight[b];
-        parent[a] = parent[b] = static_cast<int>(next);
+        parent[a] = parent[b] = next;
         ++next;
     }
     // Depths from the root down: parents always come after their children.
-    std::vector<uint8_t> depth(2 * n, 0);
+    depth[next - 1] = 0;
     int longest = 0;
     for (size_t i = next - 1; i-- > 0;) {
-        depth[i] = static_cast<uint8_t>(depth[static_cast<size_t>(parent[i])] + 1);
+        depth[i] = static_cast<uint8_t>(depth[parent[i]] + 1);
         if (i < n) {
-            lengths[leaves[i].left] = depth[i];
+            lengths[keys[i] & kSymbolMask] = depth[i];
             if (depth[i] > longest) longest = depth[i];
         }
     }
@@ -66,21 +69,34 @@ int PlainHuffman(const std::vector<Item>& leaves, uint8_t* lengths)
 
 void BuildCodeLengths(const uint32_t* freq, int count, int maxLength, uint8_t* lengths)
 {
-    std::vector<Item> leaves;
+    // Weight and symbol in one key: sorting the keys orders by weight and,
+    // among equal weights, by symbol. Tables are small, so the work space
+    // lives on the stack; this runs for every block size the splitter tries.
+    constexpr size_t kStackSymbols = 512;
+    uint64_t stackWork[6 * kStackSymbols];
+    std::vector<uint64_t> heapWork;
+    uint64_t* keys = stackWork;
+    if (static_cast<size_t>(count) > kStackSymbols) {
+        heapWork.resize(6 * static_cast<size_t>(count));
+        keys = heapWork.data();
+    }
+    size_t n = 0;
     for (int i = 0; i < count; ++i) {
         lengths[i] = 0;
-        if (freq[i] > 0) leaves.push_back(Item{freq[i], i, -1});
+        if (freq[i] > 0) keys[n++] = (static_cast<uint64_t>(freq[i]) << kSymbolBits) | static_cast<uint64_t>(i);
     }
-    if (leaves.empty()) return;
-    if (leaves.size() == 1) {
-        lengths[leaves[0].left] = 1;
+    if (n == 0) return;
+    if (n == 1) {
+        lengths[keys[0] & kSymbolMask] = 1;
         return;
     }
-    std::stable_sort(leaves.begin(), leaves.end(), [](const Item& a, const Item& b) { return a.weight < b.weight; });
-    if (PlainHuffman(leaves, lengths) <= maxLength) return;
-    for (const Item& it : leaves)
-        lengths[it.left] = 0;
-    const size_t n = leaves.size();
+    std::sort(keys, keys + n);
+    if (PlainHuffman(keys, n, keys + n, lengths) <= maxLength) return;
+    std::vector<Item> leaves(n);
+    for (size_t i = 0; i < n; ++i) {
+        leaves[i] = Item{keys[i] >> kSymbolBits, static_cast<int>(keys[i] & kSymbolMask), -1};
+        lengths[leaves[i].left] = 0;
+    }
     // levels[0] is the deepest list; each next list merges the leaves with the
     // pairs of the list before it.
     std::vector<std::vector<Item>> levels(maxLength);

@@ -89,13 +89,14 @@ struct Splitter {
 
     uint64_t Cost(const uint32_t* counts, size_t end, bool last, const TableSet* prev, TableSet* t) const
     {
-        Counts c(counts, counts + kRememberedSize);
-        Bump(0, end, last, c.data());
+        uint32_t c[kRememberedSize];
+        memcpy(c, counts, sizeof c);
+        Bump(0, end, last, c);
         t->audio = audio;
         t->channels = channels;
         memset(t->lengths, 0, sizeof t->lengths);
-        LengthsFromCounts(c.data(), t);
-        uint64_t bits = CodedBits(c.data(), t->lengths, t->Size());
+        LengthsFromCounts(c, t);
+        uint64_t bits = CodedBits(c, t->lengths, t->Size());
         bool delta = prev && prev->audio == audio && (!audio || channels <= prev->channels);
         uint8_t remembered[kRememberedSize] = {};
         if (prev) memcpy(remembered, prev->lengths, kRememberedSize);
