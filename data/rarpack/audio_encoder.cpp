@@ -12,12 +12,12 @@ int32_t Predict(const AudioChannelState& v, int32_t channelDelta)
     return (sum >> 3) & 0xFF;
 }
 
-// Advances one channel past a byte coded with `delta` against the
-// prediction `p`; returns the byte.
-uint8_t StepPredicted(AudioState* s, int channels, uint8_t delta, int32_t p)
+// Advances one channel past the byte `b`, coded as `delta` (its prediction
+// minus `b`). The encoder passes the byte it reads rather than working it
+// out of the prediction, so that no byte waits for the one before.
+void Step(AudioState* s, int channels, uint8_t delta, uint8_t b)
 {
     AudioChannelState& v = s->channel[s->current];
-    uint8_t b = static_cast<uint8_t>(p - delta);
     int32_t e = static_cast<int32_t>(static_cast<int8_t>(delta)) * 8;
     const int32_t c = s->channelDelta;
     const int32_t terms[11] = {e,          e - v.d[0], e + v.d[0], e - v.d[1], e + v.d[1], e - v.d[2],
@@ -49,7 +49,6 @@ uint8_t StepPredicted(AudioState* s, int channels, uint8_t delta, int32_t p)
         }
     }
     if (++s->current >= channels) s->current = 0;
-    return b;
 }
 
 // Shifts the channel's deltas and returns its prediction for the next byte.
@@ -74,17 +73,22 @@ void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t si
     const size_t base = out->size();
     out->resize(base + size);
     AudioOp* ops = out->data() + base;
+    // A local copy: the byte-sized stores of the symbols could otherwise
+    // touch the state, and it would be read back after each.
+    AudioState s = *state;
     for (size_t i = 0; i < size; ++i) {
-        const int32_t p = Shift(state);
+        const int32_t p = Shift(&s);
         const uint8_t delta = static_cast<uint8_t>(p - data[i]);
-        ops[i] = AudioOp{delta, static_cast<uint8_t>(state->current)};
-        StepPredicted(state, channels, delta, p);
+        ops[i] = AudioOp{delta, static_cast<uint8_t>(s.current)};
+        Step(&s, channels, delta, data[i]);
     }
+    *state = s;
 }
 
 uint8_t DecodeAudioByte(AudioState* state, int channels, uint8_t delta)
 {
     if (state->current >= channels) state->current = 0;
-    const int32_t p = Shift(state);
-    return StepPredicted(state, channels, delta, p);
+    const uint8_t b = static_cast<uint8_t>(Shift(state) - delta);
+    Step(state, channels, delta, b);
+    return b;
 }
