@@ -238,6 +238,8 @@ void PlanLzBlocks(MemberPlan* plan, const PlanContext& ctx)
     s.plan = plan;
     s.changeFollows = ctx.changeFollows;
     s.Split(plan->lzOps.size(), ChunkFor(ctx.level, plan->lzOps.size()), &plan->blocks, &plan->bits);
+    plan->plannedFirst = ctx.tablesBefore == nullptr;
+    plan->plannedChangeFollows = ctx.changeFollows;
     for (const auto& op : plan->lzOps)
         plan->bits += op.bitsA + op.bitsB;
 }
@@ -251,4 +253,6 @@ void PlanAudioBlocks(MemberPlan* plan, const PlanContext& ctx)
     s.plan = plan;
     s.changeFollows = ctx.changeFollows;
     s.Split(plan->audioOps.size(), ChunkFor(ctx.level, plan->audioOps.size()) * 4, &plan->blocks, &plan->bits);
+    plan->plannedFirst = ctx.tablesBefore == nullptr;
+    plan->plannedChangeFollows = ctx.changeFollows;
 }

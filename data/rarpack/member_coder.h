@@ -38,6 +38,10 @@ struct MemberPlan {
     std::vector<AudioOp> audioOps;
     std::vector<BlockPlan> blocks;
     uint64_t bits = 0;  // estimated packed size in bits
+    // Where the blocks were planned: with no tables before them, and
+    // whether another table change may follow.
+    bool plannedFirst = false;
+    bool plannedChangeFollows = false;
     LzHistory historyAfter;
     AudioState audioAfter;
 };

@@ -249,8 +249,17 @@ SegmentGroups GroupSegment(Chain* c, size_t segBegin, size_t segEnd, const Table
         }
         if (!g.runs.empty()) before = &g.runs.back().blocks.back().tables;
         PlanContext ctx{before, k < n, level};
-        if (run.audio) PlanAudioBlocks(&run, ctx);
-        else PlanLzBlocks(&run, ctx);
+        const MemberPlan& first = plans[inRun.front()];
+        if (inRun.size() == 1 && !before && first.plannedFirst && first.plannedChangeFollows == ctx.changeFollows) {
+            // A lone member at the chain's start: its own blocks were cut
+            // in just this place already.
+            run.blocks = first.blocks;
+            run.bits = first.bits;
+        } else if (run.audio) {
+            PlanAudioBlocks(&run, ctx);
+        } else {
+            PlanLzBlocks(&run, ctx);
+        }
         for (size_t m : inRun) {
             for (const BlockPlan& b : run.blocks) {
                 size_t lo = std::max(b.begin, opRange[m - segBegin].first);
