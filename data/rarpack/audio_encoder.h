@@ -12,7 +12,7 @@ struct AudioChannelState {
     int32_t k[5];
     int32_t d[4];
     int32_t lastDelta;
-    uint32_t dif[11];
+    uint32_t dif[12];  // the last one unused
     uint32_t count;
     uint8_t lastByte;
 };
@@ -32,6 +32,11 @@ struct AudioOp {
 
 // Codes `size` bytes with `channels` interleaved channels, continuing `state`.
 void EncodeAudio(AudioState* state, int channels, const uint8_t* data, size_t size, std::vector<AudioOp>* out);
+
+// Counts the symbols EncodeAudio would give, by channel:
+// counts[kAudioCountStride * channel + symbol].
+constexpr int kAudioCountStride = 256;
+void CountAudio(AudioState* state, int channels, const uint8_t* data, size_t size, uint32_t* counts);
 
 // The decoder's step, for tests: the byte that `delta` decodes to.
 uint8_t DecodeAudioByte(AudioState* state, int channels, uint8_t delta);

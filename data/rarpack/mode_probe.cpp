@@ -39,15 +39,11 @@ double OrderZeroBits(const uint32_t* counts, int n)
 double AudioBits(const std::vector<uint8_t>& sample, int channels, const AudioState& audio)
 {
     AudioState s = audio;
-    std::vector<AudioOp> ops;
-    ops.reserve(sample.size());
-    EncodeAudio(&s, channels, sample.data(), sample.size(), &ops);
-    uint32_t counts[4 * 256] = {};
-    for (const AudioOp& op : ops)
-        ++counts[op.channel * 256 + op.symbol];
+    uint32_t counts[4 * kAudioCountStride] = {};
+    CountAudio(&s, channels, sample.data(), sample.size(), counts);
     double bits = 0;
     for (int ch = 0; ch < channels; ++ch)
-        bits += OrderZeroBits(counts + 256 * ch, 256);
+        bits += OrderZeroBits(counts + kAudioCountStride * ch, 256);
     return bits / static_cast<double>(sample.size());
 }
 

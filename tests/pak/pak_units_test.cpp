@@ -339,3 +339,33 @@ TEST(SolidChain, SegmentsOpenWithAnInMemberTableChange)
     for (const UnrarJob& j : jobs)
         ExpectUnrarOutput(j.outDir, members, j.archivePath);
 }
+
+TEST(AudioEncoder, CountsAreThoseOfTheCodedSymbols)
+{
+    const Bytes inputs[] = {Sound(2500, 16, 2, 4), Sound(3000, 8, 1, 5), Text(5000, 6)};
+    for (const Bytes& in : inputs) {
+        for (int channels = 1; channels <= 4; ++channels) {
+            // Both start from a state already moved by a first part.
+            AudioState coded;
+            coded.Reset();
+            std::vector<AudioOp> ops;
+            EncodeAudio(&coded, channels, in.data(), 777, &ops);
+            AudioState counted = coded;
+            ops.clear();
+            EncodeAudio(&coded, channels, in.data() + 777, in.size() - 777, &ops);
+            std::vector<uint32_t> expected(4 * kAudioCountStride, 0), counts(4 * kAudioCountStride, 0);
+            for (const AudioOp& op : ops)
+                ++expected[kAudioCountStride * op.channel + op.symbol];
+            CountAudio(&counted, channels, in.data() + 777, in.size() - 777, counts.data());
+            EXPECT_EQ(counts, expected) << channels << " channels";
+            EXPECT_TRUE(SameAudioState(coded, counted)) << channels << " channels";
+            // Every channel in use got symbols.
+            for (int c = 0; c < channels; ++c) {
+                uint32_t n = 0;
+                for (int k = 0; k < kAudioCountStride; ++k)
+                    n += counts[kAudioCountStride * c + k];
+                EXPECT_GT(n, 0u);
+            }
+        }
+    }
+}
