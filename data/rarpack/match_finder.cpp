@@ -37,7 +37,15 @@ void MatchFinder::Allocate()
     ready_ = true;
 }
 
-void MatchFinder::Insert(size_t pos)
+// Inline: they run for every byte of the input.
+inline void MatchFinder::InsertShort(size_t pos)
+{
+    if (pos + 1 < size_) pair_[data_[pos] | (data_[pos + 1] << 8)] = static_cast<uint32_t>(pos + 1);
+    if (pos + 2 >= size_) return;
+    head3_[Hash3(pos)] = static_cast<uint32_t>(pos + 1);
+}
+
+inline void MatchFinder::Insert(size_t pos)
 {
     InsertShort(pos);
     if (pos + 3 >= size_) return;
@@ -50,17 +58,28 @@ void MatchFinder::Insert(size_t pos)
     head_[h] = static_cast<uint32_t>(pos + 1);
 }
 
-void MatchFinder::InsertShort(size_t pos)
-{
-    if (pos + 1 < size_) pair_[data_[pos] | (data_[pos + 1] << 8)] = static_cast<uint32_t>(pos + 1);
-    if (pos + 2 >= size_) return;
-    head3_[Hash3(pos)] = static_cast<uint32_t>(pos + 1);
-}
-
 void MatchFinder::InsertUpTo(size_t pos)
 {
     if (!ready_) Allocate();
     if (pos > size_) pos = size_;
+    if (!tree_) {
+        // Away from the end every table takes the position: no checks.
+        const size_t far = size_ >= kAhead + 4 ? size_ - kAhead - 3 : 0;
+        const size_t until = pos < far ? pos : far;
+        for (; inserted_ < until; ++inserted_) {
+            const size_t p = inserted_ + kAhead;
+            __builtin_prefetch(&head_[Hash4(p)], 1);
+            __builtin_prefetch(&head3_[Hash3(p)], 1);
+            __builtin_prefetch(&pair_[data_[p] | (data_[p + 1] << 8)], 1);
+            const size_t q = inserted_;
+            const uint32_t mark = static_cast<uint32_t>(q + 1);
+            pair_[data_[q] | (data_[q + 1] << 8)] = mark;
+            head3_[Hash3(q)] = mark;
+            const uint32_t h = Hash4(q);
+            chain_[q & chainMask_] = head_[h];
+            head_[h] = mark;
+        }
+    }
     for (; inserted_ < pos; ++inserted_) {
         // The heads a few positions on are asked for soon, by a search or
         // an insert; fetching them now hides most of the wait.
