@@ -98,7 +98,9 @@ void BM_Dust(benchmark::State& state)
     RenderLoop(state, d);
 }
 
-// Helper plus cut or motion blur, the way scripts pair them.
+// Helper plus cut or motion blur, the way scripts pair them. Mode 0 is the
+// cut, 1 the motion blur, 2 the motion blur of a script that also shows the
+// captured square by name, so that it must still be filled.
 void BM_FxRenderTexture(benchmark::State& state)
 {
     if (!Shared().Ok()) return state.SkipWithError("no GL context");
@@ -108,15 +110,19 @@ void BM_FxRenderTexture(benchmark::State& state)
     helper.captureMode = FxRenderTexture::kHelper;
     helper.textureSize = 512;
     fx.CommandString("type", state.range(0) ? "motionblur" : "cut");
+    // The shared server keeps the name: mode 2 runs last.
+    if (state.range(0) == 2) Shared().server.NoteReferencedName("MBHelper1");
     const uint32_t leftOutBefore = fx.currentFrameDrawsLeftOut;
+    const uint32_t copiesBefore = fx.captureCopiesLeftOut;
     RenderLoop(state, fx, &helper);
-    // Frames whose self-draw of the current frame was left out (all, here).
+    // Frames whose self-draw of the current frame, and whose copy of it, were left out.
     state.counters["self_draw_left_out"] = static_cast<double>(fx.currentFrameDrawsLeftOut - leftOutBefore);
+    state.counters["capture_copy_left_out"] = static_cast<double>(fx.captureCopiesLeftOut - copiesBefore);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FxRenderTexture)->Arg(0)->Arg(1)->ArgName("motionblur")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FxRenderTexture)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Fader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Quad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GreetsQuad)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "data/file_system.h"
 #include "platform/message_box.h"
 #include "platform/stream_source.h"
+#include "textures/texture_server.h"
 
 Engine::Engine()
     : dataFiles(nullptr),
@@ -110,4 +111,14 @@ int Engine::InitScenes()
         }
     }
     return 1;
+}
+
+// Scenes take texture names only from text values of the script's lines (and
+// from their own files), so the whole script says in advance which textures
+// any scene may bind.
+void Engine::NoteScriptTextureNames()
+{
+    for (const Event* e = script->eventList.head; e; e = e->next) {
+        if (e->kind == SetupText || e->kind == CommandText) textures->NoteReferencedName(e->text);
+    }
 }

@@ -94,6 +94,7 @@ private:
     };
     enum { kDrawListSize = 512 };
 
+    void NoteScriptTextureNames();
     void BuildDrawList();
     void DrawScenes(int32_t now);
     int32_t PassClock();

@@ -39,6 +39,7 @@ void Engine::Prepare(int32_t requestedStart)
     // until its Init), so Overlay() is always safe to call.
     startTime = requestedStart != 0 ? requestedStart : script->start;
     InitScenes();
+    NoteScriptTextureNames();
     overlay->textures = g_textureServer;
     overlay->Init(0, dataFiles);
     overlay->visible = false;

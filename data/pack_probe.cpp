@@ -48,13 +48,19 @@ PackProbe ProbePackFile(const char* path, const char* password, const char* memb
     FILE* f = fopen(path, "rb");
     if (!f) return kPackMissing;
     std::vector<unsigned char> bytes;
+    // Read in one go where the size is known: growing chunk by chunk copies a
+    // large pack several times over.
+    long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    if (length >= 0 && length <= 0x7fffffffL && fseek(f, 0, SEEK_SET) == 0) {
+        bytes.resize(static_cast<size_t>(length));
+        bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    }
     unsigned char chunk[65536];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    while (bytes.size() <= 0x7fffffffu && (n = fread(chunk, 1, sizeof chunk, f)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() > 0x7fffffffu) break;
-    }
     fclose(f);
+    if (bytes.size() > 0x7fffffffu) bytes.resize(0x7fffffffu);
     return ProbePackBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), password, member);
 }
 

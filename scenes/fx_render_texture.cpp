@@ -121,8 +121,6 @@ int32_t FxRenderTexture::RenderMotionBlur()
     int32_t h = textureSize / 2;
     glLoadIdentity();
     GLStateCache::Enable(GL_TEXTURE_2D);
-    textures->Bind(kCaptureTexture);
-    CopySquare();
     GLStateCache::Disable(GL_BLEND);
     GLStateCache::Disable(GL_DEPTH_TEST);
     GLStateCache::Disable(GL_LIGHTING);
@@ -130,9 +128,21 @@ int32_t FxRenderTexture::RenderMotionBlur()
     GLStateCache::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, motionbluralpha);
+    // The copy reads only the colour buffer, so none of the state above
+    // changes what it takes.
     if (CurrentFrameDrawChangesNothing()) {
         ++currentFrameDrawsLeftOut;
+        // Without the self-draw only another scene could read the capture,
+        // and one can only by a name the script or a model gives it.
+        if (textures->IsReferenced(kCaptureTexture)) {
+            textures->Bind(kCaptureTexture);
+            CopySquare();
+        } else {
+            ++captureCopiesLeftOut;
+        }
     } else {
+        textures->Bind(kCaptureTexture);
+        CopySquare();
         DrawSquareQuad(h);
     }
 

@@ -31,6 +31,9 @@ public:
     // cannot change a pixel; these let a test draw it anyway and see it left out.
     bool drawEveryQuad = false;
     uint32_t currentFrameDrawsLeftOut = 0;
+    // With the self-draw left out, the copy into "MBHelper1" is left out too
+    // while no script line or model names that texture.
+    uint32_t captureCopiesLeftOut = 0;
 
 private:
     bool CurrentFrameDrawChangesNothing() const;

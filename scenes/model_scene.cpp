@@ -1,10 +1,17 @@
 #include "scenes/model_scene.h"
 
 #include "geometry/model_file.h"
+#include "textures/texture_server.h"
 
 void ModelScene::LoadAndReset(FileSystem* files, const char* modelFile)
 {
     LoadModelFile(model, files, modelFile);
+    if (textures) {
+        for (const Material& m : model.materials) {
+            textures->NoteReferencedName(m.name);
+            textures->NoteReferencedName(m.secondName);
+        }
+    }
     fov = 45;
     linesAlpha = 0;
     drawMode = kSolid;

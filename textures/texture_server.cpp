@@ -114,3 +114,18 @@ void TextureServer::Bind(const char* name)
     GLStateCache::BindOnUnit(0, r->glName);
     CopyName(lastBound, sizeof lastBound, name);
 }
+
+void TextureServer::NoteReferencedName(const char* name)
+{
+    if (!name || !*name || IsReferenced(name)) return;
+    referenced.emplace_back(name);
+}
+
+bool TextureServer::IsReferenced(const char* name) const
+{
+    if (!name) return false;
+    for (const std::string& r : referenced) {
+        if (SameName(r.c_str(), name)) return true;
+    }
+    return false;
+}

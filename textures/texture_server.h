@@ -2,6 +2,8 @@
 #define QUORVEX_TEXTURES_TEXTURE_SERVER_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/image.h"
 
@@ -42,6 +44,13 @@ public:
     // The first record registered under `name`, or null.
     const TextureRecord* Find(const char* name) const;
     int Count() const { return count; }
+
+    // Names a scene may bind by: the text values of the script's lines and
+    // the material names of the models loaded. A texture nobody names is read
+    // only by the scene that registered it, which lets that scene leave out
+    // filling it when it does not read it itself.
+    void NoteReferencedName(const char* name);
+    bool IsReferenced(const char* name) const;
     const TextureRecord* First() const { return head; }
 
 private:
@@ -49,6 +58,7 @@ private:
     TextureRecord* tail;
     int count;
     char lastBound[256];
+    std::vector<std::string> referenced;
 };
 
 // The process-wide texture server: the Engine's, once it exists.

@@ -266,6 +266,34 @@ TEST_F(FxRenderTextureTest, InstancesShareTheNamedTextures)
     EXPECT_TRUE(Near(At(300, 300), kGreen)) << At(300, 300);
 }
 
+// Without the self-draw nothing of the blur reads the captured square, so it
+// is copied only while something may show it: a name in the script or a model.
+TEST_F(FxRenderTextureTest, MotionBlurFillsTheCaptureOnlyWhileSomethingNamesIt)
+{
+    Start();
+    fx.SetupString("type", "motionblur");
+    fx.CommandFloat("motionbluralpha", 0);
+    BlurFrame(kGreen, kGreen);
+    EXPECT_EQ(fx.currentFrameDrawsLeftOut, 1u);
+    EXPECT_EQ(fx.captureCopiesLeftOut, 1u);
+    EXPECT_DOUBLE_EQ(Inner(0, 0, W(), H(), kGreen), 1.0);  // the output does not need it
+
+    server->NoteReferencedName("mbhelper1");
+    BlurFrame(kRed, kBlue);
+    EXPECT_EQ(fx.currentFrameDrawsLeftOut, 2u);
+    EXPECT_EQ(fx.captureCopiesLeftOut, 1u);
+    Quad quad;
+    Prepare(quad, "show");
+    quad.Init(0, nullptr);
+    quad.SetupString("texture", "MBHelper1");
+    Paint(0, 0, W(), H(), kBlack);
+    quad.Render(0);
+    Grab();
+    // The captured square: red left of its column 256, blue right of it.
+    EXPECT_TRUE(Near(At(W() / 2 - 150, H() / 2), kRed)) << At(W() / 2 - 150, H() / 2);
+    EXPECT_TRUE(Near(At(W() / 2 + 150, H() / 2), kBlue)) << At(W() / 2 + 150, H() / 2);
+}
+
 }  // namespace
 
 // Leaving out the draw of the current frame over itself changes no pixel:

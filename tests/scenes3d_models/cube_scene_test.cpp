@@ -92,6 +92,18 @@ TEST_F(CubeSceneTest, InitBuildsBothPathsAndDefaults)
     EXPECT_EQ(scene.model.objectCount, 1);
 }
 
+// A model binds its materials by name, so loading one tells the texture
+// server those names are in use.
+TEST_F(CubeSceneTest, LoadingTheModelNotesItsMaterialNames)
+{
+    ModelShapes shapes;
+    int brick = shapes.Material("brick", 255, 0, 0);
+    shapes.Object("wall", true, brick);
+    Start(shapes.model);
+    EXPECT_TRUE(server->IsReferenced("brick"));
+    EXPECT_FALSE(server->IsReferenced("MBHelper1"));
+}
+
 TEST_F(CubeSceneTest, InitWithFirstSetLoadsNothing)
 {
     Open(kWidth, kHeight);
