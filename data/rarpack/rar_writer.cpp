@@ -27,6 +27,24 @@ struct Scratch {
     MatchFinder estimate;  // the price estimates'
     std::vector<LzToken> tokens;
     std::vector<LzOp> ops;  // a spare symbol list, handed back once written
+    // Spare sound symbol lists: one for the plan chosen so far, one for the
+    // trial that may beat it.
+    std::vector<AudioOp> audioOps[2];
+
+    // Takes back the lists of a plan that is done with.
+    void Recycle(MemberPlan* p)
+    {
+        if (p->lzOps.capacity() > ops.capacity()) ops.swap(p->lzOps);
+        std::vector<AudioOp>& smaller = audioOps[0].capacity() < audioOps[1].capacity() ? audioOps[0] : audioOps[1];
+        if (p->audioOps.capacity() > smaller.capacity()) smaller.swap(p->audioOps);
+    }
+    std::vector<AudioOp> TakeAudioOps()
+    {
+        std::vector<AudioOp> v;
+        v.swap(audioOps[0].capacity() >= audioOps[1].capacity() ? audioOps[0] : audioOps[1]);
+        v.clear();
+        return v;
+    }
 };
 
 void OpsFromTokens(const uint8_t* data, size_t start, const std::vector<LzToken>& tokens, LzHistory* h,
@@ -101,11 +119,12 @@ MemberPlan PlanLz(const uint8_t* all, size_t start, size_t end, int level, Match
 }
 
 MemberPlan PlanAudio(const uint8_t* all, size_t start, size_t end, int channels, const LzHistory& history,
-                     const AudioState& audio, const PlanContext& ctx)
+                     const AudioState& audio, const PlanContext& ctx, Scratch* scratch)
 {
     MemberPlan p;
     p.audio = true;
     p.channels = channels;
+    p.audioOps = scratch->TakeAudioOps();
     AudioState s = audio;
     EncodeAudio(&s, channels, all + start, end - start, &p.audioOps);
     p.audioAfter = s;
@@ -170,11 +189,12 @@ void PlanMember(Chain* c, size_t k, Scratch* s, const CompressOptions& o)
     if (tryAudio) {
         for (int ch = 1; ch <= 4; ++ch) {
             if (o.audio == AudioChoice::kAuto && !probe.WorthTrying(ch)) continue;
-            MemberPlan a = PlanAudio(c->all, start, end, ch, c->history, c->audio, ctx);
+            MemberPlan a = PlanAudio(c->all, start, end, ch, c->history, c->audio, ctx, s);
             if (!have || a.bits < chosen.bits) {
-                chosen = std::move(a);
+                std::swap(chosen, a);
                 have = true;
             }
+            s->Recycle(&a);
         }
     }
     c->history = chosen.historyAfter;
@@ -317,9 +337,8 @@ std::vector<std::vector<uint8_t>> Compress(const std::vector<const std::vector<u
         const size_t segEnd = PlanSegment(&c, segBegin, s, o);
         SegmentGroups groups = GroupSegment(&c, segBegin, segEnd, writer.Current(), o.level);
         WriteSegment(groups, segBegin, segEnd, o.blockSize, &writer, &out);
-        for (MemberPlan& run : groups.runs) {
-            if (run.lzOps.capacity() > s->ops.capacity()) s->ops.swap(run.lzOps);
-        }
+        for (MemberPlan& run : groups.runs)
+            s->Recycle(&run);
         segBegin = segEnd;
     }
     if (keep) *keep = std::move(c.plans);
