@@ -298,7 +298,13 @@ void WriteSegment(const SegmentGroups& g, size_t segBegin, size_t segEnd, int bl
     for (size_t m = segBegin; m < segEnd; ++m) {
         const std::vector<BlockPlan>& blocks = g.memberBlocks[m - segBegin];
         writer->BeginMember(m == 0);
-        if (!blocks.empty()) writer->WriteBlocks(g.runs[g.runOf[m - segBegin]], blocks);
+        if (!blocks.empty()) {
+            const MemberPlan& run = g.runs[g.runOf[m - segBegin]];
+            const size_t ops = run.audio ? run.audioOps.size() : run.lzOps.size();
+            // A member alone in its run: the run's estimate is the member's.
+            if (blocks.front().begin == 0 && blocks.back().end == ops) writer->Reserve(run.bits / 8 + 1024);
+            writer->WriteBlocks(run, blocks);
+        }
         // Behind each member go the tables the next member with data starts
         // with. The first member of the next segment, not cut into blocks
         // yet, changes tables at its own start instead.

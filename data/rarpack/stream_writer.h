@@ -17,6 +17,9 @@ public:
     // Starts a member; `first` for the member that opens a chain, whose data
     // begins with its tables.
     void BeginMember(bool first);
+    // Room for about `bytes` of output, when known, so that it does not
+    // grow by copies.
+    void Reserve(size_t bytes) { out_.Bytes().reserve(bytes); }
     // Writes `blocks`, whose ranges index the symbols of `symbols`.
     void WriteBlocks(const MemberPlan& symbols, const std::vector<BlockPlan>& blocks);
     // Ends the member. `next` is the tables the following member of the
