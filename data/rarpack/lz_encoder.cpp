@@ -59,7 +59,9 @@ public:
         if (saving > best->saving) *best = Candidate{length, distance, saving};
     }
 
-    Candidate BestAt(size_t pos, const LzHistory& h, int chain)
+    // Inline: a result handed back from a call is stored in halves and
+    // read back whole, which stalls.
+    __attribute__((always_inline)) Candidate BestAt(size_t pos, const LzHistory& h, int chain)
     {
         Candidate best{0, 0, 0};
         uint32_t maxLen = MaxLength(pos);
