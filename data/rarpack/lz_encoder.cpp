@@ -123,12 +123,17 @@ public:
         }
     }
 
-    struct Node {
-        uint32_t cost;
+    struct Step {
         uint32_t from;  // position in the segment the step starts at
         uint32_t length;
         uint32_t distance;
-        LzHistory history;
+    };
+    // The costs stand apart: relaxing a long match walks many of them and
+    // touches the rest only where a cost falls.
+    struct Nodes {
+        std::vector<uint32_t> cost;
+        std::vector<Step> step;
+        std::vector<LzHistory> history;
     };
 
     // Shortest path over the segment [start, segEnd) with the given prices;
@@ -143,30 +148,32 @@ public:
             cache->matches.reserve(2 * (end_ - start));
         }
         constexpr size_t kSegment = 1 << 15;
-        std::vector<Node> nodes;
+        Nodes nodes;
         std::vector<MatchFinder::Match> matches;
         std::vector<LzToken> path;
         size_t seg = start;
         while (seg < end_) {
             size_t segEnd = std::min(end_, seg + kSegment);
             size_t n = segEnd - seg;
-            nodes.assign(n + 1, Node{std::numeric_limits<uint32_t>::max(), 0, 0, 0, LzHistory{}});
-            nodes[0].cost = 0;
-            nodes[0].history = *h;
+            nodes.cost.assign(n + 1, std::numeric_limits<uint32_t>::max());
+            nodes.step.assign(n + 1, Step{0, 0, 0});
+            nodes.history.resize(n + 1);
+            nodes.cost[0] = 0;
+            nodes.history[0] = *h;
             size_t skipUntil = 0;
             for (size_t i = 0; i < n; ++i) {
-                Node& node = nodes[i];
-                if (node.cost == std::numeric_limits<uint32_t>::max()) continue;
+                if (nodes.cost[i] == std::numeric_limits<uint32_t>::max()) continue;
                 size_t pos = seg + i;
                 // The history is taken once the node's best step is final,
                 // not copied on every improvement.
                 if (i > 0) {
-                    node.history = nodes[node.from].history;
-                    if (node.length > 0) node.history.Push(node.length, node.distance);
+                    const Step& st = nodes.step[i];
+                    nodes.history[i] = nodes.history[st.from];
+                    if (st.length > 0) nodes.history[i].Push(st.length, st.distance);
                 }
-                const LzHistory hist = node.history;
-                const uint32_t base = node.cost;
-                Relax(&nodes[i + 1], base + prices_->Literal(data_[pos]), static_cast<uint32_t>(i), 0, 0);
+                const LzHistory hist = nodes.history[i];
+                const uint32_t base = nodes.cost[i];
+                Relax(&nodes, i + 1, base + prices_->Literal(data_[pos]), static_cast<uint32_t>(i), 0, 0);
                 if (i < skipUntil) continue;
                 uint32_t maxLen = static_cast<uint32_t>(std::min<size_t>(segEnd - pos, rar20::kMaxStepLength));
                 if (maxLen < 2) continue;
@@ -223,7 +230,7 @@ public:
                         const uint32_t distPrice = base + prices_->dist[ds.index] + 16u * ds.bits;
                         const uint32_t bonus = 3 + rar20::NewMatchBonus(m.distance);
                         for (uint32_t l = from; l <= len; ++l)
-                            Relax(&nodes[i + l], distPrice + newLength_[l - bonus], static_cast<uint32_t>(i), l,
+                            Relax(&nodes, i + l, distPrice + newLength_[l - bonus], static_cast<uint32_t>(i), l,
                                   m.distance);
                     }
                     done = std::max(done, len);
@@ -233,9 +240,9 @@ public:
             }
             path.clear();
             for (size_t i = n; i > 0;) {
-                const Node& node = nodes[i];
-                path.push_back(LzToken{node.length, node.distance});
-                i = node.from;
+                const Step& st = nodes.step[i];
+                path.push_back(LzToken{st.length, st.distance});
+                i = st.from;
             }
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
                 out->push_back(*it);
@@ -248,13 +255,11 @@ public:
     }
 
 private:
-    static void Relax(Node* target, uint32_t cost, uint32_t from, uint32_t length, uint32_t distance)
+    static void Relax(Nodes* nodes, size_t target, uint32_t cost, uint32_t from, uint32_t length, uint32_t distance)
     {
-        if (cost >= target->cost) return;
-        target->cost = cost;
-        target->from = from;
-        target->length = length;
-        target->distance = distance;
+        if (cost >= nodes->cost[target]) return;
+        nodes->cost[target] = cost;
+        nodes->step[target] = Step{from, length, distance};
     }
 
     static bool IsRecent(const LzHistory& h, uint32_t distance)
@@ -263,11 +268,11 @@ private:
                h.lastDistance == distance;
     }
 
-    void TryMatch(std::vector<Node>* nodes, size_t i, uint32_t length, uint32_t distance, const LzHistory& hist)
+    void TryMatch(Nodes* nodes, size_t i, uint32_t length, uint32_t distance, const LzHistory& hist)
     {
         uint32_t price = prices_->Match(hist, length, distance);
         if (price == 0) return;
-        Relax(&(*nodes)[i + length], (*nodes)[i].cost + price, static_cast<uint32_t>(i), length, distance);
+        Relax(nodes, i + length, nodes->cost[i] + price, static_cast<uint32_t>(i), length, distance);
     }
 
     const uint8_t* data_;
