@@ -33,6 +33,7 @@ public:
         for (uint32_t k = 0; k < 256; ++k) {
             const rar20::Slot s = rar20::LengthSlot(k);
             newLength_[k] = prices_->main[rar20::kSymMatchFirst + s.index] + 16u * s.bits;
+            repLength_[k] = prices_->repLen[s.index] + 16u * s.bits;
         }
     }
 
@@ -188,8 +189,16 @@ public:
                     uint32_t len =
                         MatchFinder::MatchLength(data_ + pos - d, data_ + pos, std::min(maxLen, rar20::MaxRepMatch(d)));
                     longest = std::max(longest, len);
-                    for (uint32_t l = rar20::MinRepMatch(d); l <= len; ++l)
-                        TryMatch(&nodes, i, l, d, hist);
+                    // What LzPrices::Match gives for the r-th remembered
+                    // distance, one sum per length.
+                    const uint32_t repBase = base + prices_->main[rar20::kSymRepFirst + r];
+                    const uint32_t bonus = 2 + rar20::RepMatchBonus(d);
+                    for (uint32_t l = rar20::MinRepMatch(d); l <= len; ++l) {
+                        const uint32_t price = l == hist.lastLength && d == hist.lastDistance
+                                                   ? base + prices_->main[rar20::kSymRepeatLast]
+                                                   : repBase + repLength_[l - bonus];
+                        Relax(&nodes, i + l, price, static_cast<uint32_t>(i), l, d);
+                    }
                 }
                 const size_t at = pos - start;
                 uint32_t pairDist;
@@ -281,6 +290,7 @@ private:
     const LzPrices* prices_;
     LevelParams params_;
     uint32_t newLength_[256];  // price of each new-match length code
+    uint32_t repLength_[256];  // the same for repeated distances, without the symbol
 };
 
 }  // namespace
