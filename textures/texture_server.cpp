@@ -1,5 +1,7 @@
 #include "textures/texture_server.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 
 #include "base/name.h"
@@ -117,15 +119,23 @@ void TextureServer::Bind(const char* name)
 
 void TextureServer::NoteReferencedName(const char* name)
 {
-    if (!name || !*name || IsReferenced(name)) return;
-    referenced.emplace_back(name);
+    if (!name || !*name) return;
+    referenced.emplace(name);
 }
 
-bool TextureServer::IsReferenced(const char* name) const
+bool TextureServer::IsReferenced(const char* name) const { return name && *name && referenced.count(name) != 0; }
+
+bool TextureServer::NameOrder::operator()(const std::string& a, const std::string& b) const
 {
-    if (!name) return false;
-    for (const std::string& r : referenced) {
-        if (SameName(r.c_str(), name)) return true;
-    }
-    return false;
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+bool TextureServer::NameOrder::operator()(const std::string& a, const char* b) const
+{
+    return strcasecmp(a.c_str(), b) < 0;
+}
+
+bool TextureServer::NameOrder::operator()(const char* a, const std::string& b) const
+{
+    return strcasecmp(a, b.c_str()) < 0;
 }

@@ -2,8 +2,8 @@
 #define QUORVEX_TEXTURES_TEXTURE_SERVER_H
 
 #include <cstdint>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "base/image.h"
 
@@ -58,7 +58,15 @@ private:
     TextureRecord* tail;
     int count;
     char lastBound[256];
-    std::vector<std::string> referenced;
+    // Ordered as SameName compares, so that a lookup by a C string allocates
+    // nothing (the frame loop asks) and a long script stays cheap to note.
+    struct NameOrder {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const;
+        bool operator()(const std::string& a, const char* b) const;
+        bool operator()(const char* a, const std::string& b) const;
+    };
+    std::set<std::string, NameOrder> referenced;
 };
 
 // The process-wide texture server: the Engine's, once it exists.
