@@ -50,6 +50,17 @@ protected:
         fx.Render(0);
         Grab();
     }
+    // "MBHelper1" by name on a Quad over a black window, as a script shows it.
+    void ShowCaptureOnAQuad()
+    {
+        Quad quad;
+        Prepare(quad, "show");
+        quad.Init(0, nullptr);
+        quad.SetupString("texture", "MBHelper1");
+        Paint(0, 0, W(), H(), kBlack);
+        quad.Render(0);
+        Grab();
+    }
     FxRenderTexture fx;
     FxRenderTexture helper;  // not Init: it registers nothing
 };
@@ -256,13 +267,7 @@ TEST_F(FxRenderTextureTest, InstancesShareTheNamedTextures)
     Grab();
     EXPECT_DOUBLE_EQ(Inner(0, 0, W(), H(), kGreen), 1.0);
 
-    Quad quad;
-    Prepare(quad, "show");
-    quad.Init(0, nullptr);
-    quad.SetupString("texture", "MBHelper1");
-    Paint(0, 0, W(), H(), kBlack);
-    quad.Render(0);
-    Grab();
+    ShowCaptureOnAQuad();
     EXPECT_TRUE(Near(At(300, 300), kGreen)) << At(300, 300);
 }
 
@@ -282,13 +287,7 @@ TEST_F(FxRenderTextureTest, MotionBlurFillsTheCaptureOnlyWhileSomethingNamesIt)
     BlurFrame(kRed, kBlue);
     EXPECT_EQ(fx.currentFrameDrawsLeftOut, 2u);
     EXPECT_EQ(fx.captureCopiesLeftOut, 1u);
-    Quad quad;
-    Prepare(quad, "show");
-    quad.Init(0, nullptr);
-    quad.SetupString("texture", "MBHelper1");
-    Paint(0, 0, W(), H(), kBlack);
-    quad.Render(0);
-    Grab();
+    ShowCaptureOnAQuad();
     // The captured square: red left of its column 256, blue right of it.
     EXPECT_TRUE(Near(At(W() / 2 - 150, H() / 2), kRed)) << At(W() / 2 - 150, H() / 2);
     EXPECT_TRUE(Near(At(W() / 2 + 150, H() / 2), kBlue)) << At(W() / 2 + 150, H() / 2);
