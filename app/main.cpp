@@ -8,16 +8,16 @@
 
 #include "app/demo_source.h"
 #include "app/player_options.h"
-#include "app/register_scene_types.h"
 #include "app/script_lint.h"
-#include "core/capture.h"
-#include "core/dev_mode.h"
-#include "core/engine.h"
+#include "capture/capture.h"
+#include "capture/video_pipe.h"
 #include "core/scene_registry.h"
-#include "core/video_pipe.h"
 #include "data/file_system.h"
 #include "diagnostics/profile_writer.h"
+#include "engine/dev_mode.h"
+#include "engine/engine.h"
 #include "platform/message_box.h"
+#include "scenes/register_scene_types.h"
 
 namespace {
 
@@ -160,7 +160,6 @@ int main(int argc, char** argv)
     engine.ReportFirstFrame(options.firstFrameTime);
 
     if (capture) engine.Music().SetOffline(true);
-    engine.SetCapture(capture.get());
     engine.OverrideWindow(options.width, options.height, options.fullscreen);
     std::unique_ptr<DevMode> dev;
     if (options.dev) {
@@ -195,7 +194,12 @@ int main(int argc, char** argv)
         }
         return status;
     }
-    engine.Run(options.hasStart ? options.start : 0);
+    const int32_t start = options.hasStart ? options.start : 0;
+    if (capture) {
+        capture->Run(&engine, start);
+    } else {
+        engine.Run(start);
+    }
     if (!options.profile.empty() && !profile.Close()) {
         fprintf(stderr, "quorvex: writing %s failed\n", options.profile.c_str());
         return 1;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/capture.h"
+#include "capture/capture.h"
 
 // Options for demo makers and tests. With none, the player plays the demo
 // in the working directory.

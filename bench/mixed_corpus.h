@@ -16,7 +16,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 
 namespace mixedcorpus {
 

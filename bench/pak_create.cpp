@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/rarpack/pack_reader.h"
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/mixed_corpus.h"
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 
 namespace {
 

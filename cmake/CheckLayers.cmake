@@ -9,45 +9,49 @@ cmake_minimum_required(VERSION 3.20)
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: ROOT is not set")
 endif()
+# A relative ROOT would make the globs below find nothing, and pass.
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
-# What each layer may include, itself among them.
+# What each layer may include, itself among them. A layer is the folder of
+# the same name.
 set(_may_base        base)
 set(_may_data        base data)
+set(_may_pack_writer base data pack_writer)
 set(_may_platform    base platform)
 set(_may_textures    base data platform textures)
 set(_may_geometry    base data platform textures geometry)
-set(_may_scene       base textures scene)
-set(_may_script      base data textures scene script)
-set(_may_scenes      base platform textures geometry scene scenes)
-set(_may_diagnostics base platform textures scene diagnostics)
+set(_may_core        base textures core)
+set(_may_script      base data textures core script)
+set(_may_scenes      base platform textures geometry core scenes)
+set(_may_diagnostics base platform textures core diagnostics)
 # The engine never names a concrete scene: app/ hands the types over.
-set(_may_engine      base data platform textures geometry scene script diagnostics engine)
-set(_may_app         base data platform textures geometry scene script scenes diagnostics engine app)
+set(_may_engine      base data platform textures geometry core script diagnostics engine)
+set(_may_capture     base platform textures engine capture)
+set(_may_app         base data platform textures geometry core script scenes diagnostics engine capture app)
+set(_folders base data pack_writer platform textures geometry core script scenes diagnostics engine capture app)
 
 # Failures a user must see reach a message box from any layer above platform.
 set(_shared_header "platform/message_box.h")
-set(_above_platform textures geometry scene script scenes diagnostics engine app)
+set(_above_platform textures geometry core script scenes diagnostics engine capture app)
 
 # Libraries whose headers one layer alone includes.
 set(_system_platform "^(SDL[^/]*\\.h|SDL2/.*|GL/.*|libopenmpt/.*|sndfile\\.hh?)$")
 set(_system_textures "^(png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|jconfig\\.h|jmorecfg\\.h)$")
 set(_system_nowhere  "^assimp/")
 
-# The layer a path (relative to ROOT) belongs to; empty when it is in none.
+# The layer a path (relative to ROOT) belongs to: its first folder, when
+# that is a layer; empty otherwise.
 function(layer_of path out)
   set(_layer "")
-  if(path MATCHES "^core/(scene|scene_registry)\\.(h|cpp)$")
-    set(_layer scene)
-  elseif(path MATCHES "^core/")
-    set(_layer engine)
-  elseif(path MATCHES "^(base|data|platform|textures|geometry|script|scenes|diagnostics|app)/")
-    set(_layer ${CMAKE_MATCH_1})
+  string(REGEX MATCH "^[^/]+/" _top "${path}")
+  string(REPLACE "/" "" _top "${_top}")
+  if(_top AND _top IN_LIST _folders)
+    set(_layer ${_top})
   endif()
   set(${out} ${_layer} PARENT_SCOPE)
 endfunction()
 
 set(_errors 0)
-set(_folders base data platform textures geometry core script scenes diagnostics app)
 set(_files)
 foreach(_dir IN LISTS _folders)
   file(GLOB_RECURSE _found RELATIVE ${ROOT} ${ROOT}/${_dir}/*.h ${ROOT}/${_dir}/*.cpp ${ROOT}/${_dir}/*.c)

@@ -40,6 +40,8 @@ public:
     void HandleEvent(const SDL_Event& event);
 
     static GLWindow* Instance() { return instance; }
+    // The clock the frame rate is measured on (a capture steps its own).
+    Timer& FpsClock() { return fpsClock; }
 
 private:
     bool InitGL();

@@ -26,6 +26,7 @@ public:
 
     // Before InitAudio: render only on demand (capture), open no device.
     void SetOffline(bool offline);
+    bool Offline() const { return offline; }
     // Before InitAudio: the device buffer in frames (64 to 1024, default 512).
     void SetDeviceBufferFrames(int frames);
     // Live playback keeps the music on the clock that started at Play and

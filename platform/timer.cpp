@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <utility>
+
 namespace {
 
 int64_t SystemCounter()
@@ -11,27 +13,26 @@ int64_t SystemCounter()
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-Timer::CounterFn g_counter = SystemCounter;
-int64_t g_frequency = 1000000000;
+const int64_t kSystemFrequency = 1000000000;
 
 }  // namespace
 
-Timer::Timer() : start(0), lastReading(0), frequency(g_frequency), offset(0) {}
+Timer::Timer() : counter(SystemCounter), start(0), lastReading(0), frequency(kSystemFrequency), offset(0) {}
 
-void Timer::Start() { start = g_counter(); }
+void Timer::Start() { start = counter(); }
 
 void Timer::SetOffset(int32_t ms) { offset = ms; }
 
 int32_t Timer::Milliseconds()
 {
-    lastReading = g_counter() - start;
+    lastReading = counter() - start;
     int64_t ms = MulDiv64(lastReading, 1000, frequency);
     return static_cast<int32_t>(static_cast<uint32_t>(ms) + static_cast<uint32_t>(offset));
 }
 
 int32_t Timer::Elapsed(int32_t unitsPerSecond)
 {
-    lastReading = g_counter() - start;
+    lastReading = counter() - start;
     return static_cast<int32_t>(
         static_cast<uint64_t>(MulDiv64(lastReading, static_cast<int64_t>(unitsPerSecond), frequency)));
 }
@@ -44,10 +45,10 @@ int64_t Timer::MulDiv64(int64_t a, int64_t b, int64_t c)
     return static_cast<int64_t>(product / c);
 }
 
-void Timer::SetCounter(CounterFn counter, int64_t frequency)
+void Timer::SetCounter(Counter newCounter, int64_t newFrequency)
 {
-    g_counter = counter;
-    g_frequency = frequency > 0 ? frequency : 1;
+    counter = newCounter ? std::move(newCounter) : Counter(SystemCounter);
+    frequency = newFrequency > 0 ? newFrequency : 1;
 }
 
-void Timer::UseSystemCounter() { SetCounter(SystemCounter, 1000000000); }
+void Timer::UseSystemCounter() { SetCounter(SystemCounter, kSystemFrequency); }

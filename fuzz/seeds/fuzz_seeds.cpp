@@ -17,7 +17,7 @@
 #include <png.h>
 
 #include "base/little_endian.h"
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 #include "tools/demo-assets/image_writers.h"
 #include "tools/demo-assets/xm_writer.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dev_mode.h"
-#include "core/engine.h"
+#include "engine/dev_mode.h"
+#include "engine/engine.h"
 #include "core/scene_registry.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/wav_builder.h"

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/scene_registry.h"
 #include "platform/keys.h"
 #include "tests/support/engine_fixture.h"

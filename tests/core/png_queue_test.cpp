@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/png_queue.h"
+#include "capture/png_queue.h"
 #include "tests/support/file_bytes.h"
 #include "textures/png_reader.h"
 

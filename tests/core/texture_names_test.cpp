@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "tests/support/engine_fixture.h"
 #include "textures/texture_server.h"
 

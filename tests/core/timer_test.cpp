@@ -12,13 +12,12 @@ int64_t TestCounter() { return g_ticks; }
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override { g_ticks = 0; }
-    void TearDown() override { Timer::UseSystemCounter(); }
 };
 
 TEST_F(TimerTest, ReadsMillisecondsAndMicrosecondsFromTheCounter)
 {
-    Timer::SetCounter(TestCounter, 2000000);
     Timer t;
+    t.SetCounter(TestCounter, 2000000);
     t.Start();
     g_ticks = 3000000;
     EXPECT_EQ(t.Milliseconds(), 1500);
@@ -27,8 +26,8 @@ TEST_F(TimerTest, ReadsMillisecondsAndMicrosecondsFromTheCounter)
 
 TEST_F(TimerTest, OffsetShiftsMillisecondsOnly)
 {
-    Timer::SetCounter(TestCounter, 1000);
     Timer t;
+    t.SetCounter(TestCounter, 1000);
     t.SetOffset(5000);
     t.Start();
     EXPECT_EQ(t.Milliseconds(), 5000);
@@ -40,8 +39,8 @@ TEST_F(TimerTest, OffsetShiftsMillisecondsOnly)
 
 TEST_F(TimerTest, MicrosecondReadingsWrapButDifferencesStayRight)
 {
-    Timer::SetCounter(TestCounter, 1000000);
     Timer t;
+    t.SetCounter(TestCounter, 1000000);
     t.Start();
     g_ticks = INT32_MAX - 500;
     int32_t before = t.Elapsed(1000000);
@@ -63,12 +62,28 @@ TEST_F(TimerTest, ProductBeyondSixtyFourBitsStaysExact)
 
 TEST_F(TimerTest, LongRunsKeepMillisecondsRight)
 {
-    Timer::SetCounter(TestCounter, 1000000000);  // nanoseconds, as the system clock
     Timer t;
+    t.SetCounter(TestCounter, 1000000000);  // nanoseconds, as the system clock
     t.Start();
     g_ticks = 3LL * 3600 * 1000000000;  // three hours
     EXPECT_EQ(t.Milliseconds(), 3 * 3600 * 1000);
     EXPECT_EQ(t.Elapsed(1000000), static_cast<int32_t>(static_cast<uint32_t>(10800000000LL)));
+}
+
+TEST_F(TimerTest, EachTimerKeepsItsOwnCounter)
+{
+    // A capture's stepped clock must not reach a timer it was not given.
+    Timer stepped;
+    stepped.SetCounter(TestCounter, 1000);
+    Timer system;
+    stepped.Start();
+    system.Start();
+    g_ticks = 5000;
+    EXPECT_EQ(stepped.Milliseconds(), 5000);
+    EXPECT_LT(system.Milliseconds(), 5000);
+    stepped.UseSystemCounter();
+    stepped.Start();
+    EXPECT_LT(stepped.Milliseconds(), 5000);
 }
 
 }  // namespace

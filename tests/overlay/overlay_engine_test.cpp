@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/scene_registry.h"
 #include "diagnostics/profile_writer.h"
 #include "tests/support/engine_fixture.h"

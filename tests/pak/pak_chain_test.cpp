@@ -11,7 +11,7 @@
 
 #include "data/file_system.h"
 #include "data/rarpack/pack_log.h"
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 #include "pak_corpus.h"
 
 using namespace paktest;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 
 // Generated test inputs for the pack writer, and the checks that read its
 // archives back: through the project's reader and through node-unrar-js.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "data/rarpack/pack_reader.h"
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 #include "pak_corpus.h"
 #include "tests/support/skip_or_fail.h"
 

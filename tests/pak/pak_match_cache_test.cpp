@@ -2,8 +2,8 @@
 // must give exactly what a fresh search gives.
 #include <gtest/gtest.h>
 
-#include "data/rarpack/lz_encoder.h"
-#include "data/rarpack/match_finder.h"
+#include "pack_writer/lz_encoder.h"
+#include "pack_writer/match_finder.h"
 #include "pak_corpus.h"
 
 using namespace paktest;

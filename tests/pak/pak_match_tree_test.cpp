@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "data/rarpack/match_finder.h"
-#include "data/rarpack/rar20_codes.h"
+#include "pack_writer/match_finder.h"
+#include "pack_writer/rar20_codes.h"
 #include "pak_corpus.h"
 
 using namespace paktest;

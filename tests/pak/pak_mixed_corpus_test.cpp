@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/mixed_corpus.h"
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 #include "pak_corpus.h"
 #include "tests/support/skip_or_fail.h"
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "data/rarpack/mode_probe.h"
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/mode_probe.h"
+#include "pack_writer/rar_writer.h"
 #include "pak_corpus.h"
 
 using namespace paktest;

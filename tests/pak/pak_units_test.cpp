@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/rarpack/audio_encoder.h"
-#include "data/rarpack/huffman_builder.h"
-#include "data/rarpack/rar20_codes.h"
-#include "data/rarpack/rar_writer.h"
-#include "data/rarpack/reader_model.h"
+#include "pack_writer/audio_encoder.h"
+#include "pack_writer/huffman_builder.h"
+#include "pack_writer/rar20_codes.h"
+#include "pack_writer/rar_writer.h"
+#include "pack_writer/reader_model.h"
 #include "pak_corpus.h"
 #include "tests/support/skip_or_fail.h"
 

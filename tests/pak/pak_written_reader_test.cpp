@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/rarpack/pack_list.h"
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 #include "pak_corpus.h"
 
 using namespace paktest;

@@ -35,11 +35,11 @@ void EngineFixture::SetUp()
     ProbeRenders().clear();
     ProbeRenders().reserve(100000);
     g_ticks = 0;
-    Timer::SetCounter(TestCounter, 1000);
     char tmpl[] = "/tmp/quorvex-engine-XXXXXX";
     folder = mkdtemp(tmpl);
     folder += "/";
     engine = std::make_unique<Engine>();
+    engine->UseClock(TestCounter, 1000);
 }
 
 void EngineFixture::TearDown()
@@ -50,7 +50,6 @@ void EngineFixture::TearDown()
     ResetSceneRegistry();
     SetMessageBoxRecorder(nullptr);
     g_messages = nullptr;
-    Timer::UseSystemCounter();
     rmdir(folder.c_str());
 }
 

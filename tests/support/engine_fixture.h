@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "data/file_system.h"
 #include "tests/support/probe_scene.h"
 

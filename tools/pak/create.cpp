@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/rarpack/rar_writer.h"
+#include "pack_writer/rar_writer.h"
 #include "tools/pak/commands.h"
 #include "tools/pak/pak_common.h"
 

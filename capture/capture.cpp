@@ -1,0 +1,274 @@
+#include "capture/capture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "capture/png_queue.h"
+#include "capture/video_pipe.h"
+#include "engine/engine.h"
+#include "platform/gl.h"
+
+namespace {
+
+constexpr uint32_t kUnreadFramesPerFinish = 8;
+
+}  // namespace
+
+FrameCapture::FrameCapture(const CaptureOptions& opts)
+    : options(opts),
+      engine(nullptr),
+      start(0),
+      current(0),
+      total(0),
+      index(0),
+      written(0),
+      nextListed(0),
+      failed(false),
+      noFolder(false),
+      audio(false)
+{
+    if (options.fps <= 0) options.fps = 60;
+    std::sort(options.frames.begin(), options.frames.end());
+    options.frames.erase(std::unique(options.frames.begin(), options.frames.end()), options.frames.end());
+}
+
+FrameCapture::~FrameCapture()
+{
+    queue.reset();
+    video.reset();
+    if (!workDir.empty()) {
+        unlink((workDir + "/audio.wav").c_str());
+        rmdir(workDir.c_str());
+    }
+}
+
+int32_t FrameCapture::NextTime(int32_t t) const
+{
+    int64_t fps = options.fps;
+    int64_t n = (static_cast<int64_t>(t) - start) * fps / 1000;
+    if (n < 0) n = 0;
+    int64_t step = start + n * 1000 / fps;
+    while (step <= t) {
+        ++n;
+        step = start + n * 1000 / fps;
+    }
+    auto listed = std::upper_bound(options.frames.begin(), options.frames.end(), t);
+    if (listed != options.frames.end() && *listed < step) return *listed;
+    return static_cast<int32_t>(step);
+}
+
+int32_t FrameCapture::EndTime() const
+{
+    int64_t end = engine->CompiledScript().duration;
+    if (options.to >= 0 && options.to < end) end = options.to;
+    if (!options.frames.empty() && options.frames.back() + 1 < end) end = options.frames.back() + 1;
+    return static_cast<int32_t>(end);
+}
+
+int FrameCapture::Run(Engine* e, int32_t requestedStart)
+{
+    ticks = 0;
+    e->UseClock([this] { return ticks; }, 1000000);
+    e->Prepare(requestedStart);
+    Begin(e);
+    int32_t now = 0;
+    while (!Finished() && engine->DrawFrame(&now)) {
+        FrameDrawn(now);
+        engine->ShowFrame();
+        NextFrame();
+    }
+    End();
+    engine->Finish();
+    return ExitStatus();
+}
+
+void FrameCapture::Begin(Engine* e)
+{
+    engine = e;
+    start = engine->StartTime();
+    current = start;
+    index = 0;
+    while (!options.frames.empty() && nextListed < options.frames.size() && options.frames[nextListed] < start) {
+        ++nextListed;
+    }
+    total = 0;
+    for (int32_t t = start, end = EndTime(); t < end; t = NextTime(t))
+        ++total;
+
+    began = std::chrono::steady_clock::now();
+    if (!options.video.empty()) {
+        if (!BeginVideo()) {
+            failed = true;
+            noFolder = true;
+        }
+        return;
+    }
+    if (mkdir(options.dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        fprintf(stderr, "capture: cannot create %s: %s\n", options.dir.c_str(), strerror(errno));
+        failed = true;
+        noFolder = true;
+        return;
+    }
+    // Two frames waiting per worker at most: about 3 MB each at 800 x 600.
+    const int workers = PngQueue::DefaultWorkers();
+    queue = std::make_unique<PngQueue>(workers, static_cast<size_t>(workers) * 2);
+    std::string wav = options.dir + "/audio.wav";
+    audio = engine->Music().BeginCapture(wav.c_str());
+    if (!audio) {
+        fprintf(stderr, "capture: cannot write %s\n", wav.c_str());
+        failed = true;
+    }
+    if (total == 0) fprintf(stderr, "capture: nothing to draw (the demo ends at %d ms)\n", EndTime());
+}
+
+bool FrameCapture::Finished() const
+{
+    if (noFolder) return true;
+    if (options.to >= 0 && current >= options.to) return true;
+    return !options.frames.empty() && current > options.frames.back();
+}
+
+bool FrameCapture::BeginVideo()
+{
+    char tmpl[] = "/tmp/quorvex-render-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        fprintf(stderr, "render: cannot make a scratch folder for the sound: %s\n", strerror(errno));
+        return false;
+    }
+    workDir = tmpl;
+    std::string wav = workDir + "/audio.wav";
+    audio = engine->Music().BeginCapture(wav.c_str());
+    if (!audio) {
+        fprintf(stderr, "render: cannot write %s\n", wav.c_str());
+        return false;
+    }
+    video = std::make_unique<VideoPipe>();
+    if (!video->Open(options.video, engine->Window()->Width(), engine->Window()->Height(), options.fps)) {
+        fprintf(stderr, "render: cannot start %s\n", VideoPipe::Ffmpeg().c_str());
+        return false;
+    }
+    if (total == 0) fprintf(stderr, "render: nothing to draw (the demo ends at %d ms)\n", EndTime());
+    return true;
+}
+
+void FrameCapture::ReadVideoFrame()
+{
+    GLWindow* window = engine->Window();
+    int w = window->Width();
+    int h = window->Height();
+    pixels.resize(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+void FrameCapture::WriteFrame(const char* path)
+{
+    GLWindow* window = engine->Window();
+    int w = window->Width();
+    int h = window->Height();
+    std::vector<unsigned char> frame = queue->TakeBuffer();
+    frame.resize(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+    queue->Push(path, std::move(frame), w, h);
+}
+
+void FrameCapture::ReportFailures()
+{
+    if (!queue) return;
+    for (const std::string& failure : queue->TakeFailures()) {
+        fprintf(stderr, "\ncapture: cannot write %s\n", failure.c_str());
+        failed = true;
+    }
+    written = queue->Written();
+}
+
+void FrameCapture::FrameDrawn(int32_t now)
+{
+    if (video) {
+        ReadVideoFrame();
+        if (video->Write(pixels.data())) {
+            ++written;
+        } else if (!failed) {
+            fprintf(stderr, "\nrender: %s stopped taking frames\n", VideoPipe::Ffmpeg().c_str());
+            failed = true;
+            noFolder = true;  // nothing more can be written: end the run
+        }
+        return;
+    }
+    if (!queue) return;
+    char path[4096];
+    if (options.frames.empty()) {
+        snprintf(path, sizeof path, "%s/frame-%06d.png", options.dir.c_str(), index);
+    } else {
+        if (nextListed >= options.frames.size() || options.frames[nextListed] != now) {
+            // Frames that are not read back still have to be drawn now and
+            // then, or the driver keeps queueing steps nobody waits for.
+            if (++unread % kUnreadFramesPerFinish == 0) glFinish();
+            return;
+        }
+        ++nextListed;
+        snprintf(path, sizeof path, "%s/frame-%d.png", options.dir.c_str(), now);
+    }
+    WriteFrame(path);
+}
+
+void FrameCapture::NextFrame()
+{
+    ReportFailures();
+    current = NextTime(current);
+    ++index;
+    ticks = static_cast<int64_t>(current - start) * 1000;
+    if (audio) engine->Music().CaptureUntil(static_cast<uint64_t>(current - start) * 441 / 10);
+    Progress(false);
+}
+
+void FrameCapture::Progress(bool last)
+{
+    if (!last && index % 30 != 0) return;
+    const char* what = video ? "render" : "capture";
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (index > 0 && index < total) {
+        double left = spent / index * (total - index);
+        fprintf(stderr, "\r%s: frame %d of %d (%d ms), about %.0f s left ", what, index, total, current, left);
+    } else {
+        fprintf(stderr, "\r%s: frame %d of %d (%d ms) in %.1f s            ", what, index, total, current, spent);
+    }
+    if (last) fputc('\n', stderr);
+    fflush(stderr);
+}
+
+void FrameCapture::End()
+{
+    if (queue) queue->Finish();
+    ReportFailures();
+    if (total > 0) Progress(true);
+    if (audio && !engine->Music().EndCapture()) {
+        fprintf(stderr, "capture: cannot finish %s/audio.wav\n", video ? workDir.c_str() : options.dir.c_str());
+        failed = true;
+    }
+    if (video) {
+        if (!failed && !video->Finish(workDir + "/audio.wav")) {
+            fprintf(stderr, "render: %s could not write %s\n", VideoPipe::Ffmpeg().c_str(), options.video.c_str());
+            failed = true;
+        }
+        video.reset();
+    }
+    for (size_t i = nextListed; i < options.frames.size(); ++i) {
+        fprintf(stderr, "capture: the frame at %d ms was never reached (the demo runs from %d to %d ms)\n",
+                options.frames[i], start, EndTime());
+        failed = true;
+    }
+    for (size_t i = 0; i < options.frames.size() && options.frames[i] < start; ++i) {
+        fprintf(stderr, "capture: the frame at %d ms lies before the start (%d ms)\n", options.frames[i], start);
+        failed = true;
+    }
+}

@@ -1,0 +1,77 @@
+#ifndef QUORVEX_CAPTURE_CAPTURE_H
+#define QUORVEX_CAPTURE_CAPTURE_H
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Engine;
+class PngQueue;
+class VideoPipe;
+
+struct CaptureOptions {
+    std::string dir;
+    int32_t fps = 60;
+    std::vector<int32_t> frames;  // script times to write; empty: every frame
+    int32_t to = -1;              // end before this time; -1: none
+    std::string video;            // an MP4 to render instead of PNG files; empty: none
+};
+
+// Plays the demo on a fixed-step clock and writes its frames as PNG files and
+// its music as DIR/audio.wav, or both into one MP4 through ffmpeg. It drives
+// the engine: each step draws a frame, reads it back and moves its own clock
+// on, so a frame takes as long as it takes and the video stays smooth.
+class FrameCapture {
+public:
+    explicit FrameCapture(const CaptureOptions& options);
+    ~FrameCapture();
+    FrameCapture(const FrameCapture&) = delete;
+    FrameCapture& operator=(const FrameCapture&) = delete;
+
+    // Plays the engine (set up, with its music offline) from `start` as
+    // Engine::Run does, on the capture's clock; returns ExitStatus().
+    int Run(Engine* engine, int32_t start);
+
+    // 0 when every asked-for frame was written, 1 otherwise.
+    int ExitStatus() const { return failed ? 1 : 0; }
+    int FramesWritten() const { return written; }
+
+    // The clock's next time after `t`: the next fixed step or listed time.
+    int32_t NextTime(int32_t t) const;
+
+private:
+    void Begin(Engine* engine);
+    bool Finished() const;
+    void FrameDrawn(int32_t now);  // before the swap: the back buffer holds the frame
+    void NextFrame();
+    void End();
+    void WriteFrame(const char* path);
+    void ReportFailures();
+    void ReadVideoFrame();
+    bool BeginVideo();
+    void Progress(bool last);
+    int32_t EndTime() const;
+
+    CaptureOptions options;
+    Engine* engine;
+    int64_t ticks = 0;  // the stepped clock: microseconds since the demo clock's start
+    int32_t start;
+    int32_t current;
+    int32_t total;
+    int32_t index;
+    int32_t written;
+    size_t nextListed;
+    bool failed;
+    bool noFolder;  // nothing can be written: end at once
+    bool audio;
+    uint32_t unread = 0;                // frames drawn and not read back
+    std::unique_ptr<PngQueue> queue;    // compresses and writes off the frame loop
+    std::vector<unsigned char> pixels;  // the frame going to the video
+    std::unique_ptr<VideoPipe> video;
+    std::string workDir;  // where the audio of a video waits for the mux
+    std::chrono::steady_clock::time_point began;
+};
+
+#endif

@@ -1,0 +1,91 @@
+#include "capture/png_queue.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "textures/png_writer.h"
+
+PngQueue::PngQueue(int workers, size_t queueDepth)
+    : depth(std::max<size_t>(queueDepth, 1)), inHand(0), written(0), stopping(false)
+{
+    for (int i = 0; i < std::max(workers, 1); ++i)
+        threads.emplace_back(&PngQueue::Work, this);
+}
+
+PngQueue::~PngQueue()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+int PngQueue::DefaultWorkers()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(4u, std::max(2u, cores) - 1));
+}
+
+std::vector<unsigned char> PngQueue::TakeBuffer()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (spare.empty()) return {};
+    std::vector<unsigned char> b = std::move(spare.back());
+    spare.pop_back();
+    return b;
+}
+
+void PngQueue::Push(std::string path, std::vector<unsigned char> pixels, int width, int height)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return inHand < depth; });
+    jobs.push_back(Job{std::move(path), std::move(pixels), width, height});
+    ++inHand;
+    lock.unlock();
+    changed.notify_all();
+}
+
+void PngQueue::Finish()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return inHand == 0; });
+}
+
+std::vector<std::string> PngQueue::TakeFailures()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> f;
+    f.swap(failures);
+    return f;
+}
+
+int PngQueue::Written()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return written;
+}
+
+void PngQueue::Work()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return stopping || !jobs.empty(); });
+        if (jobs.empty()) return;  // stopping, and nothing left to write
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        lock.unlock();
+        const bool ok = WritePng(job.path.c_str(), job.pixels.data(), job.width, job.height);
+        lock.lock();
+        if (ok) {
+            ++written;
+        } else {
+            failures.push_back(job.path);
+        }
+        spare.push_back(std::move(job.pixels));
+        --inHand;
+        changed.notify_all();
+    }
+}

@@ -1,0 +1,65 @@
+// Live editing: the demo rebuilt from a script in memory, and a clock that
+// can stand still.
+#include <cstdio>
+
+#include "core/scene.h"
+#include "core/scene_registry.h"
+#include "data/file_system.h"
+#include "engine/engine.h"
+#include "platform/gl_state_cache.h"
+#include "platform/message_box.h"
+
+int32_t Engine::Now() { return clockHeld ? heldTime : timer->Milliseconds(); }
+
+void Engine::HoldClock(int32_t time)
+{
+    heldTime = time;
+    if (!clockHeld) music->Stop();
+    clockHeld = true;
+}
+
+void Engine::ReleaseClock()
+{
+    if (!clockHeld) return;
+    clockHeld = false;
+    if (musicReady) {
+        music->Play();
+        music->SetPosition(static_cast<uint32_t>(heldTime < 0 ? 0 : heldTime));
+    }
+    timer->SetOffset(heldTime);
+    timer->Start();
+}
+
+bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, bool reloadMusic)
+{
+    // The running demo's scenes and textures step aside while the new script
+    // compiles, so a script with mistakes can leave them as they were.
+    SceneTable running = std::move(g_sceneTable);
+    ResetSceneTable();
+    auto newTextures = std::make_unique<TextureServer>();
+    g_textureServer = newTextures.get();
+    auto newScript = std::make_unique<Script>();
+    const int before = MessageBoxCount();
+    newScript->CompileText(text, size, dataFiles);
+    if (MessageBoxCount() != before) {
+        g_sceneTable = std::move(running);  // the new scenes go
+        g_textureServer = textures.get();
+        return false;
+    }
+    // The old scenes go with `running`; the old textures leave GL.
+    textures->DeleteUploaded();
+    GLStateCache::Reset();
+    textures = std::move(newTextures);
+    script = std::move(newScript);
+    if (reloadMusic && musicReady) {
+        music->Stop();
+        musicFiles->reader.Open(script->musicFile);
+        music->Load(musicFiles->reader.Data(), script->musicIsModule ? kMusicModule : kMusicStream,
+                    musicFiles->reader.Size());
+    }
+    const bool held = clockHeld;
+    clockHeld = false;
+    Prepare(time);
+    if (held) HoldClock(startTime);
+    return true;
+}
