@@ -17,7 +17,7 @@
 #include "engine/dev_mode.h"
 #include "engine/engine.h"
 #include "platform/message_box.h"
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 
 namespace {
 

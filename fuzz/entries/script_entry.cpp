@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "fuzz/entries/fuzz_entries.h"

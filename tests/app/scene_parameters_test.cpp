@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "scenes/scene_parameters.h"

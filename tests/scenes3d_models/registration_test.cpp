@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "scenes/cube_scene.h"

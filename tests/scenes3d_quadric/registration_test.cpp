@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "scenes/cilindros.h"
 #include "scenes/torus_ring.h"

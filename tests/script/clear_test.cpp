@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "platform/gl.h"
 #include "scenes/clear.h"

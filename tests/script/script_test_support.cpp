@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "platform/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "scenes/clear.h"
 #include "scenes/landscape.h"
