@@ -47,6 +47,9 @@ public:
     // system clock (a capture steps its own); call before Prepare. Scenes
     // stay timed on the system clock, which is what the profile measures.
     void UseClock(const Timer::Counter& counter, int64_t frequency);
+    // The clock the scenes' render times are measured on: the system's
+    // unless set here.
+    void UseSceneClock(const Timer::Counter& counter, int64_t frequency) { passClock.SetCounter(counter, frequency); }
 
     // The overlay shown from the first frame (with hidden scenes listed too
     // when `all`), for runs that capture the profile to frames.

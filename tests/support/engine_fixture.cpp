@@ -40,6 +40,7 @@ void EngineFixture::SetUp()
     folder += "/";
     engine = std::make_unique<Engine>();
     engine->UseClock(TestCounter, 1000);
+    engine->UseSceneClock(TestCounter, 1000);
 }
 
 void EngineFixture::TearDown()
