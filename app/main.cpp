@@ -16,19 +16,14 @@
 #include "diagnostics/profile_writer.h"
 #include "engine/dev_mode.h"
 #include "engine/engine.h"
+#include "platform/display.h"
+#include "platform/interrupt.h"
 #include "platform/message_box.h"
 #include "app/register_scene_types.h"
 
 namespace {
 
 const char kScriptName[] = "script.txt";
-
-bool HasDisplay()
-{
-    const char* x = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
 
 // Messages of the compiler, kept for --check to print beside the findings.
 std::vector<std::string> g_compilerMessages;
@@ -99,6 +94,16 @@ int main(int argc, char** argv)
     }
 
     const bool render = !options.render.empty();
+    // Runs that nobody watches never block on a box, and need no display.
+    const bool headless = options.check || options.capture || render;
+    if (!headless && !DisplayAvailable()) {
+        // A window nobody can see would play out in silence, unstoppable
+        // but by the clock: say what can be done instead.
+        fprintf(stderr, "quorvex: %s; to make a video use --render OUT.mp4, to write the frames use --capture DIR\n",
+                NoDisplayReason());
+        return 1;
+    }
+    CatchInterrupts();
     if (render && !VideoPipe::FfmpegAvailable()) {
         fprintf(stderr,
                 "quorvex: --render needs ffmpeg, which was not found (install it, for example with "
@@ -106,8 +111,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Runs that nobody watches never block on a box, and need no display.
-    bool headless = options.check || options.capture || render || !HasDisplay();
     if (headless) {
         SetMessageBoxMode(kMessageBoxNonInteractive);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -142,6 +145,7 @@ int main(int argc, char** argv)
 
     if (options.check) {
         int found = CheckScript(&engine, &source, &scriptFiles, &dataFiles);
+        if (Interrupted()) return InterruptExitStatus();
         return problems ? 1 : found;
     }
     // A run tells what the compiler lets pass; the files are looked at by --check.
@@ -181,6 +185,11 @@ int main(int argc, char** argv)
     engine.Setup(&scriptFiles, kScriptName, &dataFiles, &musicFiles);
     if (dev) dev->Listen(false);
     if (!engine.HasWindow()) return 1;
+    if (Interrupted()) {
+        // Stopped while loading: nothing was written yet, and no frame drawn.
+        engine.Finish();
+        return InterruptExitStatus();
+    }
     // Run(0) starts at the script's own start time; --start 0 means 0.
     if (options.hasStart && options.start == 0) engine.CompiledScript().start = 0;
     if (dev) {
@@ -190,34 +199,20 @@ int main(int argc, char** argv)
         int status = dev->Run(options.hasStart ? options.start : 0, text);
         if (!options.profile.empty() && !profile.Close()) {
             fprintf(stderr, "quorvex: writing %s failed\n", options.profile.c_str());
-            return 1;
+            status = 1;
         }
-        return status;
+        return Interrupted() ? InterruptExitStatus() : status;
     }
     const int32_t start = options.hasStart ? options.start : 0;
+    int status = 0;
     if (capture) {
-        capture->Run(&engine, start);
+        status = capture->Run(&engine, start);
     } else {
         engine.Run(start);
     }
     if (!options.profile.empty() && !profile.Close()) {
         fprintf(stderr, "quorvex: writing %s failed\n", options.profile.c_str());
-        return 1;
+        if (status == 0) status = 1;
     }
-
-    if (capture && render) {
-        int status = capture->ExitStatus();
-        if (status == 0) {
-            fprintf(stderr, "render: %d frame(s) with their music written to %s\n", capture->FramesWritten(),
-                    options.render.c_str());
-        }
-        return status;
-    }
-    if (capture) {
-        int status = capture->ExitStatus();
-        fprintf(stderr, "capture: %d frame(s) and audio.wav written to %s\n", capture->FramesWritten(),
-                options.captureOptions.dir.c_str());
-        return status;
-    }
-    return 0;
+    return Interrupted() ? InterruptExitStatus() : status;
 }

@@ -43,7 +43,10 @@ const char kPlayerUsage[] =
     "\n"
     "Keys: Escape ends the demo, F12 shows the profiling overlay, space switches its\n"
     "scene list. With --dev: Left/Right seek 1 s, Page Up/Page Down 10 s, Home to the\n"
-    "start, P pauses, [ and ] set a loop range.\n";
+    "start, P pauses, [ and ] set a loop range.\n"
+    "\n"
+    "A window needs a display; without one, use --render or --capture. Ctrl-C ends\n"
+    "any run cleanly: a capture keeps the files it wrote, a render is abandoned.\n";
 
 namespace {
 

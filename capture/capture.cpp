@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "capture/video_pipe.h"
 #include "engine/engine.h"
 #include "platform/gl.h"
+#include "platform/interrupt.h"
 
 namespace {
 
@@ -30,8 +32,10 @@ FrameCapture::FrameCapture(const CaptureOptions& opts)
       written(0),
       nextListed(0),
       failed(false),
-      noFolder(false),
-      audio(false)
+      stopped(false),
+      interrupted(false),
+      audio(false),
+      audioWritten(false)
 {
     if (options.fps <= 0) options.fps = 60;
     std::sort(options.frames.begin(), options.frames.end());
@@ -46,6 +50,30 @@ FrameCapture::~FrameCapture()
         unlink((workDir + "/audio.wav").c_str());
         rmdir(workDir.c_str());
     }
+}
+
+int FrameCapture::ExitStatus() const
+{
+    if (interrupted) return InterruptExitStatus();
+    return failed ? 1 : 0;
+}
+
+const char* FrameCapture::Name() const { return options.video.empty() ? "capture" : "render"; }
+
+void FrameCapture::Fail(const std::string& what)
+{
+    // The first failure is the one to tell: what follows comes of it.
+    if (!failed) {
+        fprintf(stderr, "%s%s: %s\n", midLine ? "\n" : "", Name(), what.c_str());
+        midLine = false;
+    }
+    failed = true;
+    stopped = true;
+}
+
+void FrameCapture::WriteFailed(const std::string& path, int error)
+{
+    Fail("cannot write " + path + ": " + strerror(error != 0 ? error : EIO));
 }
 
 int32_t FrameCapture::NextTime(int32_t t) const
@@ -83,8 +111,10 @@ int FrameCapture::Run(Engine* e, int32_t requestedStart)
         engine->ShowFrame();
         NextFrame();
     }
+    interrupted = Interrupted();
     End();
     engine->Finish();
+    Summary();
     return ExitStatus();
 }
 
@@ -103,58 +133,87 @@ void FrameCapture::Begin(Engine* e)
 
     began = std::chrono::steady_clock::now();
     if (!options.video.empty()) {
-        if (!BeginVideo()) {
-            failed = true;
-            noFolder = true;
-        }
+        BeginVideo();
         return;
     }
     if (mkdir(options.dir.c_str(), 0755) != 0 && errno != EEXIST) {
         fprintf(stderr, "capture: cannot create %s: %s\n", options.dir.c_str(), strerror(errno));
         failed = true;
-        noFolder = true;
+        stopped = true;
         return;
     }
+    if (!BeginAudio(options.dir + "/audio.wav")) return;
     // Two frames waiting per worker at most: about 3 MB each at 800 x 600.
     const int workers = PngQueue::DefaultWorkers();
     queue = std::make_unique<PngQueue>(workers, static_cast<size_t>(workers) * 2);
-    std::string wav = options.dir + "/audio.wav";
-    audio = engine->Music().BeginCapture(wav.c_str());
-    if (!audio) {
-        fprintf(stderr, "capture: cannot write %s\n", wav.c_str());
-        failed = true;
-    }
     if (total == 0) fprintf(stderr, "capture: nothing to draw (the demo ends at %d ms)\n", EndTime());
+}
+
+bool FrameCapture::BeginAudio(const std::string& path)
+{
+    wavPath = path;
+    audio = engine->Music().BeginCapture(wavPath.c_str());
+    if (!audio) {
+        WriteFailed(wavPath, engine->Music().CaptureError());
+        unlink(wavPath.c_str());
+    }
+    return audio;
+}
+
+void FrameCapture::EndAudio()
+{
+    if (!audio) return;
+    audio = false;
+    if (engine->Music().EndCapture()) {
+        audioWritten = true;
+        return;
+    }
+    WriteFailed(wavPath, engine->Music().CaptureError());
+    unlink(wavPath.c_str());
+}
+
+void FrameCapture::EndVideo()
+{
+    if (!video) return;
+    if (!failed && !interrupted && !video->Finish(wavPath)) {
+        // Stopped while the pieces were being put together: not a failure.
+        if (Interrupted()) {
+            interrupted = true;
+        } else {
+            Fail(video->Failure());
+        }
+    }
+    video.reset();  // whatever is left of a video not finished goes
 }
 
 bool FrameCapture::Finished() const
 {
-    if (noFolder) return true;
+    if (stopped) return true;
     if (options.to >= 0 && current >= options.to) return true;
     return !options.frames.empty() && current > options.frames.back();
 }
 
-bool FrameCapture::BeginVideo()
+void FrameCapture::BeginVideo()
 {
-    char tmpl[] = "/tmp/quorvex-render-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    // The sound waits where the system keeps scratch files (TMPDIR).
+    const char* scratch = getenv("TMPDIR");
+    std::string name = std::string(scratch && *scratch ? scratch : "/tmp") + "/quorvex-render-XXXXXX";
+    std::vector<char> tmpl(name.begin(), name.end());
+    tmpl.push_back(0);
+    if (!mkdtemp(tmpl.data())) {
         fprintf(stderr, "render: cannot make a scratch folder for the sound: %s\n", strerror(errno));
-        return false;
+        failed = true;
+        stopped = true;
+        return;
     }
-    workDir = tmpl;
-    std::string wav = workDir + "/audio.wav";
-    audio = engine->Music().BeginCapture(wav.c_str());
-    if (!audio) {
-        fprintf(stderr, "render: cannot write %s\n", wav.c_str());
-        return false;
-    }
+    workDir = tmpl.data();
+    if (!BeginAudio(workDir + "/audio.wav")) return;
     video = std::make_unique<VideoPipe>();
     if (!video->Open(options.video, engine->Window()->Width(), engine->Window()->Height(), options.fps)) {
-        fprintf(stderr, "render: cannot start %s\n", VideoPipe::Ffmpeg().c_str());
-        return false;
+        Fail(video->Failure());
+        return;
     }
     if (total == 0) fprintf(stderr, "render: nothing to draw (the demo ends at %d ms)\n", EndTime());
-    return true;
 }
 
 void FrameCapture::ReadVideoFrame()
@@ -184,10 +243,8 @@ void FrameCapture::WriteFrame(const char* path)
 void FrameCapture::ReportFailures()
 {
     if (!queue) return;
-    for (const std::string& failure : queue->TakeFailures()) {
-        fprintf(stderr, "\ncapture: cannot write %s\n", failure.c_str());
-        failed = true;
-    }
+    PngQueue::Failure failure;
+    if (queue->TakeFailure(&failure)) WriteFailed(failure.path, failure.error);
     written = queue->Written();
 }
 
@@ -197,10 +254,8 @@ void FrameCapture::FrameDrawn(int32_t now)
         ReadVideoFrame();
         if (video->Write(pixels.data())) {
             ++written;
-        } else if (!failed) {
-            fprintf(stderr, "\nrender: %s stopped taking frames\n", VideoPipe::Ffmpeg().c_str());
-            failed = true;
-            noFolder = true;  // nothing more can be written: end the run
+        } else {
+            Fail(video->Failure());
         }
         return;
     }
@@ -227,14 +282,16 @@ void FrameCapture::NextFrame()
     current = NextTime(current);
     ++index;
     ticks = static_cast<int64_t>(current - start) * 1000;
-    if (audio) engine->Music().CaptureUntil(static_cast<uint64_t>(current - start) * 441 / 10);
-    Progress(false);
+    if (audio && !engine->Music().CaptureUntil(static_cast<uint64_t>(current - start) * 441 / 10)) {
+        WriteFailed(wavPath, engine->Music().CaptureError());
+    }
+    if (!stopped) Progress(false);
 }
 
 void FrameCapture::Progress(bool last)
 {
     if (!last && index % 30 != 0) return;
-    const char* what = video ? "render" : "capture";
+    const char* what = Name();
     double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (index > 0 && index < total) {
         double left = spent / index * (total - index);
@@ -242,6 +299,7 @@ void FrameCapture::Progress(bool last)
     } else {
         fprintf(stderr, "\r%s: frame %d of %d (%d ms) in %.1f s            ", what, index, total, current, spent);
     }
+    midLine = !last;
     if (last) fputc('\n', stderr);
     fflush(stderr);
 }
@@ -250,18 +308,11 @@ void FrameCapture::End()
 {
     if (queue) queue->Finish();
     ReportFailures();
-    if (total > 0) Progress(true);
-    if (audio && !engine->Music().EndCapture()) {
-        fprintf(stderr, "capture: cannot finish %s/audio.wav\n", video ? workDir.c_str() : options.dir.c_str());
-        failed = true;
-    }
-    if (video) {
-        if (!failed && !video->Finish(workDir + "/audio.wav")) {
-            fprintf(stderr, "render: %s could not write %s\n", VideoPipe::Ffmpeg().c_str(), options.video.c_str());
-            failed = true;
-        }
-        video.reset();
-    }
+    if (total > 0 && !failed) Progress(true);
+    EndAudio();
+    EndVideo();
+    // A run that stopped early has not missed the times it never came to.
+    if (stopped || interrupted) return;
     for (size_t i = nextListed; i < options.frames.size(); ++i) {
         fprintf(stderr, "capture: the frame at %d ms was never reached (the demo runs from %d to %d ms)\n",
                 options.frames[i], start, EndTime());
@@ -271,4 +322,22 @@ void FrameCapture::End()
         fprintf(stderr, "capture: the frame at %d ms lies before the start (%d ms)\n", options.frames[i], start);
         failed = true;
     }
+}
+
+void FrameCapture::Summary()
+{
+    if (midLine) fputc('\n', stderr);
+    midLine = false;
+    const char* how = interrupted ? "interrupted; " : stopped ? "stopped; " : "";
+    if (!options.video.empty()) {
+        if (how[0] != 0) {
+            fprintf(stderr, "render: %s%s not written\n", how, options.video.c_str());
+        } else if (!failed) {
+            fprintf(stderr, "render: %d frame(s) with their music written to %s\n", written, options.video.c_str());
+        }
+        return;
+    }
+    if (!queue) return;  // it never began: the failure said why
+    fprintf(stderr, "capture: %s%d frame(s)%s written to %s\n", how, written, audioWritten ? " and audio.wav" : "",
+            options.dir.c_str());
 }

@@ -23,6 +23,11 @@ struct CaptureOptions {
 // its music as DIR/audio.wav, or both into one MP4 through ffmpeg. It drives
 // the engine: each step draws a frame, reads it back and moves its own clock
 // on, so a frame takes as long as it takes and the video stays smooth.
+//
+// The first file that cannot be written ends the run: it is named with the
+// reason, nothing of it is left, and only files written whole are counted.
+// An interrupted capture keeps the frames it wrote and a whole audio.wav up
+// to where it stopped; an interrupted render leaves no video behind.
 class FrameCapture {
 public:
     explicit FrameCapture(const CaptureOptions& options);
@@ -31,12 +36,15 @@ public:
     FrameCapture& operator=(const FrameCapture&) = delete;
 
     // Plays the engine (set up, with its music offline) from `start` as
-    // Engine::Run does, on the capture's clock; returns ExitStatus().
+    // Engine::Run does, on the capture's clock, and says on standard error
+    // what it wrote; returns ExitStatus().
     int Run(Engine* engine, int32_t start);
 
-    // 0 when every asked-for frame was written, 1 otherwise.
-    int ExitStatus() const { return failed ? 1 : 0; }
+    // 0 when every asked-for frame was written, 1 otherwise; after an
+    // interrupt, the interrupt's own status.
+    int ExitStatus() const;
     int FramesWritten() const { return written; }
+    bool AudioWritten() const { return audioWritten; }
 
     // The clock's next time after `t`: the next fixed step or listed time.
     int32_t NextTime(int32_t t) const;
@@ -50,8 +58,15 @@ private:
     void WriteFrame(const char* path);
     void ReportFailures();
     void ReadVideoFrame();
-    bool BeginVideo();
+    void BeginVideo();
+    bool BeginAudio(const std::string& path);
+    void EndAudio();
+    void EndVideo();
     void Progress(bool last);
+    void Summary();
+    void Fail(const std::string& what);
+    void WriteFailed(const std::string& path, int error);
+    const char* Name() const;
     int32_t EndTime() const;
 
     CaptureOptions options;
@@ -64,8 +79,12 @@ private:
     int32_t written;
     size_t nextListed;
     bool failed;
-    bool noFolder;  // nothing can be written: end at once
-    bool audio;
+    bool stopped;  // nothing more can be written: end at once
+    bool interrupted;
+    bool audio;  // the music is being written to wavPath
+    bool audioWritten;
+    bool midLine = false;  // a progress line waits for its end
+    std::string wavPath;
     uint32_t unread = 0;                // frames drawn and not read back
     std::unique_ptr<PngQueue> queue;    // compresses and writes off the frame loop
     std::vector<unsigned char> pixels;  // the frame going to the video

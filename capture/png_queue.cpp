@@ -6,7 +6,7 @@
 #include "textures/png_writer.h"
 
 PngQueue::PngQueue(int workers, size_t queueDepth)
-    : depth(std::max<size_t>(queueDepth, 1)), inHand(0), written(0), stopping(false)
+    : failed(false), failureTaken(false), depth(std::max<size_t>(queueDepth, 1)), inHand(0), written(0), stopping(false)
 {
     for (int i = 0; i < std::max(workers, 1); ++i)
         threads.emplace_back(&PngQueue::Work, this);
@@ -54,12 +54,13 @@ void PngQueue::Finish()
     changed.wait(lock, [this] { return inHand == 0; });
 }
 
-std::vector<std::string> PngQueue::TakeFailures()
+bool PngQueue::TakeFailure(Failure* taken)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    std::vector<std::string> f;
-    f.swap(failures);
-    return f;
+    if (!failed || failureTaken) return false;
+    failureTaken = true;
+    *taken = failure;
+    return true;
 }
 
 int PngQueue::Written()
@@ -76,13 +77,17 @@ void PngQueue::Work()
         if (jobs.empty()) return;  // stopping, and nothing left to write
         Job job = std::move(jobs.front());
         jobs.pop_front();
-        lock.unlock();
-        const bool ok = WritePng(job.path.c_str(), job.pixels.data(), job.width, job.height);
-        lock.lock();
-        if (ok) {
-            ++written;
-        } else {
-            failures.push_back(job.path);
+        if (!failed) {
+            lock.unlock();
+            int error = 0;
+            const bool ok = WritePng(job.path.c_str(), job.pixels.data(), job.width, job.height, &error);
+            lock.lock();
+            if (ok) {
+                ++written;
+            } else if (!failed) {
+                failed = true;
+                failure = Failure{job.path, error};
+            }
         }
         spare.push_back(std::move(job.pixels));
         --inHand;

@@ -11,7 +11,9 @@
 // Compresses and writes captured frames on worker threads, so that the frame
 // loop only reads the pixels back. At most `depth` frames wait or are being
 // written at once: Push blocks while that many are in hand, which keeps the
-// memory bounded however slow the compression is.
+// memory bounded however slow the compression is. The first frame that
+// cannot be written stops the queue: the frames waiting behind it are
+// dropped unwritten, and nothing of a failed file is left on disk.
 class PngQueue {
 public:
     PngQueue(int workers, size_t depth);
@@ -23,10 +25,17 @@ public:
     std::vector<unsigned char> TakeBuffer();
     // Queues 8-bit RGB rows, bottom row first, for writing to `path`.
     void Push(std::string path, std::vector<unsigned char> pixels, int width, int height);
-    // Waits until every frame pushed so far is written (or failed).
+    // Waits until every frame pushed so far is written (or failed, or dropped).
     void Finish();
-    // Paths that could not be written since the last call.
-    std::vector<std::string> TakeFailures();
+
+    struct Failure {
+        std::string path;
+        int error;  // the system's error code
+    };
+    // The first frame that could not be written, once: true when there was
+    // one not taken before.
+    bool TakeFailure(Failure* failure);
+    // Frames written whole.
     int Written();
 
     // Workers for this machine: the cores beside the frame loop's, 1 to 4.
@@ -45,7 +54,9 @@ private:
     std::condition_variable changed;
     std::deque<Job> jobs;
     std::vector<std::vector<unsigned char>> spare;
-    std::vector<std::string> failures;
+    Failure failure;
+    bool failed;
+    bool failureTaken;
     std::vector<std::thread> threads;
     size_t depth;
     size_t inHand;  // queued or being written

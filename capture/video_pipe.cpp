@@ -1,33 +1,21 @@
 #include "capture/video_pipe.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-// Single quotes for the shell, with any quote inside closed and reopened.
-std::string ShellQuote(const std::string& s)
+std::string ExitText(int status)
 {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
+    return status < 0 ? std::string("it did not finish") : "it ended with status " + std::to_string(status);
 }
-
-bool Succeeded(int status) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 }  // namespace
 
-VideoPipe::~VideoPipe()
-{
-    if (pipe) pclose(pipe);
-    if (!videoPath.empty()) unlink(videoPath.c_str());
-}
+VideoPipe::~VideoPipe() { Abandon(); }
 
 std::string VideoPipe::Ffmpeg()
 {
@@ -37,46 +25,101 @@ std::string VideoPipe::Ffmpeg()
 
 bool VideoPipe::FfmpegAvailable()
 {
-    std::string command = ShellQuote(Ffmpeg()) + " -version >/dev/null 2>&1";
-    return Succeeded(system(command.c_str()));
+    ChildProcess probe;
+    if (!probe.Start({Ffmpeg(), "-version"}, ChildProcess::kNoInput, ChildProcess::kDiscardOutput)) return false;
+    return probe.Finish() == 0;
+}
+
+bool VideoPipe::Fail(const std::string& what)
+{
+    if (!failed) failure = what;
+    failed = true;
+    return false;
 }
 
 bool VideoPipe::Open(const std::string& out, int width, int height, int fps)
 {
     output = out;
     videoPath = out + ".video.mp4";
+    partPath = out + ".part";
     frameBytes = static_cast<size_t>(width) * height * 3;
     // Rows come bottom first; x264 with 4:2:0 colour wants even sizes.
-    std::string command = ShellQuote(Ffmpeg()) + " -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
-                          std::to_string(width) + "x" + std::to_string(height) + " -r " + std::to_string(fps) +
-                          " -i - -an -vf 'vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2' -c:v libx264 -preset fast"
-                          " -crf 18 -pix_fmt yuv420p -f mp4 " +
-                          ShellQuote(videoPath);
-    // A dying ffmpeg must not take the player with it.
-    signal(SIGPIPE, SIG_IGN);
-    pipe = popen(command.c_str(), "w");
-    return pipe != nullptr;
+    const std::vector<std::string> command = {Ffmpeg(),
+                                              "-loglevel",
+                                              "error",
+                                              "-y",
+                                              "-f",
+                                              "rawvideo",
+                                              "-pix_fmt",
+                                              "rgb24",
+                                              "-s",
+                                              std::to_string(width) + "x" + std::to_string(height),
+                                              "-r",
+                                              std::to_string(fps),
+                                              "-i",
+                                              "-",
+                                              "-an",
+                                              "-vf",
+                                              "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2",
+                                              "-c:v",
+                                              "libx264",
+                                              "-preset",
+                                              "fast",
+                                              "-crf",
+                                              "18",
+                                              "-pix_fmt",
+                                              "yuv420p",
+                                              "-f",
+                                              "mp4",
+                                              videoPath};
+    if (!encoder.Start(command, ChildProcess::kPipeInput, ChildProcess::kShowOutput)) {
+        return Fail("cannot start " + Ffmpeg() + ": " + strerror(errno));
+    }
+    return true;
 }
 
 bool VideoPipe::Write(const unsigned char* rgbBottomUp)
 {
-    if (!pipe || failed) return false;
-    if (fwrite(rgbBottomUp, 1, frameBytes, pipe) != frameBytes) failed = true;
-    return !failed;
+    if (failed || !encoder.Running()) return false;
+    if (encoder.Write(rgbBottomUp, frameBytes)) return true;
+    // The encoder has given up (and said why on standard error).
+    const int status = encoder.Finish();
+    return Fail("cannot write " + videoPath + ": " + Ffmpeg() + " stopped taking frames (" + ExitText(status) + ")");
 }
 
 bool VideoPipe::Finish(const std::string& wavPath)
 {
-    if (!pipe) return false;
-    bool ok = Succeeded(pclose(pipe)) && !failed;
-    pipe = nullptr;
-    if (ok) {
-        std::string command = ShellQuote(Ffmpeg()) + " -loglevel error -y -i " + ShellQuote(videoPath) + " -i " +
-                              ShellQuote(wavPath) + " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k" +
-                              " -movflags +faststart " + ShellQuote(output);
-        ok = Succeeded(system(command.c_str()));
+    if (failed || !encoder.Running()) return false;
+    const int status = encoder.Finish();
+    if (status != 0) {
+        return Fail("cannot write " + videoPath + ": " + Ffmpeg() + " could not finish it (" + ExitText(status) + ")");
     }
-    unlink(videoPath.c_str());
+    // Muxed under another name and renamed when whole, so that an earlier
+    // video stays until a new one has taken its place.
+    const std::vector<std::string> mux = {Ffmpeg(),  "-nostdin",  "-loglevel",  "error", "-y",  "-i",
+                                          videoPath, "-i",        wavPath,      "-map",  "0:v", "-map",
+                                          "1:a",     "-c:v",      "copy",       "-c:a",  "aac", "-b:a",
+                                          "192k",    "-movflags", "+faststart", "-f",    "mp4", partPath};
+    ChildProcess muxer;
+    if (!muxer.Start(mux, ChildProcess::kNoInput, ChildProcess::kShowOutput)) {
+        return Fail("cannot start " + Ffmpeg() + ": " + strerror(errno));
+    }
+    const int muxed = muxer.Finish();
+    if (muxed != 0)
+        return Fail("cannot write " + output + ": " + Ffmpeg() + " could not mux it (" + ExitText(muxed) + ")");
+    if (std::rename(partPath.c_str(), output.c_str()) != 0)
+        return Fail("cannot write " + output + ": " + strerror(errno));
+    std::remove(videoPath.c_str());
     videoPath.clear();
-    return ok;
+    partPath.clear();
+    return true;
+}
+
+void VideoPipe::Abandon()
+{
+    encoder.Stop();
+    if (!videoPath.empty()) std::remove(videoPath.c_str());
+    if (!partPath.empty()) std::remove(partPath.c_str());
+    videoPath.clear();
+    partPath.clear();
 }

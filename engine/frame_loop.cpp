@@ -6,6 +6,7 @@
 #include "core/scene_registry.h"
 #include "diagnostics/profile_writer.h"
 #include "engine/engine.h"
+#include "platform/interrupt.h"
 #include "platform/keys.h"
 
 namespace {
@@ -112,7 +113,9 @@ void Engine::DrawScenes(int32_t now)
 bool Engine::DrawFrame(int32_t* frameTime)
 {
     window->PumpMessage();
-    bool ended = window->QuitRequested() || window->KeyDown(kKeyEscape) || (endAtDuration && Now() >= script->duration);
+    // Ctrl-C or a request to terminate ends the loop as the window's close does.
+    bool ended = window->QuitRequested() || window->KeyDown(kKeyEscape) || Interrupted() ||
+                 (endAtDuration && Now() >= script->duration);
     if (ended) {
         window->Swap();
         return false;

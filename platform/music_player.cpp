@@ -247,17 +247,18 @@ bool MusicPlayer::BeginCapture(const char* wavPath)
     return true;
 }
 
-void MusicPlayer::CaptureUntil(uint64_t totalFrames)
+bool MusicPlayer::CaptureUntil(uint64_t totalFrames)
 {
-    if (!capture.IsOpen()) return;
+    if (!capture.IsOpen()) return false;
     const uint64_t chunk = sizeof renderBuffer / sizeof renderBuffer[0] / 2;
     while (capture.Frames() < totalFrames) {
         uint64_t n = totalFrames - capture.Frames();
         if (n > chunk) n = chunk;
         mixer.Render(renderBuffer, static_cast<int>(n));
         if (counting) deliveredFrames += n;
-        if (!capture.Write(renderBuffer, static_cast<uint32_t>(n))) break;
+        if (!capture.Write(renderBuffer, static_cast<uint32_t>(n))) return false;
     }
+    return true;
 }
 
 bool MusicPlayer::EndCapture() { return capture.Close(); }

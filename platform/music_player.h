@@ -51,9 +51,12 @@ public:
 
     // Offline capture to a 44100 Hz 16-bit stereo WAV, from the current
     // position on. CaptureUntil renders until the file holds `totalFrames`.
+    // Each is false once the file could not be written; CaptureError() is
+    // then the system's error code of the first failure.
     bool BeginCapture(const char* wavPath);
-    void CaptureUntil(uint64_t totalFrames);
+    bool CaptureUntil(uint64_t totalFrames);
     bool EndCapture();
+    int CaptureError() const { return capture.Error(); }
     uint64_t CapturedFrames() const { return capture.Frames(); }
 
     // Seconds of music the device has played since Play and SetPosition

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "base/little_endian.h"
 #include "base/wav_header.h"
@@ -19,37 +20,43 @@ void MakeHeader(unsigned char* h, uint32_t dataBytes) { PutWavHeader(h, kRate, 2
 
 }  // namespace
 
-WavWriter::WavWriter() : file(nullptr), frames(0), failed(false) {}
+WavWriter::WavWriter() : file(nullptr), frames(0), failed(false), error(0) {}
+
+bool WavWriter::Fail(int code)
+{
+    if (!failed) error = code != 0 ? code : EIO;
+    failed = true;
+    return false;
+}
 
 WavWriter::~WavWriter() { Close(); }
 
 bool WavWriter::Open(const char* path)
 {
     Close();
-    if (path == nullptr) return false;
-    // Never write through a symbolic link planted where the file goes.
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        close(fd);
-        return false;
-    }
     frames = 0;
     failed = false;
+    error = 0;
+    if (path == nullptr) return Fail(EINVAL);
+    // Never write through a symbolic link planted where the file goes.
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(errno);
+    file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int code = errno;
+        close(fd);
+        return Fail(code);
+    }
     unsigned char header[44];
     MakeHeader(header, 0);
-    if (std::fwrite(header, 1, sizeof header, file) != sizeof header) failed = true;
-    return !failed;
+    if (std::fwrite(header, 1, sizeof header, file) != sizeof header) return Fail(errno);
+    return true;
 }
 
 bool WavWriter::Write(const int16_t* stereo, uint32_t count)
 {
     if (file == nullptr || failed) return false;
-    if ((frames + count) * kFrameBytes > kMaxDataBytes) {
-        failed = true;
-        return false;
-    }
+    if ((frames + count) * kFrameBytes > kMaxDataBytes) return Fail(EFBIG);
     unsigned char buffer[4096];
     uint32_t done = 0;
     while (done < count) {
@@ -58,10 +65,7 @@ bool WavWriter::Write(const int16_t* stereo, uint32_t count)
         for (uint32_t i = 0; i < n * 2; ++i) {
             Put16(buffer + 2 * i, static_cast<uint16_t>(stereo[2 * done + i]));
         }
-        if (std::fwrite(buffer, kFrameBytes, n, file) != n) {
-            failed = true;
-            return false;
-        }
+        if (std::fwrite(buffer, kFrameBytes, n, file) != n) return Fail(errno);
         done += n;
     }
     frames += count;
@@ -71,13 +75,13 @@ bool WavWriter::Write(const int16_t* stereo, uint32_t count)
 bool WavWriter::Close()
 {
     if (file == nullptr) return false;
-    bool ok = !failed;
     unsigned char header[44];
     MakeHeader(header, static_cast<uint32_t>(frames * kFrameBytes));
-    if (ok && (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, file) != sizeof header)) {
-        ok = false;
+    if (!failed &&
+        (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, file) != sizeof header)) {
+        Fail(errno);
     }
-    if (std::fclose(file) != 0) ok = false;
+    if (std::fclose(file) != 0) Fail(errno);
     file = nullptr;
-    return ok;
+    return !failed;
 }

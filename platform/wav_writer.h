@@ -5,7 +5,8 @@
 #include <cstdio>
 
 // A 44100 Hz 16-bit stereo WAV file written as it grows; Close writes the
-// final sizes into the header.
+// final sizes into the header. After a failure Error() holds the system's
+// error code of the first one; the file is left for the caller to remove.
 class WavWriter {
 public:
     WavWriter();
@@ -19,11 +20,15 @@ public:
 
     bool IsOpen() const { return file != nullptr; }
     uint64_t Frames() const { return frames; }
+    int Error() const { return error; }
 
 private:
     FILE* file;
     uint64_t frames;
     bool failed;
+    int error;
+
+    bool Fail(int code);
 };
 
 #endif

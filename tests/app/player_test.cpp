@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "tests/support/player_run.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/support/wav_builder.h"
 
 namespace {
@@ -25,10 +26,19 @@ int CountFrames(const std::string& folder)
     return n;
 }
 
+// Live runs open their window on the tests' X server.
+#define NEED_DISPLAY()                                                                                  \
+    do {                                                                                                \
+        if (!TestsHaveDisplay()) {                                                                      \
+            SKIP_OR_FAIL_IN_CI("a live run needs the tests' X server (run them through scripts/test)"); \
+        }                                                                                               \
+    } while (0)
+
 TEST(PlayerTest, EmptyFolderOpensAndClosesAtOnce)
 {
+    NEED_DISPLAY();
     std::string dir = MakeTempFolder();
-    PlayerResult r = RunPlayer(dir, {});
+    PlayerResult r = RunPlayer(dir, {}, PlayerDisplay::kTests);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "script.txt: not found; nothing to play\n");
 }
@@ -65,7 +75,8 @@ TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
     std::string dir = MakeTempFolder();
     WriteTextFile(dir + "/bad.wav", std::string(wav.begin(), wav.end()));
     WriteTextFile(dir + "/script.txt", "windowsize 64, 64\r\nduration 200\r\nmusic \"bad.wav\" no\r\n");
-    PlayerResult r = RunPlayer(dir, {});
+    NEED_DISPLAY();
+    PlayerResult r = RunPlayer(dir, {}, PlayerDisplay::kTests);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("quorvex: music bad.wav: a sample rate of 1442849314 Hz is outside 1000 to 768000 Hz"),
               std::string::npos)
@@ -142,14 +153,15 @@ TEST(PlayerTest, PackWithAnotherPasswordFromAFileOrTheEnvironment)
     EXPECT_TRUE(FrameIsRed(dir + "/b/frame-50.png", 32, 24)) << r.err;
 
     // The built-in password does not open it: said so, then loose files.
-    r = RunPlayer(dir, {"--pack", "other.pak"});
+    NEED_DISPLAY();
+    r = RunPlayer(dir, {"--pack", "other.pak"}, PlayerDisplay::kTests);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "quorvex: other.pak cannot be read (wrong password, or the pack is damaged); reading loose "
               "files from the working directory instead\n"
               "script.txt: not found; nothing to play\n");
 
-    r = RunPlayer(dir, {"--pack", "none.pak"});
+    r = RunPlayer(dir, {"--pack", "none.pak"}, PlayerDisplay::kTests);
     EXPECT_EQ(r.err,
               "quorvex: pack none.pak: no such file; reading loose files from the working directory\n"
               "script.txt: not found; nothing to play\n");
@@ -172,6 +184,7 @@ TEST(PlayerTest, DamagedPackFallsBackToLooseFilesAndSaysWhy)
 
 TEST(PlayerTest, MusicThatCannotPlayIsNamed)
 {
+    NEED_DISPLAY();
     std::string dir = MakeTempFolder();
     WriteTextFile(dir + "/bad.xm", "no module in here at all");
     struct {
@@ -185,7 +198,7 @@ TEST(PlayerTest, MusicThatCannotPlayIsNamed)
     };
     for (const auto& c : cases) {
         WriteTextFile(dir + "/script.txt", std::string("duration 50\r\n") + c.line + "\r\n");
-        PlayerResult r = RunPlayer(dir, {});
+        PlayerResult r = RunPlayer(dir, {}, PlayerDisplay::kTests);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, c.says);
     }
@@ -193,11 +206,12 @@ TEST(PlayerTest, MusicThatCannotPlayIsNamed)
 
 TEST(PlayerTest, NoAudioDeviceIsOneLine)
 {
+    NEED_DISPLAY();
     std::string dir = MakeTempFolder();
     WriteTextFile(dir + "/script.txt", "duration 50\r\n");
     std::string err = dir + "/err.txt";
-    int raw = system(("cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=no-such-driver '" +
-                      std::string(QUORVEX_BINARY_DIR) + "/quorvex' 2>err.txt")
+    int raw = system(("cd '" + dir + "' && env SDL_AUDIODRIVER=no-such-driver '" + std::string(QUORVEX_BINARY_DIR) +
+                      "/quorvex' 2>err.txt")
                          .c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     FILE* f = fopen(err.c_str(), "rb");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,8 @@ TEST(PngQueue, WritesEveryFrameWithItsPixelsWhateverTheWorkers)
             }
             queue.Finish();
             EXPECT_EQ(queue.Written(), frames);
-            EXPECT_TRUE(queue.TakeFailures().empty());
+            PngQueue::Failure failure;
+            EXPECT_FALSE(queue.TakeFailure(&failure));
         }
         for (int i = 0; i < frames; ++i) {
             const std::string path = dir + "/f" + std::to_string(i) + ".png";
@@ -76,21 +78,24 @@ TEST(PngQueue, WritesEveryFrameWithItsPixelsWhateverTheWorkers)
     }
 }
 
-TEST(PngQueue, NamesTheFramesItCouldNotWrite)
+TEST(PngQueue, StopsAtTheFirstFrameItCannotWriteAndNamesIt)
 {
     const std::string dir = TempDir();
-    PngQueue queue(2, 3);
+    PngQueue queue(1, 3);
     queue.Push(dir + "/good.png", Frame(8, 8, 1), 8, 8);
     queue.Push(dir + "/no/such/folder/bad.png", Frame(8, 8, 2), 8, 8);
-    queue.Push(dir + "/good2.png", Frame(8, 8, 3), 8, 8);
+    queue.Push(dir + "/behind.png", Frame(8, 8, 3), 8, 8);
     queue.Finish();
-    EXPECT_EQ(queue.Written(), 2);
-    const std::vector<std::string> failed = queue.TakeFailures();
-    ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0], dir + "/no/such/folder/bad.png");
-    EXPECT_TRUE(queue.TakeFailures().empty());  // each failure reported once
+    EXPECT_EQ(queue.Written(), 1);
+    PngQueue::Failure failure;
+    ASSERT_TRUE(queue.TakeFailure(&failure));
+    EXPECT_EQ(failure.path, dir + "/no/such/folder/bad.png");
+    EXPECT_EQ(failure.error, ENOENT);
+    EXPECT_FALSE(queue.TakeFailure(&failure));  // reported once
+    struct stat st;
+    EXPECT_EQ(stat((dir + "/good.png").c_str(), &st), 0);
+    EXPECT_NE(stat((dir + "/behind.png").c_str(), &st), 0) << "frames behind a failure are not written";
     unlink((dir + "/good.png").c_str());
-    unlink((dir + "/good2.png").c_str());
     rmdir(dir.c_str());
 }
 

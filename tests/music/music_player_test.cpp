@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include <cmath>
 #include <cstdio>
@@ -519,8 +522,23 @@ TEST(MusicClock, SkipsOnlyWhenClearlyBehindAndAtMostASecondAtATime)
 TEST_F(MusicPlayerTest, CaptureRefusesAPathItCannotWrite)
 {
     EXPECT_FALSE(player.BeginCapture("/nonexistent-folder/audio.wav"));
-    player.CaptureUntil(100);  // harmless
+    EXPECT_EQ(player.CaptureError(), ENOENT);
+    EXPECT_FALSE(player.CaptureUntil(100));  // harmless
     EXPECT_FALSE(player.EndCapture());
+}
+
+// /dev/full takes the file and refuses every byte, as a full disk does.
+TEST_F(MusicPlayerTest, CaptureOntoAFullDiskSaysSoAtTheFirstWrite)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_TRUE(player.BeginCapture("/dev/full"));
+    EXPECT_EQ(player.CaptureError(), 0);
+    // Through the stream's buffer to the file within a second of sound.
+    EXPECT_FALSE(player.CaptureUntil(44100));
+    EXPECT_EQ(player.CaptureError(), ENOSPC);
+    EXPECT_FALSE(player.CaptureUntil(88200)) << "nothing more is written after a failure";
+    EXPECT_FALSE(player.EndCapture());
+    EXPECT_EQ(player.CaptureError(), ENOSPC) << "the first failure's reason stays";
 }
 
 TEST(MusicPlayerDevice, PlaysThroughTheDummyDriver)

@@ -4,13 +4,51 @@
 #include <string>
 #include <vector>
 
-// Runs build/quorvex in `folder` with `args` and no display; returns its exit
-// status and what it wrote on standard error.
+// Where the player runs: with no display (capture, render and check runs,
+// and a live run that is to refuse), or on the tests' own X server (Xvfb).
+enum class PlayerDisplay { kNone, kTests };
+
+// Runs build/quorvex in `folder` with `args`; returns its exit status (-1
+// when it did not exit by itself) and what it wrote on standard error.
 struct PlayerResult {
     int status;
     std::string err;
 };
-PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args);
+PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args,
+                       PlayerDisplay display = PlayerDisplay::kNone);
+
+// True when the tests have an X server for live runs.
+bool TestsHaveDisplay();
+
+// The player running beside the test, for what it does while it runs.
+class RunningPlayer {
+public:
+    RunningPlayer(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display);
+    ~RunningPlayer();  // a player still running is killed
+    RunningPlayer(const RunningPlayer&) = delete;
+    RunningPlayer& operator=(const RunningPlayer&) = delete;
+
+    bool Started() const { return pid > 0; }
+    // Waits until standard error holds `text`; false when the player ended
+    // first or `seconds` passed.
+    bool WaitFor(const std::string& text, double seconds);
+    // To the player alone, as kill does.
+    void Signal(int signal);
+    // To the player and every program it started in its own group, as
+    // Ctrl-C at a terminal does (the player runs in a group of its own).
+    void SignalGroup(int signal);
+    // Waits for the end, killing the player after `seconds`.
+    PlayerResult Wait(double seconds);
+    std::string Err() const;
+
+private:
+    bool Reap(bool block);
+
+    int pid = -1;
+    int rawStatus = 0;
+    bool ended = false;
+    std::string errPath;
+};
 
 // A new empty folder under /tmp, and helpers to fill it.
 std::string MakeTempFolder();

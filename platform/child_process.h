@@ -1,0 +1,41 @@
+#ifndef QUORVEX_PLATFORM_CHILD_PROCESS_H
+#define QUORVEX_PLATFORM_CHILD_PROCESS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Another program run for the player (the video encoder), in a process group
+// of its own: Ctrl-C at the terminal reaches only the player, which decides
+// what becomes of the child's work. Its standard input is a pipe the player
+// writes, or nothing; its output goes where the player's goes, or nowhere.
+class ChildProcess {
+public:
+    enum Input { kNoInput, kPipeInput };
+    enum Output { kShowOutput, kDiscardOutput };
+
+    ChildProcess() = default;
+    ~ChildProcess();  // a child still running is stopped
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // `argv[0]` is looked up on the PATH. False when it could not be started.
+    bool Start(const std::vector<std::string>& argv, Input input, Output output);
+    // False once the child has stopped reading (or never read).
+    bool Write(const void* data, size_t size);
+    // Ends the input and waits for the child: its exit status, or -1 when it
+    // did not exit by itself. When the player is interrupted meanwhile, the
+    // child is stopped and -1 returned.
+    int Finish();
+    // Ends the child at once and waits for it.
+    void Stop();
+    bool Running() const { return pid > 0; }
+
+private:
+    void CloseInput();
+
+    int pid = -1;
+    int input = -1;
+};
+
+#endif
