@@ -33,7 +33,7 @@ FrameCapture::FrameCapture(const CaptureOptions& opts)
       noFolder(false),
       audio(false)
 {
-    if (options.fps <= 0) options.fps = 60;
+    if (options.fps <= 0) options.fps = kDefaultCaptureFps;
     std::sort(options.frames.begin(), options.frames.end());
     options.frames.erase(std::unique(options.frames.begin(), options.frames.end()), options.frames.end());
 }

@@ -59,7 +59,7 @@ bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, boo
     }
     const bool held = clockHeld;
     clockHeld = false;
-    Prepare(time);
+    Prepare(time, true);
     if (held) HoldClock(startTime);
     return true;
 }
