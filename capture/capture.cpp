@@ -37,7 +37,7 @@ FrameCapture::FrameCapture(const CaptureOptions& opts)
       audio(false),
       audioWritten(false)
 {
-    if (options.fps <= 0) options.fps = 60;
+    if (options.fps <= 0) options.fps = kDefaultCaptureFps;
     std::sort(options.frames.begin(), options.frames.end());
     options.frames.erase(std::unique(options.frames.begin(), options.frames.end()), options.frames.end());
 }

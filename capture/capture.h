@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/capture_rate.h"
+
 class Engine;
 class PngQueue;
 class VideoPipe;
 
 struct CaptureOptions {
     std::string dir;
-    int32_t fps = 60;
+    int32_t fps = kDefaultCaptureFps;
     std::vector<int32_t> frames;  // script times to write; empty: every frame
     int32_t to = -1;              // end before this time; -1: none
     std::string video;            // an MP4 to render instead of PNG files; empty: none

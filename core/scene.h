@@ -29,6 +29,14 @@ public:
     virtual int32_t CommandString(const char* name, const char* value) { return IgnoreParameter(name, value); }
     virtual void Release() { ReleaseNothing(); }
 
+    // What Render does to the scene's own state, without drawing. Live
+    // editing reaches a time by stepping the frames a capture from the
+    // script's start draws before it, calling this (with frameDelta, width
+    // and height set as for Render) in place of Render. A scene whose
+    // picture is a function of the time alone has nothing to do; one whose
+    // look depends on what it drew before keeps the closest state it can.
+    virtual void SkipFrame(int32_t time) { (void)time; }
+
     int32_t id;
     char name[256];
     TextureServer* textures;

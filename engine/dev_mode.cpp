@@ -72,7 +72,7 @@ void DevMode::Start(int32_t start, const std::vector<unsigned char>& text)
     engine->Music().SetModuleSeek(true);
     // The scenes' Init reads files of its own (models, pictures).
     Listen(true);
-    engine->Prepare(start);
+    engine->Prepare(start, true);
     Listen(false);
 }
 

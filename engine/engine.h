@@ -33,8 +33,12 @@ public:
     // first half of Setup, and all that a script check needs.
     void CompileScript(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles);
 
-    // The frame loop in its stages, so a caller can step it.
-    void Prepare(int32_t startTime);
+    // The frame loop in its stages, so a caller can step it. With
+    // `replayFrames` (live editing) a later start is reached as a capture from
+    // the script's start reaches it, not by the timeline alone: the random
+    // generator starts afresh, and every frame such a capture draws before
+    // the start is stepped without drawing (ReplayFramesBefore).
+    void Prepare(int32_t startTime, bool replayFrames = false);
     bool RunFrame();  // false once the loop has ended (that frame swapped)
     // RunFrame in two halves, for a driver that reads the frame back before
     // it is shown: DrawFrame is false once the loop has ended (that frame
@@ -105,6 +109,7 @@ private:
     void NoteScriptTextureNames();
     void BuildDrawList();
     void DrawScenes(int32_t now);
+    void ReplayFramesBefore(int32_t time);
     int32_t PassClock() { return passClock.Elapsed(1000000); }
 
     std::unique_ptr<GLWindow> window;

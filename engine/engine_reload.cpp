@@ -6,7 +6,6 @@
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "engine/engine.h"
-#include "platform/gl_state_cache.h"
 #include "platform/message_box.h"
 
 int32_t Engine::Now() { return clockHeld ? heldTime : timer->Milliseconds(); }
@@ -46,9 +45,10 @@ bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, boo
         g_textureServer = textures.get();
         return false;
     }
-    // The old scenes go with `running`; the old textures leave GL.
+    // The old scenes go with `running`; the old textures leave GL, and GL
+    // goes back to the state of a fresh start.
     textures->DeleteUploaded();
-    GLStateCache::Reset();
+    window->ResetGLState();
     textures = std::move(newTextures);
     script = std::move(newScript);
     if (reloadMusic && musicReady) {
@@ -59,7 +59,7 @@ bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, boo
     }
     const bool held = clockHeld;
     clockHeld = false;
-    Prepare(time);
+    Prepare(time, true);
     if (held) HoldClock(startTime);
     return true;
 }

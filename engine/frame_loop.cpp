@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/scene.h"
@@ -32,11 +33,15 @@ bool DebounceKey(int32_t key, int32_t now)
 
 void ResetKeyDebounce() { g_debounce = {-1, -300}; }
 
-void Engine::Prepare(int32_t requestedStart)
+void Engine::Prepare(int32_t requestedStart, bool replayFrames)
 {
     // The overlay exists from the Engine's construction (it needs no GL
     // until its Init), so Overlay() is always safe to call.
     startTime = requestedStart != 0 ? requestedStart : script->start;
+    // Scenes take their random numbers from the C library's generator, which
+    // the program never seeds: a demo started again in the same process
+    // gets the numbers a new process would.
+    if (replayFrames) srand(1);
     InitScenes();
     NoteScriptTextureNames();
     overlay->textures = g_textureServer;
@@ -50,8 +55,13 @@ void Engine::Prepare(int32_t requestedStart)
 
     timeline = std::make_unique<Timeline>(script.get());
     timeline->Advance(-1);
-    for (int32_t t = 0; t < requestedStart; ++t)
-        timeline->Advance(t);
+    previousFrameTime = 0;
+    if (replayFrames) {
+        ReplayFramesBefore(startTime);
+    } else {
+        for (int32_t t = 0; t < requestedStart; ++t)
+            timeline->Advance(t);
+    }
 
     if (musicReady) {
         music->Play();
@@ -61,7 +71,6 @@ void Engine::Prepare(int32_t requestedStart)
     timer->Start();
     window->Show();
 
-    previousFrameTime = 0;
     for (int i = 0; i < g_sceneTable.count; ++i) {
         g_sceneTable.scenes[i]->width = script->windowWidth;
         g_sceneTable.scenes[i]->height = script->windowHeight;

@@ -1,5 +1,6 @@
 #include "geometry/draw_model.h"
 
+#include "platform/gl_state_cache.h"
 #include "textures/texture_server.h"
 
 namespace {
@@ -16,6 +17,46 @@ bool FaceFits(const Face& f, const MeshObject& o, const Model& model, bool sendT
     return !bind || InRange(f.material, model.materials.size());
 }
 
+// Between objects, what one object set must not reach the next: an
+// untextured object is drawn with texturing off (a texture left bound, or an
+// incomplete one, would colour it), and a textured object after one that set
+// its flat colour gets the caller's colour back. The caller's texturing is
+// restored at the end. GL is asked once, and only when an object needs it.
+class ObjectLook {
+public:
+    ~ObjectLook()
+    {
+        if (texturingOff) GLStateCache::Enable(GL_TEXTURE_2D);
+    }
+    void Textured()
+    {
+        if (texturingOff) GLStateCache::Enable(GL_TEXTURE_2D);
+        texturingOff = false;
+        if (colourSet) glColor4fv(callerColour);
+        colourSet = false;
+    }
+    void Untextured(bool setsColour)
+    {
+        if (callerTexturing < 0) callerTexturing = glIsEnabled(GL_TEXTURE_2D) ? 1 : 0;
+        if (callerTexturing == 1 && !texturingOff) {
+            GLStateCache::Disable(GL_TEXTURE_2D);
+            texturingOff = true;
+        }
+        if (setsColour && !colourSet) {
+            if (!callerColourKnown) glGetFloatv(GL_CURRENT_COLOR, callerColour);
+            callerColourKnown = true;
+            colourSet = true;
+        }
+    }
+
+private:
+    int callerTexturing = -1;  // not asked yet
+    bool texturingOff = false;
+    bool colourSet = false;
+    bool callerColourKnown = false;
+    GLfloat callerColour[4] = {1, 1, 1, 1};
+};
+
 }  // namespace
 
 void DrawModel(const Model& model, TextureServer* textures, GLenum primitive, float sx, float sy, float sz,
@@ -24,12 +65,18 @@ void DrawModel(const Model& model, TextureServer* textures, GLenum primitive, fl
     size_t limit = model.objectCount > 0 ? static_cast<size_t>(model.objectCount) : 0;
     if (limit > model.objects.size()) limit = model.objects.size();
 
+    ObjectLook look;
     for (size_t n = 0; n < limit; ++n) {
         const MeshObject& o = model.objects[n];
         const bool sendTexCoords = o.textured && !o.texCoords.empty();
         const bool bind = o.textured && !noTextures && textures;
         const Material* flat = nullptr;
         if (!o.textured && o.material < model.materials.size()) flat = &model.materials[o.material];
+        if (o.textured) {
+            look.Textured();
+        } else {
+            look.Untextured(flat != nullptr);
+        }
 
         for (const Face& f : o.faces) {
             if (!FaceFits(f, o, model, sendTexCoords, bind)) continue;

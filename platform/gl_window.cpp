@@ -110,7 +110,26 @@ bool GLWindow::Create(const char* title, int32_t w, int32_t h, int32_t bits, boo
         ShowMessageBox(kCaption, "Can't Activate The GL Rendering Context.");
         return false;
     }
-    return CheckExtensions();
+    if (!CheckExtensions()) return false;
+    // The new context's own state, kept for ResetGLState.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    return true;
+}
+
+void GLWindow::ResetGLState()
+{
+    if (!context) return;
+    glPopClientAttrib();
+    glPopAttrib();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    const GLenum stacks[3] = {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW};
+    for (GLenum stack : stacks) {
+        glMatrixMode(stack);
+        glLoadIdentity();
+    }
+    GLStateCache::Reset();
 }
 
 bool GLWindow::HasExtension(const char* list, const char* name)

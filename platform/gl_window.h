@@ -29,6 +29,10 @@ public:
     void Destroy();
     void Resize(int32_t width, int32_t height);
     void SetTitle(const char* title);
+    // Back to the state the context had when it was created: every attribute
+    // group, the matrices and the state cache's record. For a demo started
+    // again in the same window; Show then sets it up as for a first frame.
+    void ResetGLState();
 
     bool IsFullscreen() const { return fullscreen; }
     bool Exists() const { return window != nullptr; }

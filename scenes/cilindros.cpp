@@ -107,6 +107,11 @@ int32_t Cilindros::Render(int32_t time)
     return 1;
 }
 
+void Cilindros::SkipFrame(int32_t time)
+{
+    if (startTime == 0) startTime = time;
+}
+
 int32_t Cilindros::SetFloat(const char* param, float value)
 {
     if (SameName(param, "cilRadio")) cilRadio = value;

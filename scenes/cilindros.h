@@ -25,6 +25,7 @@ public:
     int32_t CommandFloat(const char* param, float value) override;
     int32_t CommandString(const char* param, const char* value) override;
     void Release() override;
+    void SkipFrame(int32_t time) override;
 
     // Length of a cone d milliseconds after it came in, before the wrap at
     // cilheight; 0 when it has not come in or its length is undefined.

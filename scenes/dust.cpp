@@ -66,6 +66,11 @@ void Dust::Move(int32_t dt)
     }
 }
 
+// The flares move as they would have; what they look like after the skipped
+// frames depends on those frames' deltas, so it matches a run at the same
+// frame rate.
+void Dust::SkipFrame(int32_t) { Move(frameDelta); }
+
 int32_t Dust::Render(int32_t)
 {
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -29,6 +29,7 @@ public:
     int32_t CommandFloat(const char* name, float value) override;
     int32_t CommandString(const char* name, const char* value) override;
     void Release() override;
+    void SkipFrame(int32_t time) override;
 
     // One frame of motion for every flare, dt milliseconds long.
     void Move(int32_t dt);

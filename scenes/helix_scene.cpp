@@ -86,6 +86,7 @@ const double kFlareStep = 0.10471975511965977;  // 6 degrees
 const float kFlareRadius = 20;
 const float kFlareHalfSize = 5;
 const double kFadePerMs = 0.004;  // a quarter of a second from 0 to 1
+const int32_t kWholeFadeMs = 250;
 
 void DrawBillboard(const Vec3& centre, const Vec3& c0, const Vec3& c1, const Vec3& c2, const Vec3& c3)
 {
@@ -145,6 +146,8 @@ int32_t HelixScene::Init(int32_t first, FileSystem* files)
         k = 0;
     return 0;
 }
+
+void HelixScene::SkipFrame(int32_t) { fadesUnknown = true; }
 
 Vec3 HelixScene::EyeAt(int32_t time) const { return ZUpToGL(cameraPath.Evaluate(static_cast<float>(time * 0.00003))); }
 
@@ -210,6 +213,10 @@ int32_t HelixScene::Render(int32_t time)
         flares[i] = FlareAt(i, seconds);
     occlusion.Begin(occlusionMethod, flares, kFlares, modelview, projection, viewport);
     glPointSize(2);
+    // After skipped frames each flare goes straight to what this frame's
+    // test says, the closest this frame can come to their fading.
+    const int32_t fadeDelta = fadesUnknown ? kWholeFadeMs : frameDelta;
+    fadesUnknown = false;
 
     for (int32_t i = 0; i < kFlares; ++i) {
         glColor4f(0, 1, 0, 0);
@@ -219,7 +226,7 @@ int32_t HelixScene::Render(int32_t time)
         GLStateCache::Enable(GL_DEPTH_TEST);
         flareSeen[i] = occlusion.Visible(i);
         GLStateCache::Disable(GL_DEPTH_TEST);
-        if (!Fade(flareIntensity[i], flareSeen[i], frameDelta)) continue;
+        if (!Fade(flareIntensity[i], flareSeen[i], fadeDelta)) continue;
 
         const float k = flareIntensity[i];
         GLStateCache::Enable(GL_TEXTURE_2D);

@@ -15,6 +15,7 @@ public:
 
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
+    void SkipFrame(int32_t time) override;
 
     Vec3 EyeAt(int32_t time) const;                 // GL coordinates
     static Vec3 FlareAt(int32_t i, float seconds);  // GL coordinates
@@ -23,6 +24,8 @@ public:
     float flareIntensity[kFlares] = {};
     // The answer of the last frame's occlusion test, per flare.
     bool flareSeen[kFlares] = {};
+    // Frames were skipped: the flares' fading over them is not known.
+    bool fadesUnknown = false;
     FlareOcclusion::Method occlusionMethod = FlareOcclusion::kDepthRead;
 
 private:

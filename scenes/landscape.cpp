@@ -112,6 +112,11 @@ int32_t LandScape::Render(int32_t t)
     return 1;
 }
 
+void LandScape::SkipFrame(int32_t t)
+{
+    if (startTime == 0) startTime = t;
+}
+
 int32_t LandScape::SetString(const char* parameter, const char* value)
 {
     if (SameName(parameter, "texture")) CopyName(textureName, sizeof textureName, value);

@@ -18,6 +18,7 @@ public:
     int32_t CommandFloat(const char* name, float value) override;
     int32_t CommandString(const char* name, const char* value) override;
     void Release() override;
+    void SkipFrame(int32_t time) override;
 
     int32_t startTime;            // the first Render's time; 0 while unset
     Vec3 heightGrid[kEntries];    // the first 50 x 50 hold the grid, row by row

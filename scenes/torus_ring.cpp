@@ -92,6 +92,12 @@ void TorusRing::Turn(int32_t dt)
     }
 }
 
+void TorusRing::SkipFrame(int32_t time)
+{
+    StepBeat(time);
+    Turn(frameDelta);
+}
+
 float TorusRing::RingRadius(int ring) const { return 70 + 2 * tubeRadius - 2 * tubeRadius * ring; }
 
 int32_t TorusRing::Render(int32_t time)

@@ -17,6 +17,7 @@ public:
     int32_t SetupFloat(const char* param, float value) override;
     int32_t SetupString(const char* param, const char* value) override;
     int32_t CommandFloat(const char* param, float value) override;
+    void SkipFrame(int32_t time) override;
 
     // Hands the fast turn on by every beat whose time has come.
     void StepBeat(int32_t time);

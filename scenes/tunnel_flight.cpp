@@ -80,6 +80,8 @@ int32_t TunnelFlight::Render(int32_t time)
     return 1;
 }
 
+void TunnelFlight::SkipFrame(int32_t) { spinTime += frameDelta; }
+
 int32_t TunnelFlight::SetupString(const char* param, const char* value)
 {
     // Names longer than a field are cut at the field.

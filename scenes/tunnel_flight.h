@@ -19,6 +19,7 @@ public:
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
     int32_t SetupString(const char* param, const char* value) override;
+    void SkipFrame(int32_t time) override;
 
     // The eye and the point it looks at, at a scene time.
     static void Camera(int32_t time, float eye[3], float centre[3]);

@@ -144,6 +144,49 @@ TEST_F(DrawModelTest, TexturedQuadFlipsV)
     }
 }
 
+// Texturing on and a texture bound, as a scene leaves them: the flat object
+// shows its own colour, and the textured one the texture untinted by it,
+// whichever comes first; texturing is on again afterwards.
+TEST_F(DrawModelTest, EachObjectKeepsItsOwnLookWhateverCameBefore)
+{
+    TextureServer textures;
+    textures.AddTexture("stripes.png", RedOverBlue(), 0, 0, 1, 1, false);
+    textures.UploadAll();
+    for (bool flatFirst : {true, false}) {
+        SCOPED_TRACE(flatFirst ? "flat first" : "textured first");
+        glClear(GL_COLOR_BUFFER_BIT);
+        GLStateCache::Enable(GL_TEXTURE_2D);
+        textures.Bind("stripes.png");
+        glColor4f(1, 1, 1, 1);
+        Model flat = FlatTriangle(), quad = TexturedQuad("stripes.png");
+        Model m;
+        m.materials = {flat.materials[0], quad.materials[0]};
+        m.materialCount = 2;
+        quad.objects[0].material = 1;
+        for (MeshObject& o : quad.objects)
+            for (Face& f : o.faces)
+                f.material = 1;
+        // Drawn second, the flat triangle covers the quad's lower left.
+        m.objects = flatFirst ? std::vector<MeshObject>{flat.objects[0], quad.objects[0]}
+                              : std::vector<MeshObject>{quad.objects[0], flat.objects[0]};
+        m.objectCount = 2;
+        DrawModel(m, &textures, GL_TRIANGLES, 1, 1, 1, false);
+        if (flatFirst) {
+            ExpectPixel(8, 4, 0, 0, 255, "texture, bottom");
+            ExpectPixel(60, 60, 255, 0, 0, "texture, top");
+            GLfloat colour[4];
+            glGetFloatv(GL_CURRENT_COLOR, colour);
+            EXPECT_FLOAT_EQ(colour[1], 1.0f) << "the caller's colour is back";
+        } else {
+            ExpectPixel(8, 8, 200, 40, 10, "flat colour");
+            ExpectPixel(60, 60, 255, 0, 0, "texture, top");
+        }
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        GLStateCache::Disable(GL_TEXTURE_2D);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(DrawModelTest, ObjectCountZeroDrawsNothingAndTouchesNoState)
 {
     Model m = FlatTriangle();

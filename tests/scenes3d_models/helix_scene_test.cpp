@@ -227,6 +227,29 @@ TEST_F(HelixSceneTest, PlateHidesExactlyTheEvenFlares)
     }
 }
 
+// After skipped frames the fading they would have done is not known: the
+// next frame puts each flare fully on or off by what it sees, even with no
+// frame time (a paused seek), and later frames fade as usual again.
+TEST_F(HelixSceneTest, AfterSkippedFramesFlaresStartFromWhatTheFrameSees)
+{
+    Model plate = Plate();
+    Start(&plate);
+    for (int32_t i = 0; i < 60; ++i)
+        scene.flareIntensity[i] = i % 2 == 0 ? 0.5f : 0.25f;
+    scene.frameDelta = 16;
+    scene.SkipFrame(284);
+    scene.SkipFrame(300);
+    Draw(300, 0);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_EQ(scene.flareIntensity[i], i % 2 == 1 ? 1.0f : 0.0f) << "flare " << i;
+    Draw(300, 0);
+    for (int32_t i = 0; i < 60; ++i)
+        scene.flareIntensity[i] = 0.5f;
+    Draw(316, 50);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_NEAR(scene.flareIntensity[i], i % 2 == 1 ? 0.7f : 0.3f, 1e-5) << "flare " << i;
+}
+
 struct FadeStep {
     bool visible;
     int32_t frameDelta;

@@ -8,6 +8,12 @@ std::vector<ProbeCall>& ProbeRenders()
     return calls;
 }
 
+std::vector<ProbeCall>& ProbeSkips()
+{
+    static std::vector<ProbeCall> calls;
+    return calls;
+}
+
 Scene* CreateProbeScene() { return new ProbeScene(); }
 
 int32_t ProbeScene::Init(int32_t first, FileSystem*)
@@ -38,3 +44,4 @@ int32_t ProbeScene::CommandFloat(const char* n, float v)
 }
 int32_t ProbeScene::CommandString(const char* n, const char* v) { return IgnoreParameter(n, v); }
 void ProbeScene::Release() { ReleaseNothing(); }
+void ProbeScene::SkipFrame(int32_t time) { ProbeSkips().push_back({id, time, frameDelta, width, height}); }

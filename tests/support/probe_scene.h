@@ -24,6 +24,7 @@ public:
     int32_t CommandFloat(const char* name, float value) override;
     int32_t CommandString(const char* name, const char* value) override;
     void Release() override;
+    void SkipFrame(int32_t time) override;
 
     int inits = 0;
     int32_t initResult = 0;         // what Init returns
@@ -35,5 +36,6 @@ public:
 
 Scene* CreateProbeScene();
 std::vector<ProbeCall>& ProbeRenders();
+std::vector<ProbeCall>& ProbeSkips();
 
 #endif
