@@ -164,7 +164,9 @@ int main(int argc, char** argv)
     engine.ReportFirstFrame(options.firstFrameTime);
 
     if (capture) engine.Music().SetOffline(true);
-    engine.OverrideWindow(options.width, options.height, options.fullscreen);
+    // A capture draws at the script's size or --size: it has no screen to fill.
+    engine.OverrideWindow(options.width, options.height, capture ? 0 : options.fullscreen);
+    engine.StretchPicture(options.stretch);
     std::unique_ptr<DevMode> dev;
     if (options.dev) {
         // Messages of every reload go to standard error, never into boxes.

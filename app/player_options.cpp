@@ -18,6 +18,9 @@ const char kPlayerUsage[] =
     "  --size WxH         window (or video) size instead of the script's\n"
     "  --fullscreen       full screen, whatever the script says\n"
     "  --windowed         in a window, whatever the script says\n"
+    "  --stretch          stretch the picture to the window, screen or video; without\n"
+    "                     it the picture keeps the shape of the script's window size,\n"
+    "                     centred between black bars\n"
     "  --start MS         begin at this script time (--from is the same)\n"
     "  --dev              live editing: reload the script and its files when they\n"
     "                     change; seek keys (see docs/player.md)\n"
@@ -108,6 +111,8 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
             o->fullscreen = 1;
         } else if (!strcmp(a, "--windowed")) {
             o->fullscreen = 0;
+        } else if (!strcmp(a, "--stretch")) {
+            o->stretch = true;
         } else if (!strcmp(a, "--capture")) {
             if (!value || !*value) {
                 *error = "--capture needs a folder";
@@ -203,6 +208,10 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
     }
     if (clockOption && !o->capture && !render) {
         *error = "--fps, --frames and --to go with --capture or --render";
+        return false;
+    }
+    if (o->fullscreen == 1 && (o->capture || render)) {
+        *error = "--fullscreen needs a screen: --capture and --render draw at the script's size or --size";
         return false;
     }
     int modes = (o->check ? 1 : 0) + (o->capture ? 1 : 0) + (render ? 1 : 0) + (o->dev ? 1 : 0);

@@ -21,6 +21,7 @@ struct PlayerOptions {
     int32_t width = 0;         // --size; 0: as the script says
     int32_t height = 0;
     int fullscreen = -1;    // 1 --fullscreen, 0 --windowed, -1 as the script says
+    bool stretch = false;   // --stretch: the picture fills the window whatever its shape
     bool hasStart = false;  // --start / --from
     int32_t start = 0;
     bool dev = false;      // --dev: live reload, seek keys

@@ -44,8 +44,15 @@ public:
     int32_t layer;
     int32_t timeOffset;
     int32_t frameDelta;
+    // The demo's picture in the window, in pixels from its bottom-left
+    // corner: the whole window, unless the window's shape differs from the
+    // script's and the picture sits between black bars. The window sets the
+    // viewport to it; a scene that sets a viewport of its own, or reads or
+    // copies window pixels, works inside it.
     int32_t width;
     int32_t height;
+    int32_t left = 0;
+    int32_t bottom = 0;
 };
 
 #endif

@@ -64,6 +64,7 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
 {
     musicFiles = musicSource ? musicSource : data;
     CompileScript(scriptFiles, scriptName, data);
+    KeepScriptShape();
     if (overrideWidth > 0 && overrideHeight > 0) {
         script->windowWidth = overrideWidth;
         script->windowHeight = overrideHeight;
@@ -101,6 +102,17 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
                 script->musicIsModule ? "yes: a module" : "no: a stream");
     }
     musicReady = true;
+}
+
+// The picture keeps the shape the script asked for, whatever size the
+// window has.
+void Engine::KeepScriptShape()
+{
+    if (stretchPicture) {
+        window->KeepPictureShape(0, 0);
+    } else {
+        window->KeepPictureShape(script->windowWidth, script->windowHeight);
+    }
 }
 
 int Engine::InitScenes()

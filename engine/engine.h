@@ -86,6 +86,10 @@ public:
     // Window settings that replace the script's once it is compiled: a size
     // of 0 and a full-screen flag of -1 keep what the script says.
     void OverrideWindow(int32_t width, int32_t height, int fullscreen);
+    // On: the picture fills the window whatever its shape. Off (the
+    // default): it keeps the shape of the script's window size, between
+    // black bars where the window's shape differs. Call before Setup.
+    void StretchPicture(bool on) { stretchPicture = on; }
 
     // On: the wall-clock time of the first frame's swap goes to standard
     // error, for timing the start-up from outside.
@@ -110,6 +114,8 @@ private:
     void BuildDrawList();
     void DrawScenes(int32_t now);
     void ReplayFramesBefore(int32_t time);
+    void KeepScriptShape();
+    void GivePicture(Scene* scene);
     int32_t PassClock() { return passClock.Elapsed(1000000); }
 
     std::unique_ptr<GLWindow> window;
@@ -139,6 +145,7 @@ private:
     int32_t heldTime = 0;
     bool endAtDuration = true;
     bool reportFirstFrame = false;
+    bool stretchPicture = false;
 };
 
 // Key debounce shared by all keys: a press acts at most once per 300 ms

@@ -51,6 +51,7 @@ bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, boo
     window->ResetGLState();
     textures = std::move(newTextures);
     script = std::move(newScript);
+    KeepScriptShape();
     if (reloadMusic && musicReady) {
         music->Stop();
         musicFiles->reader.Open(script->musicFile);

@@ -71,10 +71,8 @@ void Engine::Prepare(int32_t requestedStart, bool replayFrames)
     timer->Start();
     window->Show();
 
-    for (int i = 0; i < g_sceneTable.count; ++i) {
-        g_sceneTable.scenes[i]->width = script->windowWidth;
-        g_sceneTable.scenes[i]->height = script->windowHeight;
-    }
+    for (int i = 0; i < g_sceneTable.count; ++i)
+        GivePicture(g_sceneTable.scenes[i].get());
     passClock.Start();
     if (profileWriter) profileWriter->Begin();
 }
@@ -94,6 +92,15 @@ void Engine::BuildDrawList()
     }
 }
 
+void Engine::GivePicture(Scene* scene)
+{
+    const PictureRect& picture = window->Picture();
+    scene->width = picture.width;
+    scene->height = picture.height;
+    scene->left = picture.left;
+    scene->bottom = picture.bottom;
+}
+
 void Engine::DrawScenes(int32_t now)
 {
     overlay->passStart = PassClock();
@@ -102,8 +109,7 @@ void Engine::DrawScenes(int32_t now)
         Scene* scene = drawList[i].scene;
         if (!scene->visible) continue;
         scene->frameDelta = now - previousFrameTime;
-        scene->width = window->Width();
-        scene->height = window->Height();
+        GivePicture(scene);
         scene->Render(scene->timeOffset + now);
         int32_t after = PassClock();
         overlay->frameTimes[drawList[i].index] =
@@ -113,6 +119,7 @@ void Engine::DrawScenes(int32_t now)
     }
     previousFrameTime = now;
     overlay->passEnd = PassClock();
+    window->ClearBars();
     if (overlay->visible) {
         overlay->CommandFloat("fps", window->Fps());
         overlay->Render(now);

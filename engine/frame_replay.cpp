@@ -21,8 +21,7 @@ void Engine::ReplayFramesBefore(int32_t time)
             Scene* scene = drawList[i].scene;
             if (!scene->visible) continue;
             scene->frameDelta = now - previousFrameTime;
-            scene->width = window->Width();
-            scene->height = window->Height();
+            GivePicture(scene);
             scene->SkipFrame(scene->timeOffset + now);
         }
         previousFrameTime = now;

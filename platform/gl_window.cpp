@@ -25,6 +25,10 @@ GLWindow::GLWindow()
       frames(0),
       width(0),
       height(0),
+      shapeWidth(0),
+      shapeHeight(0),
+      picture{0, 0, 0, 0},
+      fullscreenRefused(false),
       videoStarted(false)
 {
     instance = this;
@@ -35,20 +39,28 @@ GLWindow::~GLWindow()
     if (instance == this) instance = nullptr;
 }
 
-bool GLWindow::ChooseFullscreenMode(int32_t w, int32_t h, bool* windowed)
+// The screen the desktop shows, where it has one to give.
+bool GLWindow::FullscreenPossible(int32_t* x, int32_t* y, int32_t* w, int32_t* h) const
 {
-    SDL_DisplayMode want = {};
-    want.w = w;
-    want.h = h;
-    SDL_DisplayMode closest = {};
-    bool supported = SDL_GetClosestDisplayMode(0, &want, &closest) != nullptr && closest.w == w && closest.h == h;
-    *windowed = false;
-    if (supported) return true;
+    if (fullscreenRefused) return false;
+    SDL_Rect screen = {};
+    if (SDL_GetDisplayBounds(0, &screen) != 0 || screen.w <= 0 || screen.h <= 0) return false;
+    *x = screen.x;
+    *y = screen.y;
+    *w = screen.w;
+    *h = screen.h;
+    return true;
+}
+
+// Asked only when the display has no full screen to give: true when the
+// user takes a window instead.
+bool GLWindow::AcceptWindowed()
+{
     MessageAnswer answer = ShowMessageBox(
         kCaption, "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
         kButtonsYesNo, kIconExclamation);
     if (answer == kAnswerYes) {
-        *windowed = true;
+        fullscreen = false;
         return true;
     }
     ShowMessageBox(kCaption, "Program Will Now Close.", kButtonsOk, kIconError);
@@ -65,11 +77,8 @@ bool GLWindow::Create(const char* title, int32_t w, int32_t h, int32_t bits, boo
         }
         videoStarted = true;
     }
-    if (fullscreen) {
-        bool windowed = false;
-        if (!ChooseFullscreenMode(w, h, &windowed)) return false;
-        if (windowed) fullscreen = false;
-    }
+    int32_t screenX = 0, screenY = 0, screenW = 0, screenH = 0;
+    if (fullscreen && !FullscreenPossible(&screenX, &screenY, &screenW, &screenH) && !AcceptWindowed()) return false;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -78,9 +87,17 @@ bool GLWindow::Create(const char* title, int32_t w, int32_t h, int32_t bits, boo
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, bits > 24 ? 24 : bits);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
-    SDL_Window* win = SDL_CreateWindow(title ? title : "", 0, 0, w, h, flags);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    SDL_Window* win = nullptr;
+    if (fullscreen) {
+        // The desktop's own full screen: no display mode to switch, so any
+        // script size works on any screen. The window covers the screen by
+        // itself too, for a desktop without a window manager to enlarge it.
+        win = SDL_CreateWindow(title ? title : "", screenX, screenY, screenW, screenH,
+                               flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!win && !AcceptWindowed()) return false;
+    }
+    if (!win) win = SDL_CreateWindow(title ? title : "", 0, 0, w, h, flags | SDL_WINDOW_RESIZABLE);
     if (!win) {
         Destroy();
         ShowMessageBox(kCaption, "Window Creation Error.");
@@ -88,15 +105,12 @@ bool GLWindow::Create(const char* title, int32_t w, int32_t h, int32_t bits, boo
     }
     window = win;
     if (fullscreen) {
-        SDL_DisplayMode want = {};
-        want.w = w;
-        want.h = h;
-        SDL_DisplayMode mode = {};
-        if (SDL_GetClosestDisplayMode(0, &want, &mode)) SDL_SetWindowDisplayMode(win, &mode);
+        SDL_GetWindowSize(win, &w, &h);
         SDL_ShowCursor(SDL_DISABLE);
     }
     width = w;
     height = h > 0 ? h : 1;
+    picture = FitPicture(width, height, shapeWidth, shapeHeight);
 
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     if (!ctx) {
@@ -206,16 +220,47 @@ void GLWindow::SetTitle(const char* title)
     if (window) SDL_SetWindowTitle(static_cast<SDL_Window*>(window), title);
 }
 
+void GLWindow::KeepPictureShape(int32_t w, int32_t h)
+{
+    shapeWidth = w;
+    shapeHeight = h;
+    picture = FitPicture(width, height, shapeWidth, shapeHeight);
+}
+
 void GLWindow::Resize(int32_t w, int32_t h)
 {
     width = w;
     height = h == 0 ? 1 : h;
-    glViewport(0, 0, width, height);
+    picture = FitPicture(width, height, shapeWidth, shapeHeight);
+    glViewport(picture.left, picture.bottom, picture.width, picture.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), static_cast<double>(0.1f), 90.0);
+    gluPerspective(45.0, static_cast<double>(picture.width) / static_cast<double>(picture.height),
+                   static_cast<double>(0.1f), 90.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+void GLWindow::ClearBars()
+{
+    const int32_t right = picture.left + picture.width;
+    const int32_t top = picture.bottom + picture.height;
+    if (picture.left <= 0 && picture.bottom <= 0 && right >= width && top >= height) return;
+    // Only these pieces of state change, and they come back as they were.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_SCISSOR_TEST);
+    const int32_t bars[4][4] = {{0, 0, picture.left, height},
+                                {right, 0, width - right, height},
+                                {0, 0, width, picture.bottom},
+                                {0, top, width, height - top}};
+    for (const int32_t* bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0) continue;
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glPopAttrib();
 }
 
 void GLWindow::HandleEvent(const SDL_Event& e)
@@ -283,7 +328,6 @@ void GLWindow::Destroy()
         GLStateCache::SetActiveTextureEntry(nullptr);
     }
     if (window) {
-        // Destroying a full-screen window gives the display its own mode back.
         SDL_DestroyWindow(static_cast<SDL_Window*>(window));
         window = nullptr;
     }

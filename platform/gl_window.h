@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/picture_rect.h"
 #include "platform/timer.h"
 
 union SDL_Event;
@@ -17,6 +18,8 @@ public:
     GLWindow& operator=(const GLWindow&) = delete;
 
     // Leaves the window hidden and its GL context current.
+    // Full screen takes the desktop as it is (no change of display mode), so
+    // the window is then the size of the screen.
     bool Create(const char* title, int32_t width, int32_t height, int32_t bits, bool fullscreen);
     bool Show();
     void PumpMessage();
@@ -34,6 +37,18 @@ public:
     // again in the same window; Show then sets it up as for a first frame.
     void ResetGLState();
 
+    // The demo's picture keeps the shape width x height, centred in the
+    // window between black bars; 0 x 0 fills the window whatever its shape.
+    // Takes effect at the next Resize (Show makes one).
+    void KeepPictureShape(int32_t width, int32_t height);
+    // Where the picture is drawn: the viewport Resize sets.
+    const PictureRect& Picture() const { return picture; }
+    // Black over the bars beside the picture, whatever was drawn there.
+    void ClearBars();
+    // Behave as a display that offers no full screen at all (for tests: the
+    // displays the tests run on always offer one).
+    void RefuseFullscreen(bool refuse) { fullscreenRefused = refuse; }
+
     bool IsFullscreen() const { return fullscreen; }
     bool Exists() const { return window != nullptr; }
 
@@ -50,7 +65,8 @@ public:
 private:
     bool InitGL();
     bool CheckExtensions();
-    bool ChooseFullscreenMode(int32_t width, int32_t height, bool* windowed);
+    bool FullscreenPossible(int32_t* x, int32_t* y, int32_t* w, int32_t* h) const;
+    bool AcceptWindowed();
 
     void* window;   // SDL_Window
     void* context;  // SDL_GLContext
@@ -62,6 +78,10 @@ private:
     int32_t frames;
     int32_t width;
     int32_t height;
+    int32_t shapeWidth;
+    int32_t shapeHeight;
+    PictureRect picture;
+    bool fullscreenRefused;
     bool videoStarted;
 
     static GLWindow* instance;

@@ -28,18 +28,18 @@ int32_t FxRenderTexture::Init(int32_t first, FileSystem*)
     return 0;
 }
 
-// The square at the bottom-left corner of the colour buffer into the bound
-// texture. A window smaller than the square gives only what it has; the
+// The square at the bottom-left corner of the picture into the bound
+// texture. A picture smaller than the square gives only what it has; the
 // texture keeps its old content outside that part.
 void FxRenderTexture::CopySquare()
 {
     GLsizei w = std::min(textureSize, width);
     GLsizei h = std::min(textureSize, height);
     if (w <= 0 || h <= 0) return;
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, left, bottom, w, h);
 }
 
-// The bound texture upright over the whole window, under a bottom-left view.
+// The bound texture upright over the whole picture, under a bottom-left view.
 void FxRenderTexture::DrawWindowQuad()
 {
     glBegin(GL_QUADS);
@@ -81,7 +81,7 @@ int32_t FxRenderTexture::RenderCut()
     GLStateCache::Disable(GL_DEPTH_TEST);
     GLStateCache::Disable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
-    glViewport(0, 0, width, height);
+    glViewport(left, bottom, width, height);
     PushOrthoBottomLeft(width, height);
     DrawWindowQuad();
     PopOrtho();
@@ -99,7 +99,8 @@ bool FxRenderTexture::CurrentFrameDrawChangesNothing() const
     if (drawEveryQuad || (textureSize & 1) || width < textureSize || height < textureSize) return false;
     GLint viewport[4], alphaBits = 0, envMode = 0, matrixMode = 0;
     glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != textureSize || viewport[3] != textureSize) return false;
+    if (viewport[0] != left || viewport[1] != bottom || viewport[2] != textureSize || viewport[3] != textureSize)
+        return false;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
     if (alphaBits != 0 || envMode != GL_MODULATE) return false;
@@ -157,7 +158,7 @@ int32_t FxRenderTexture::RenderMotionBlur()
 
     glLoadIdentity();
     PushOrthoBottomLeft(width, height);
-    glViewport(0, 0, width, height);
+    glViewport(left, bottom, width, height);
     GLStateCache::Disable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
     DrawWindowQuad();
@@ -169,7 +170,7 @@ int32_t FxRenderTexture::Render(int32_t)
 {
     if (captureMode == kHelper) {
         glLoadIdentity();
-        glViewport(0, 0, textureSize, textureSize);
+        glViewport(left, bottom, textureSize, textureSize);
         return 1;
     }
     if (!textures) return 1;

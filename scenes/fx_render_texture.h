@@ -4,9 +4,9 @@
 #include "core/scene.h"
 
 // Post-processing on what other layers drew. "helper" narrows the viewport
-// to a square at the bottom-left corner; "cut" copies that square and
-// stretches it over the window; "motionblur" blends the square with the
-// previous output, turned and scaled, before stretching it.
+// to a square at the bottom-left corner of the picture; "cut" copies that
+// square and stretches it over the picture; "motionblur" blends the square
+// with the previous output, turned and scaled, before stretching it.
 // Every instance registers "MBHelper1" (the captured square) and "MBHelper2"
 // (the feedback result); binding by name makes all instances share the
 // first pair, so scripts can also show those textures by name.

@@ -32,6 +32,7 @@ TEST(PlayerOptions, Accepted)
     EXPECT_EQ(p.options.dir, "");
     EXPECT_EQ(p.options.width, 0);
     EXPECT_EQ(p.options.fullscreen, -1);
+    EXPECT_FALSE(p.options.stretch);
     EXPECT_FALSE(p.options.hasStart);
     EXPECT_FALSE(p.options.firstFrameTime);
     EXPECT_TRUE(Parse({"--first-frame-time"}).options.firstFrameTime);
@@ -60,6 +61,15 @@ TEST(PlayerOptions, Accepted)
     EXPECT_EQ(p.options.captureOptions.fps, 30);
     EXPECT_EQ(p.options.start, 1000);
     EXPECT_EQ(p.options.captureOptions.to, 5000);
+    EXPECT_FALSE(p.options.stretch);
+
+    p = Parse({"--render", "out.mp4", "--size", "1920x1080", "--stretch"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.stretch);
+    p = Parse({"--stretch", "--fullscreen"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.stretch);
+    EXPECT_EQ(p.options.fullscreen, 1);
 
     EXPECT_TRUE(Parse({"--version"}).options.version);
     EXPECT_TRUE(Parse({"-h"}).options.help);
@@ -89,6 +99,8 @@ TEST(PlayerOptions, Refused)
         {{"--render", "a.mp4", "--frames", "10"}, "--frames goes with --capture"},
         {{"--check", "--dev"}, "cannot be combined"},
         {{"--render", "a.mp4", "--capture", "x"}, "cannot be combined"},
+        {{"--capture", "x", "--fullscreen"}, "--fullscreen needs a screen"},
+        {{"--fullscreen", "--render", "a.mp4"}, "--fullscreen needs a screen"},
     };
     for (const Case& c : cases) {
         Parsed p = Parse(c.args);

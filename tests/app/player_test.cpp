@@ -242,8 +242,9 @@ TEST(PlayerTest, VersionAndHelpGoToStandardOutput)
     EXPECT_EQ(version.rfind("quorvex ", 0), 0u) << version;
     EXPECT_EQ(version.back(), '\n');
     std::string help = Output(player + " --help 2>/dev/null");
-    for (const char* option : {"--pack FILE", "--password-file FILE", "QUORVEX_PACK_PASSWORD", "--size WxH",
-                               "--fullscreen", "--windowed", "--start MS", "--dev", "--render OUT.mp4", "[DIR]"})
+    for (const char* option :
+         {"--pack FILE", "--password-file FILE", "QUORVEX_PACK_PASSWORD", "--size WxH", "--fullscreen", "--windowed",
+          "--stretch", "--start MS", "--dev", "--render OUT.mp4", "[DIR]"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

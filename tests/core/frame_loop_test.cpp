@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
-#include "engine/engine.h"
 #include "core/scene_registry.h"
+#include "engine/engine.h"
+#include "platform/gl.h"
 #include "platform/keys.h"
+#include "scenes/clear.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -229,6 +231,78 @@ TEST(DebounceKeyTest, Table)
         EXPECT_EQ(DebounceKey(c.key, c.now), c.expected) << c.key << " at " << c.now;
     ResetKeyDebounce();
     EXPECT_TRUE(DebounceKey(123, -300));  // a different key than "none"
+}
+
+}  // namespace
+
+namespace {
+
+// Scenes draw into the picture: the window's middle at the script's shape,
+// or the whole window with the stretch. Whatever a scene clears, the bars
+// stay black.
+TEST_F(FrameLoopTest, ScenesDrawInThePictureBetweenBlackBars)
+{
+    struct Case {
+        int32_t width, height;  // the window; 0: the script's 64 x 48
+        bool stretch;
+        PictureRect picture;
+    } cases[] = {
+        {0, 0, false, {0, 0, 64, 48}},
+        {128, 48, false, {32, 0, 64, 48}},
+        {64, 96, false, {0, 24, 64, 48}},
+        {128, 48, true, {0, 0, 128, 48}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.stretch ? " stretched" : ""));
+        TearDown();
+        SetUp();
+        Register("Clear", CreateClear);
+        engine->OverrideWindow(c.width, c.height, 0);
+        engine->StretchPicture(c.stretch);
+        SetUpEngine(64, 48);
+        ASSERT_TRUE(Declare("Clear", "red"));
+        Scene* red = g_sceneTable.scenes[g_sceneTable.count - 1].get();
+        red->visible = true;
+        red->layer = 0;
+        DeclareProbe("p", 1);
+        engine->Prepare(0);
+        red->SetupFloat("colorR", 1);
+        const PictureRect& p = c.picture;
+        // Before the first frame too.
+        EXPECT_EQ(red->width, p.width);
+        EXPECT_EQ(red->left, p.left);
+
+        Ticks() = 5;
+        int32_t now = 0;
+        ASSERT_TRUE(engine->DrawFrame(&now));
+        ASSERT_EQ(ProbeRenders().size(), 1u);
+        const ProbeCall& call = ProbeRenders()[0];
+        EXPECT_EQ(call.left, p.left);
+        EXPECT_EQ(call.bottom, p.bottom);
+        EXPECT_EQ(call.width, p.width);
+        EXPECT_EQ(call.height, p.height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], p.left);
+        EXPECT_EQ(viewport[1], p.bottom);
+        EXPECT_EQ(viewport[2], p.width);
+        EXPECT_EQ(viewport[3], p.height);
+
+        const int w = engine->Window()->Width(), h = engine->Window()->Height();
+        std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in = x >= p.left && x < p.left + p.width && y >= p.bottom && y < p.bottom + p.height;
+                const unsigned char* px = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                wrong += px[0] != (in ? 255 : 0) || px[1] != 0 || px[2] != 0;
+            }
+        EXPECT_EQ(wrong, 0);
+        engine->ShowFrame();
+    }
 }
 
 }  // namespace

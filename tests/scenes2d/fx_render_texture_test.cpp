@@ -271,6 +271,109 @@ TEST_F(FxRenderTextureTest, InstancesShareTheNamedTextures)
     EXPECT_TRUE(Near(At(300, 300), kGreen)) << At(300, 300);
 }
 
+// A window wider than the script's shape: the picture is its middle 800 x
+// 600, between bars the post-processing must neither read nor cover.
+class LetterboxedFxTest : public FxRenderTextureTest {
+protected:
+    static constexpr int kLeft = 100;
+    void StartLetterboxed()
+    {
+        Start(1000, 600, false);
+        AddTexture("quadrants", 4, 4, [](int x, int y, uint8_t p[4]) {
+            static const uint8_t kColours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+            const uint8_t* c = kColours[(y >= 2) * 2 + (x >= 2)];
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        });
+        Upload();
+        InPicture(fx);
+        Prepare(helper, "helper");
+        InPicture(helper);
+        helper.captureMode = FxRenderTexture::kHelper;
+        helper.textureSize = 512;
+    }
+    // The picture as the frame loop hands it over, and the viewport on it.
+    void InPicture(Scene& scene)
+    {
+        scene.left = kLeft;
+        scene.bottom = 0;
+        scene.width = 800;
+        scene.height = 600;
+        glViewport(kLeft, 0, 800, 600);
+    }
+    void PaintBars()
+    {
+        Paint(0, 0, kLeft, H(), kMagenta);
+        Paint(kLeft + 800, 0, W(), H(), kMagenta);
+    }
+    void ExpectBarsUntouched() const
+    {
+        EXPECT_DOUBLE_EQ(Coverage(0, 0, kLeft, H(), kMagenta, 0), 1.0);
+        EXPECT_DOUBLE_EQ(Coverage(kLeft + 800, 0, W(), H(), kMagenta, 0), 1.0);
+    }
+    void ExpectViewportOnThePicture() const
+    {
+        GLint v[4];
+        Viewport(v);
+        EXPECT_EQ(v[0], kLeft);
+        EXPECT_EQ(v[1], 0);
+        EXPECT_EQ(v[2], 800);
+        EXPECT_EQ(v[3], 600);
+    }
+    const Rgb kMagenta{255, 0, 255};
+};
+
+TEST_F(LetterboxedFxTest, HelperAndCutWorkOnThePictureAlone)
+{
+    StartLetterboxed();
+    Quad quad;
+    Prepare(quad, "quad");
+    InPicture(quad);
+    quad.Init(0, nullptr);
+    quad.SetupString("texture", "quadrants");
+    ClearTo(128, 128, 128);
+    PaintBars();
+    helper.Render(0);
+    GLint v[4];
+    Viewport(v);
+    EXPECT_EQ(v[0], kLeft);  // the square at the picture's corner
+    EXPECT_EQ(v[2], 512);
+    quad.Render(0);
+    fx.Render(0);
+    Grab();
+    SavePng("fx_helper_cut_letterboxed");
+    ExpectViewportOnThePicture();
+    // The square stretched over the picture, as over an 800 x 600 window.
+    EXPECT_DOUBLE_EQ(Coverage(kLeft + 10, 310, kLeft + 390, 590, kRed, 3), 1.0);
+    EXPECT_DOUBLE_EQ(Coverage(kLeft + 410, 310, kLeft + 790, 590, kGreen, 3), 1.0);
+    EXPECT_DOUBLE_EQ(Coverage(kLeft + 10, 10, kLeft + 390, 290, kBlue, 3), 1.0);
+    EXPECT_DOUBLE_EQ(Coverage(kLeft + 410, 10, kLeft + 790, 290, kWhite, 3), 1.0);
+    ExpectBarsUntouched();
+}
+
+TEST_F(LetterboxedFxTest, MotionBlurWorksOnThePictureAlone)
+{
+    StartLetterboxed();
+    fx.SetupString("type", "motionblur");
+    fx.CommandFloat("motionbluralpha", 0.5f);
+    struct Frame {
+        Rgb drawn, want;
+    };
+    const Frame frames[] = {{kRed, kRed}, {kBlue, {128, 0, 127}}};
+    for (const Frame& f : frames) {
+        PaintBars();
+        helper.Render(0);
+        Paint(kLeft, 0, kLeft + 800, H(), f.drawn);
+        fx.Render(0);
+        Grab();
+        EXPECT_DOUBLE_EQ(Coverage(kLeft + 1, 1, kLeft + 799, H() - 1, f.want), 1.0) << At(kLeft + 400, 300);
+        ExpectBarsUntouched();
+        ExpectViewportOnThePicture();
+    }
+    // The draw of the frame over itself is still seen to change nothing.
+    EXPECT_EQ(fx.currentFrameDrawsLeftOut, 2u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // Without the self-draw nothing of the blur reads the captured square, so it
 // is copied only while something may show it: a name in the script or a model.
 TEST_F(FxRenderTextureTest, MotionBlurFillsTheCaptureOnlyWhileSomethingNamesIt)

@@ -23,9 +23,11 @@ protected:
     // scene's, and a grey quad across the middle of the view at z = -50.
     void DrawWall()
     {
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        gluPerspective(45, static_cast<double>(W()) / H(), 2, 1000);
+        gluPerspective(45, static_cast<double>(viewport[2]) / viewport[3], 2, 1000);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         ClearTo(0, 0, 0);
@@ -92,6 +94,34 @@ TEST_F(FlareOcclusionTest, BothMethodsAnswerEveryProbeAlike)
         EXPECT_EQ(byMarker[i], probes[i].visible) << probes[i].what;
     }
     // The marker method paints every pixel it touched back.
+    Grab();
+    EXPECT_EQ(Count([](const Rgb& c) { return c.g > c.r; }), 0);
+}
+
+// The picture between bars at the window's sides: a flare that lands in a
+// bar is outside the picture, and neither method reads or paints there.
+TEST_F(FlareOcclusionTest, BothMethodsAnswerAlikeInALetterboxedPicture)
+{
+    const Probe probes[] = {
+        {"in front of the wall", Vec3(0, 0, -40), true},
+        {"behind the wall", Vec3(0, 0, -60), false},
+        {"beside the wall, in the picture", Vec3(-25, 0, -50), true},
+        {"left of the picture, in the bar", Vec3(-30, 0, -50), false},
+        {"right of the picture, in the bar", Vec3(30, 0, -50), false},
+    };
+    Open(kWidth + 80, kHeight);
+    glViewport(40, 0, kWidth, kHeight);
+    std::vector<Vec3> positions;
+    for (const Probe& p : probes)
+        positions.push_back(p.position);
+    DrawWall();
+    std::vector<bool> byDepth = Ask(FlareOcclusion::kDepthRead, positions);
+    DrawWall();
+    std::vector<bool> byMarker = Ask(FlareOcclusion::kMarkerReadBack, positions);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        EXPECT_EQ(byDepth[i], probes[i].visible) << probes[i].what;
+        EXPECT_EQ(byMarker[i], probes[i].visible) << probes[i].what;
+    }
     Grab();
     EXPECT_EQ(Count([](const Rgb& c) { return c.g > c.r; }), 0);
 }

@@ -25,7 +25,7 @@ int32_t ProbeScene::Init(int32_t first, FileSystem*)
 
 int32_t ProbeScene::Render(int32_t time)
 {
-    ProbeRenders().push_back({id, time, frameDelta, width, height});
+    ProbeRenders().push_back({id, time, frameDelta, width, height, left, bottom});
     if (hideOnRender) hideOnRender->visible = false;
     if (renderSleepMs > 0) {
         timespec ts = {0, renderSleepMs * 1000000L};

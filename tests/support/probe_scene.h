@@ -13,6 +13,8 @@ struct ProbeCall {
     int32_t frameDelta;
     int32_t width;
     int32_t height;
+    int32_t left;
+    int32_t bottom;
 };
 
 class ProbeScene : public Scene {

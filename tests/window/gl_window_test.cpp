@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -95,9 +96,11 @@ TEST_F(GLWindowTest, ZeroHeightBecomesOne)
     EXPECT_EQ(viewport[3], 1);
 }
 
-TEST_F(GLWindowTest, RefusedFullscreenModeAnsweredNoCloses)
+// The question is kept for a display that offers no full screen at all.
+TEST_F(GLWindowTest, NoFullscreenAtAllAnsweredNoCloses)
 {
     g_answer = kAnswerNo;
+    window.RefuseFullscreen(true);
     EXPECT_FALSE(window.Create("fs", 333, 222, 32, true));
     ASSERT_EQ(g_boxes.size(), 2u);
     EXPECT_EQ(g_boxes[0],
@@ -106,13 +109,77 @@ TEST_F(GLWindowTest, RefusedFullscreenModeAnsweredNoCloses)
     EXPECT_FALSE(window.Exists());
 }
 
-TEST_F(GLWindowTest, RefusedFullscreenModeAnsweredYesOpensAWindow)
+TEST_F(GLWindowTest, NoFullscreenAtAllAnsweredYesOpensAWindow)
 {
     g_answer = kAnswerYes;
+    window.RefuseFullscreen(true);
     ASSERT_TRUE(window.Create("fs", 333, 222, 32, true));
     EXPECT_EQ(g_boxes.size(), 1u);
     EXPECT_FALSE(window.IsFullscreen());
     EXPECT_FALSE(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(window.Width(), 333);
+    EXPECT_EQ(window.Height(), 222);
+}
+
+// A script size the display has no mode for (the screen of the tests is
+// 1280 x 1024) still gets the whole screen, without a question: the picture
+// keeps the script's shape in its middle and the bars beside it are black.
+TEST_F(GLWindowTest, FullscreenAtAnySizeTakesTheDesktopAndCentresThePicture)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    const int shapeW = 333, shapeH = 222;
+    ASSERT_NE(desktop.w * shapeH, desktop.h * shapeW) << "the screen must differ from the script's shape";
+    window.KeepPictureShape(shapeW, shapeH);
+    ASSERT_TRUE(window.Create("fs", shapeW, shapeH, 32, true));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(window.IsFullscreen());
+    EXPECT_EQ(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    ASSERT_TRUE(window.Show());
+    PumpFor(20);
+    ASSERT_EQ(window.Width(), desktop.w);
+    ASSERT_EQ(window.Height(), desktop.h);
+
+    const PictureRect p = window.Picture();
+    // As large as fits: one side fills the screen, the other keeps the shape.
+    EXPECT_TRUE(p.width == desktop.w || p.height == desktop.h);
+    EXPECT_NEAR(static_cast<double>(p.width) / p.height, static_cast<double>(shapeW) / shapeH, 0.005);
+    EXPECT_LE(std::abs(2 * p.left + p.width - desktop.w), 1);
+    EXPECT_LE(std::abs(2 * p.bottom + p.height - desktop.h), 1);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], p.left);
+    EXPECT_EQ(viewport[1], p.bottom);
+    EXPECT_EQ(viewport[2], p.width);
+    EXPECT_EQ(viewport[3], p.height);
+
+    // A scene clears everything to red; the frame ends with black bars.
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    window.ClearBars();
+    std::vector<unsigned char> rgb(static_cast<size_t>(desktop.w) * desktop.h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, desktop.w, desktop.h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    size_t redInside = 0, blackOutside = 0, inside = 0;
+    for (int y = 0; y < desktop.h; ++y)
+        for (int x = 0; x < desktop.w; ++x) {
+            const unsigned char* c = &rgb[(static_cast<size_t>(y) * desktop.w + x) * 3];
+            const bool in = x >= p.left && x < p.left + p.width && y >= p.bottom && y < p.bottom + p.height;
+            inside += in;
+            if (in) redInside += c[0] == 255 && c[1] == 0 && c[2] == 0;
+            else blackOutside += c[0] == 0 && c[1] == 0 && c[2] == 0;
+        }
+    EXPECT_EQ(redInside, inside);
+    EXPECT_EQ(blackOutside, rgb.size() / 3 - inside);
+    // The clear colour and the scissor test are as the scene left them.
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[0], 1.0f);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
 TEST_F(GLWindowTest, FullscreenAtTheDisplaysOwnModeIsFullscreen)
