@@ -18,8 +18,7 @@
 
 namespace {
 
-// The longest line, without its end.
-enum { kLineMax = 254 };
+enum { kLineMax = kScriptLineMax };
 
 // Names and texts of the language that are kept in fixed fields. A token holds
 // at most 255 characters, so a quoted text never exceeds 253.

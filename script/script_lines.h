@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The longest line the compiler reads, without its end; a longer one is
+// refused whole.
+enum { kScriptLineMax = 254 };
+
 // Cuts a script's bytes into numbered lines. A carriage return, a line feed,
 // the pair CR LF (one end, not two) and a zero byte each end a line, so files
 // saved on Windows, old Macs and Linux read alike and CR LF files keep their

@@ -20,7 +20,8 @@ void FuzzDecompressor(const uint8_t* data, size_t size);
 // Format sniffing and the TGA, JPEG and PNG readers.
 void FuzzImage(const uint8_t* data, size_t size);
 
-// The script tokenizer and compiler, on the input as "script.txt".
+// The script tokenizer and compiler, on the input as "script.txt", and the
+// pack tool's reading of the files it names.
 void FuzzScript(const uint8_t* data, size_t size);
 
 // The music player's sources from memory: a sampled stream (libsndfile) and

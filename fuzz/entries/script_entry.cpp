@@ -8,6 +8,7 @@
 #include "data/file_system.h"
 #include "fuzz/entries/fuzz_entries.h"
 #include "script/script.h"
+#include "script/script_files.h"
 #include "textures/texture_server.h"
 
 namespace {
@@ -54,4 +55,5 @@ void FuzzScript(const uint8_t* data, size_t size)
     }
     g_textureServer = nullptr;
     ResetSceneTable();
+    FindScriptFileUses(data, size);
 }

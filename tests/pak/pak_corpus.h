@@ -32,8 +32,8 @@ std::vector<PackInput> SmallFiles(int count, uint32_t seed);
 void ExpectReaderExtractsAll(const Bytes& archive, const std::vector<PackInput>& members, const char* password,
                              const std::string& what);
 
-// node-unrar-js, installed into the build tree on first use. Returns false
-// (with the reason) when it cannot run here.
+// node-unrar-js, as scripts/install-deps installs it into .tools/node-unrar
+// of the source tree. Returns false (with the reason) when it cannot run here.
 bool UnrarAvailable(std::string* why);
 struct UnrarJob {
     std::string archivePath;

@@ -4,10 +4,13 @@
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "bounds.h"
 #include "geometry/model_writer.h"
 
 namespace {
@@ -47,22 +50,46 @@ struct Converter {
     std::vector<bool> textured;  // per source material
 
     bool Materials();
-    std::string TextureName(const aiString& path, unsigned index);
+    std::string TextureName(const aiString& path, unsigned index, ModelTexture* texture);
     Vec3 Place(const aiVector3D& v) const;
     bool Mesh(const aiMesh* mesh, const aiMatrix4x4& transform, const aiNode* node);
     bool Node(const aiNode* node, const aiMatrix4x4& parent);
 };
 
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Where an outside picture lies: as the model names it from its own folder
+// (Windows exporters write '\'), or failing that beside the model.
+void FindPicture(const std::string& modelFolder, const std::string& raw, ModelTexture* texture)
+{
+    std::string path = raw;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    const std::string named = !path.empty() && path[0] == '/' ? path : modelFolder + path;
+    const std::string beside = modelFolder + BaseName(raw);
+    texture->found = IsFile(named) || IsFile(beside);
+    texture->file = IsFile(named) || !texture->found ? named : beside;
+}
+
 // The texture file a material names, as the script's loadtexture must give
 // it; an embedded picture is written out beside the model first.
-std::string Converter::TextureName(const aiString& path, unsigned index)
+std::string Converter::TextureName(const aiString& path, unsigned index, ModelTexture* texture)
 {
     const char* raw = path.C_Str();
+    texture->source = raw;
     const aiTexture* embedded = scene->GetEmbeddedTexture(raw);
-    if (!embedded) return BaseName(raw);
+    if (!embedded) {
+        FindPicture(FolderOf(options.input), raw, texture);
+        return BaseName(raw);
+    }
     if (embedded->mHeight != 0) {
         summary->notes.push_back("material " + std::to_string(index) +
                                  ": its embedded picture is raw texels, not a file; export it as PNG");
+        texture->file = "(raw texels inside the model)";
         return BaseName(raw);
     }
     std::string hint = embedded->achFormatHint;
@@ -70,6 +97,7 @@ std::string Converter::TextureName(const aiString& path, unsigned index)
     if (hint == "jpeg") hint = "jpg";
     std::string name = StemOf(options.output) + "-" + std::to_string(index) + "." + hint;
     std::string file = FolderOf(options.output) + name;
+    texture->file = file;
     FILE* f = fopen(file.c_str(), "wb");
     if (!f || fwrite(embedded->pcData, 1, embedded->mWidth, f) != embedded->mWidth) {
         if (f) fclose(f);
@@ -77,6 +105,7 @@ std::string Converter::TextureName(const aiString& path, unsigned index)
         return name;
     }
     fclose(f);
+    texture->found = true;
     summary->writtenFiles.push_back(file);
     return name;
 }
@@ -98,7 +127,8 @@ bool Converter::Materials()
         aiString own;
         source->Get(AI_MATKEY_NAME, own);
 
-        std::string name = hasTexture ? TextureName(path, i) : std::string(own.C_Str());
+        ModelTexture texture;
+        std::string name = hasTexture ? TextureName(path, i, &texture) : std::string(own.C_Str());
         if (name.size() > kModelNameSize - 1) {
             *error = "material name \"" + name + "\" is longer than 254 characters";
             return false;
@@ -109,9 +139,10 @@ bool Converter::Materials()
         textured.push_back(hasTexture);
         if (hasTexture) {
             bool known = false;
-            for (const std::string& t : summary->textures)
-                known = known || t == name;
-            if (!known) summary->textures.push_back(name);
+            for (const ModelTexture& t : summary->textures)
+                known = known || t.name == name;
+            texture.name = name;
+            if (!known) summary->textures.push_back(texture);
         }
     }
     return true;
@@ -179,6 +210,27 @@ bool Converter::Node(const aiNode* node, const aiMatrix4x4& parent)
     return true;
 }
 
+// --fit, --center and --translate, in one move of every vertex.
+bool Place(const ConvertOptions& options, Model* model, std::string* error)
+{
+    const ModelBounds bounds = DrawnBounds(*model);
+    float scale = 1.0f;
+    if (options.fit > 0.0f) {
+        if (bounds.empty || !(bounds.Largest() > 0.0f)) {
+            *error = "--fit needs a model with a size: every corner lies on one point";
+            return false;
+        }
+        scale = options.fit / bounds.Largest();
+    }
+    Vec3 offset = options.translate;
+    if (options.center) {
+        const Vec3 c = bounds.Centre();
+        offset = Vec3(offset.x - c.x * scale, offset.y - c.y * scale, offset.z - c.z * scale);
+    }
+    MoveModel(*model, scale, offset);
+    return true;
+}
+
 }  // namespace
 
 bool ConvertModel(const ConvertOptions& options, Model* model, ConvertSummary* summary, std::string* error)
@@ -204,5 +256,5 @@ bool ConvertModel(const ConvertOptions& options, Model* model, ConvertSummary* s
         *error = "the file holds no triangles";
         return false;
     }
-    return true;
+    return Place(options, model, error);
 }

@@ -1,5 +1,27 @@
 #include "info.h"
 
+#include <cmath>
+
+#include "bounds.h"
+
+namespace {
+
+// A JSON number; JSON has no word for what is not finite.
+std::string JsonNumber(float v)
+{
+    if (!std::isfinite(v)) return "null";
+    char text[32];
+    snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
+}
+
+std::string JsonPoint(const Vec3& p)
+{
+    return "[" + JsonNumber(p.x) + "," + JsonNumber(p.y) + "," + JsonNumber(p.z) + "]";
+}
+
+}  // namespace
+
 void PrintModelText(FILE* out, const Model& model, const ModelLoadReport& report)
 {
     fprintf(out, "objectCount %d, %zu objects stored\n", static_cast<int>(model.objectCount), model.objects.size());
@@ -15,6 +37,18 @@ void PrintModelText(FILE* out, const Model& model, const ModelLoadReport& report
     for (size_t i = 0; i < model.materials.size(); ++i) {
         const Material& m = model.materials[i];
         fprintf(out, "material %zu \"%s\": colour %u %u %u\n", i, m.name, m.colour[0], m.colour[1], m.colour[2]);
+    }
+    const ModelBounds b = DrawnBounds(model);
+    if (b.empty) {
+        fprintf(out, "box: none (nothing is drawn)\n");
+    } else {
+        const Vec3 size = b.Size();
+        const Vec3 c = b.Centre();
+        fprintf(out, "box (%g, %g, %g) to (%g, %g, %g), size %g x %g x %g, centre (%g, %g, %g)\n",
+                static_cast<double>(b.min.x), static_cast<double>(b.min.y), static_cast<double>(b.min.z),
+                static_cast<double>(b.max.x), static_cast<double>(b.max.y), static_cast<double>(b.max.z),
+                static_cast<double>(size.x), static_cast<double>(size.y), static_cast<double>(size.z),
+                static_cast<double>(c.x), static_cast<double>(c.y), static_cast<double>(c.z));
     }
     for (const std::string& w : report.warnings)
         fprintf(out, "warning: %s\n", w.c_str());
@@ -64,7 +98,14 @@ void PrintModelJson(FILE* out, const Model& model, const ModelLoadReport& report
         fprintf(out, "%s{\"name\":%s,\"colour\":[%u,%u,%u]}", i ? "," : "", JsonString(m.name).c_str(), m.colour[0],
                 m.colour[1], m.colour[2]);
     }
-    fprintf(out, "],\"warnings\":[");
+    const ModelBounds b = DrawnBounds(model);
+    if (b.empty) {
+        fprintf(out, "],\"box\":null");
+    } else {
+        fprintf(out, "],\"box\":{\"min\":%s,\"max\":%s,\"size\":%s,\"centre\":%s}", JsonPoint(b.min).c_str(),
+                JsonPoint(b.max).c_str(), JsonPoint(b.Size()).c_str(), JsonPoint(b.Centre()).c_str());
+    }
+    fprintf(out, ",\"warnings\":[");
     for (size_t i = 0; i < report.warnings.size(); ++i)
         fprintf(out, "%s%s", i ? "," : "", JsonString(report.warnings[i].c_str()).c_str());
     fprintf(out, "]}\n");

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "bounds.h"
 #include "convert.h"
+#include "framing.h"
 #include "geometry/model.h"
 #include "geometry/model_writer.h"
 #include "info.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -19,15 +22,22 @@ enum { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 void Usage(FILE* out)
 {
     fprintf(out,
-            "usage: quorvex-model convert IN OUT.bin [--scale S] [--flip-yz]\n"
+            "usage: quorvex-model convert IN OUT.bin [--flip-yz] [--scale S | --fit SIZE] [--center]\n"
+            "                     [--translate X,Y,Z]\n"
             "       quorvex-model info FILE.bin [--json]\n"
             "\n"
             "convert  reads IN (Wavefront OBJ with its MTL, glTF 2.0 .gltf/.glb, and every\n"
             "         other format the importer knows) and writes the player's model file.\n"
-            "         --scale S   multiplies every position by S\n"
             "         --flip-yz   turns a Z-up model Y-up: (x, y, z) becomes (x, z, -y)\n"
-            "info     prints what the player reads from FILE.bin; exit status 0 when every\n"
-            "         chunk was read, 1 when some were skipped, 2 when it cannot be read.\n"
+            "         --scale S   multiplies every position by S\n"
+            "         --fit SIZE  scales the model so that its largest side is SIZE\n"
+            "         --center    moves the centre of the model's box to the origin\n"
+            "         --translate X,Y,Z  then moves the model by (X, Y, Z)\n"
+            "         It warns when the model is far from what the scene that reads OUT.bin\n"
+            "         frames, and when a texture is missing, a placeholder or unreadable.\n"
+            "info     prints what the player reads from FILE.bin, with the box around what\n"
+            "         it draws; exit status 0 when every chunk was read, 1 when some were\n"
+            "         skipped, 2 when it cannot be read.\n"
             "         --json      one JSON object instead of text\n");
 }
 
@@ -88,16 +98,58 @@ bool ParseScale(const char* text, float* scale)
     return true;
 }
 
+// "X,Y,Z": three finite numbers.
+bool ParseOffset(const char* text, Vec3* offset)
+{
+    float v[3];
+    const char* p = text;
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        errno = 0;
+        double d = strtod(p, &end);
+        if (errno || end == p || !(d > -1e30 && d < 1e30)) return false;
+        v[i] = static_cast<float>(d);
+        if (i < 2 && *end != ',') return false;
+        p = end + (i < 2 ? 1 : 0);
+    }
+    if (*p) return false;
+    *offset = Vec3(v[0], v[1], v[2]);
+    return true;
+}
+
+std::string Point(const Vec3& p)
+{
+    char text[96];
+    snprintf(text, sizeof text, "(%g, %g, %g)", static_cast<double>(p.x), static_cast<double>(p.y),
+             static_cast<double>(p.z));
+    return text;
+}
+
 int Convert(int argc, char** argv)
 {
     ConvertOptions options;
     std::vector<std::string> files;
+    bool scaled = false;
     for (int i = 0; i < argc; ++i) {
         if (!strcmp(argv[i], "--flip-yz")) {
             options.flipYZ = true;
-        } else if (!strcmp(argv[i], "--scale")) {
-            if (i + 1 >= argc || !ParseScale(argv[i + 1], &options.scale)) {
-                fprintf(stderr, "quorvex-model: --scale needs a positive number\n");
+        } else if (!strcmp(argv[i], "--center") || !strcmp(argv[i], "--centre")) {
+            options.center = true;
+        } else if (!strcmp(argv[i], "--scale") || !strcmp(argv[i], "--fit")) {
+            float* value = argv[i][2] == 's' ? &options.scale : &options.fit;
+            if (i + 1 >= argc || !ParseScale(argv[i + 1], value)) {
+                fprintf(stderr, "quorvex-model: %s needs a positive number\n", argv[i]);
+                return kExitUsage;
+            }
+            if (scaled) {
+                fprintf(stderr, "quorvex-model: --scale and --fit both set the size; give one of them\n");
+                return kExitUsage;
+            }
+            scaled = true;
+            ++i;
+        } else if (!strcmp(argv[i], "--translate")) {
+            if (i + 1 >= argc || !ParseOffset(argv[i + 1], &options.translate)) {
+                fprintf(stderr, "quorvex-model: --translate needs X,Y,Z, three numbers with commas between\n");
                 return kExitUsage;
             }
             ++i;
@@ -139,12 +191,33 @@ int Convert(int argc, char** argv)
     }
     for (const std::string& file : summary.writtenFiles)
         fprintf(stderr, "  wrote the embedded picture %s\n", file.c_str());
+    const ModelBounds bounds = DrawnBounds(model);
+    if (!bounds.empty) {
+        const Vec3 size = bounds.Size();
+        fprintf(stderr, "  box %s to %s, size %g x %g x %g, centre %s\n", Point(bounds.min).c_str(),
+                Point(bounds.max).c_str(), static_cast<double>(size.x), static_cast<double>(size.y),
+                static_cast<double>(size.z), Point(bounds.Centre()).c_str());
+    }
     for (const std::string& note : summary.notes)
         fprintf(stderr, "  note: %s\n", note.c_str());
-    if (!summary.textures.empty()) {
-        fprintf(stderr, "textures the script must load, each under its file name:\n");
-        for (const std::string& t : summary.textures)
-            fprintf(stderr, "  loadtexture \"%s\" \"%s\" yes yes yes\n", t.c_str(), t.c_str());
+    if (const ModelFraming* framing = FramingForFile(options.output)) {
+        for (const std::string& w : FramingWarnings(*framing, bounds))
+            fprintf(stderr, "warning: %s\n", w.c_str());
+    } else {
+        fprintf(stderr, "  note: the player reads models only as %s: pack this one under one of those names\n",
+                ModelFileNames().c_str());
+    }
+    std::vector<std::string> loads;
+    for (const ModelTexture& t : summary.textures) {
+        const TextureAdvice advice = CheckTexture(t);
+        for (const std::string& w : advice.warnings)
+            fprintf(stderr, "warning: %s\n", w.c_str());
+        loads.push_back("  loadtexture \"" + advice.loadFile + "\" \"" + t.name + "\" yes yes yes");
+    }
+    if (!loads.empty()) {
+        fprintf(stderr, "textures the script must load, each under the name its faces bind:\n");
+        for (const std::string& line : loads)
+            fprintf(stderr, "%s\n", line.c_str());
     }
     return kExitOk;
 }
@@ -153,6 +226,8 @@ int Convert(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A picture reader's complaint goes to the terminal, never into a box.
+    SetMessageBoxMode(kMessageBoxNonInteractive);
     if (argc >= 2 && !strcmp(argv[1], "convert")) return Convert(argc - 2, argv + 2);
     if (argc >= 2 && !strcmp(argv[1], "info")) return Info(argc - 2, argv + 2);
     if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {

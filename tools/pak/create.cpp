@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "data/rarpack/pack_reader.h"
 #include "pack_writer/rar_writer.h"
 #include "tools/pak/commands.h"
+#include "tools/pak/from_script.h"
 #include "tools/pak/pak_common.h"
 
 namespace {
@@ -21,16 +23,20 @@ namespace {
 constexpr uint64_t kProgressFrom = 4u << 20;  // inputs this large show progress
 
 const char kUsageShort[] =
-    "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...";
+    "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v]\n"
+    "                   [--from-script SCRIPT [--allow-missing]] FILE...";
 const char kUsage[] =
     "usage: quorvex-pak create PACK [-m0..-m5] [--audio auto|on|off] [--solid]\n"
-    "                          [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...\n";
+    "                          [-p PASSWORD | -P FILE] [-C DIR] [-v]\n"
+    "                          [--from-script SCRIPT [--allow-missing]] FILE...\n";
 
 struct CreateArgs {
     int level = 3;
     AudioChoice audio = AudioChoice::kAuto;
     bool solid = false;
     const char* baseDir = nullptr;
+    const char* script = nullptr;  // --from-script
+    bool allowMissing = false;
 };
 
 // Takes out the options the shared parser does not know; the rest is left in
@@ -43,7 +49,9 @@ bool TakeCreateOptions(int argc, char** argv, CreateArgs* args, std::vector<char
             args->level = a[2] - '0';
         } else if (strcmp(a, "--solid") == 0) {
             args->solid = true;
-        } else if (strcmp(a, "--audio") == 0 || strcmp(a, "-C") == 0) {
+        } else if (strcmp(a, "--allow-missing") == 0) {
+            args->allowMissing = true;
+        } else if (strcmp(a, "--audio") == 0 || strcmp(a, "-C") == 0 || strcmp(a, "--from-script") == 0) {
             if (i + 1 >= argc) {
                 PrintError("option %s needs a value", a);
                 return false;
@@ -51,6 +59,8 @@ bool TakeCreateOptions(int argc, char** argv, CreateArgs* args, std::vector<char
             const char* v = argv[++i];
             if (a[1] == 'C') {
                 args->baseDir = v;
+            } else if (a[2] == 'f') {
+                args->script = v;
             } else if (strcmp(v, "auto") == 0) {
                 args->audio = AudioChoice::kAuto;
             } else if (strcmp(v, "on") == 0) {
@@ -70,6 +80,10 @@ bool TakeCreateOptions(int argc, char** argv, CreateArgs* args, std::vector<char
         } else {
             rest->push_back(argv[i]);
         }
+    }
+    if (args->allowMissing && !args->script) {
+        PrintError("--allow-missing goes with --from-script");
+        return false;
     }
     return true;
 }
@@ -185,6 +199,45 @@ struct Collector {
     }
 };
 
+// The files the script names. Missing ones are listed at their lines; they
+// stop the packing unless `allowMissing`.
+bool AddDemoFiles(const std::string& scriptPath, bool allowMissing, Collector* collector)
+{
+    std::vector<DemoFile> found;
+    std::vector<MissingDemoFile> missing;
+    if (!FindDemoFiles(scriptPath, &found, &missing)) {
+        PrintError("cannot read the script %s", scriptPath.c_str());
+        return false;
+    }
+    bool ok = true;
+    for (const DemoFile& file : found) {
+        // The player asks for the name as the script writes it; a member
+        // must answer to exactly that.
+        std::string member;
+        if (!MemberName(file.name, &member) || !SameMemberName(member.c_str(), file.name.c_str())) {
+            fprintf(stderr,
+                    "%s: a pack cannot hold \"%s\" under that name; name the file by its path inside the demo's "
+                    "folder (\"sky.png\", \"pics/sky.png\")\n",
+                    file.where.c_str(), file.name.c_str());
+            ok = false;
+            continue;
+        }
+        collector->Add(file.path, file.name, true);
+    }
+    for (const MissingDemoFile& m : missing)
+        fprintf(stderr, "%s\n", m.text.c_str());
+    if (!missing.empty()) {
+        if (allowMissing) {
+            PrintError("packing without the %zu missing file(s)", missing.size());
+        } else {
+            PrintError("%zu file(s) the script needs are missing; no pack written (--allow-missing packs without them)",
+                       missing.size());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 bool WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::string tmp = path + ".XXXXXX";
@@ -233,7 +286,7 @@ int CommandCreate(int argc, char** argv)
         if (a[0] != '-' || a[1] == 0) ++plain;
         else if ((a[1] == 'p' || a[1] == 'P') && a[2] == 0) ++i;
     }
-    if (plain < 2) {
+    if (plain < (args.script ? 1u : 2u)) {
         fputs(kUsage, stderr);
         return 2;
     }
@@ -251,6 +304,10 @@ int CommandCreate(int argc, char** argv)
         collector.skipDev = packStat.st_dev;
         collector.skipIno = packStat.st_ino;
         collector.haveSkip = true;
+    }
+    if (args.script) {
+        const std::string script = args.baseDir ? std::string(args.baseDir) + "/" + args.script : args.script;
+        if (!AddDemoFiles(script, args.allowMissing, &collector)) return 1;
     }
     for (size_t i = 1; i < options.positional.size(); ++i) {
         std::string given = options.positional[i];

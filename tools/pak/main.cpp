@@ -23,11 +23,19 @@ const PakCommand kCommands[] = {
      "Extracts every member of PACK in memory and reports OK or FAILED for each;\n"
      "exit status 1 when any failed.",
      CommandTest},
-    {"create", "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v] FILE...",
+    {"create",
+     "create PACK [-m0..-m5] [--audio auto|on|off] [--solid] [-p PASSWORD | -P FILE] [-C DIR] [-v]\n"
+     "                   [--from-script SCRIPT [--allow-missing]] FILE...",
      "Packs the FILEs (folders with everything in them) into PACK. -m0 stores, -m5\n"
      "packs hardest (default -m3); --audio chooses the audio coder for WAV data;\n"
      "--solid packs the members as one stream; -p/-P encrypt with a password;\n"
-     "-C DIR names the members relative to DIR. See docs/pak-create.md.",
+     "-C DIR names the members relative to DIR.\n"
+     "--from-script SCRIPT packs the script as script.txt and every file it makes the\n"
+     "player read, from the script's folder: its music and textures, the files its\n"
+     "scene types read (models, the landscape's modulator) and the overlay's files\n"
+     "the folder has; FILEs are then optional. Missing files are listed at their\n"
+     "lines and no pack is written (exit status 1), unless --allow-missing.\n"
+     "See docs/pak-create.md.",
      CommandCreate},
 };
 
