@@ -17,7 +17,7 @@
 #include "engine/engine.h"
 #include "geometry/model_writer.h"
 #include "platform/gl.h"
-#include "scenes/register_scene_types.h"
+#include "app/register_scene_types.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/model_shapes.h"
 #include "tests/support/player_run.h"
