@@ -16,6 +16,7 @@
 #include "diagnostics/profile_writer.h"
 #include "engine/dev_mode.h"
 #include "engine/engine.h"
+#include "platform/library_messages.h"
 #include "platform/message_box.h"
 #include "scenes/register_scene_types.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
         printf("quorvex %s\n", QUORVEX_VERSION);
         return 0;
     }
+    SetLibraryMessages(options.verbose);
     DemoSource source;
     if (!source.Resolve(options, &error)) {
         fprintf(stderr, "quorvex: %s\n", error.c_str());

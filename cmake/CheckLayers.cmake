@@ -35,7 +35,7 @@ set(_shared_header "platform/message_box.h")
 set(_above_platform textures geometry core script scenes diagnostics engine capture app)
 
 # Libraries whose headers one layer alone includes.
-set(_system_platform "^(SDL[^/]*\\.h|SDL2/.*|GL/.*|libopenmpt/.*|sndfile\\.hh?)$")
+set(_system_platform "^(SDL[^/]*\\.h|SDL2/.*|GL/.*|libopenmpt/.*|alsa/.*|sndfile\\.hh?)$")
 set(_system_textures "^(png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|jconfig\\.h|jmorecfg\\.h)$")
 set(_system_nowhere  "^assimp/")
 

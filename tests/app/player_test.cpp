@@ -72,6 +72,23 @@ TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
         << r.err;
 }
 
+TEST(PlayerTest, TheLibrariesSpeakOnlyWithVerbose)
+{
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", "windowsize 64 48\nduration 200\ndeclare \"Clear\" \"bg\"\nshow 0 bg 0\n");
+    // A sound configuration naming a card no machine has: ALSA complains.
+    WriteTextFile(dir + "/asound.conf", "pcm.!default {\n type hw\n card \"nosuchcard\"\n}\n");
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + dir + "/asound.conf"};
+    PlayerResult verbose = RunPlayer(dir, {"--verbose"}, env);
+    EXPECT_EQ(verbose.status, 0) << verbose.err;
+    if (verbose.err.find("ALSA lib") == std::string::npos) GTEST_SKIP() << "this SDL does not play through ALSA";
+    PlayerResult quiet = RunPlayer(dir, {}, env);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("ALSA lib"), std::string::npos) << quiet.err;
+    // The player's own word on it still comes.
+    EXPECT_NE(quiet.err.find("quorvex: no audio device could be opened"), std::string::npos) << quiet.err;
+}
+
 TEST(PlayerTest, HelpAndBadOptions)
 {
     std::string dir = MakeTempFolder();
@@ -228,8 +245,9 @@ TEST(PlayerTest, VersionAndHelpGoToStandardOutput)
     EXPECT_EQ(version.rfind("quorvex ", 0), 0u) << version;
     EXPECT_EQ(version.back(), '\n');
     std::string help = Output(player + " --help 2>/dev/null");
-    for (const char* option : {"--pack FILE", "--password-file FILE", "QUORVEX_PACK_PASSWORD", "--size WxH",
-                               "--fullscreen", "--windowed", "--start MS", "--dev", "--render OUT.mp4", "[DIR]"})
+    for (const char* option :
+         {"--pack FILE", "--password-file FILE", "QUORVEX_PACK_PASSWORD", "--size WxH", "--fullscreen", "--windowed",
+          "--start MS", "--dev", "--render OUT.mp4", "--verbose", "[DIR]"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

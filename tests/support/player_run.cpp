@@ -13,15 +13,18 @@
 
 extern char** environ;
 
-PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args)
+PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env)
 {
     // Standard error goes beside, never into, the folder the player runs in.
     char errTemplate[] = "/tmp/quorvex-stderr-XXXXXX";
     int fd = mkstemp(errTemplate);
     if (fd >= 0) close(fd);
     std::string errPath = errTemplate;
-    std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
-                          std::string(QUORVEX_BINARY_DIR) + "/quorvex'";
+    std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy";
+    for (const std::string& e : env)
+        command += " '" + e + "'";
+    command += " '" + std::string(QUORVEX_BINARY_DIR) + "/quorvex'";
     for (const std::string& a : args)
         command += " '" + a + "'";
     command += " 2>'" + errPath + "' </dev/null >/dev/null";

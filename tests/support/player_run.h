@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-// Runs build/quorvex in `folder` with `args` and no display; returns its exit
-// status and what it wrote on standard error.
+// Runs build/quorvex in `folder` with `args`, no display and the dummy sound
+// driver, plus the environment settings `env` ("NAME=value", which may
+// replace those); returns its exit status and what it wrote on standard
+// error.
 struct PlayerResult {
     int status;
     std::string err;
 };
-PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args);
+PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env = {});
 
 // A new empty folder under /tmp, and helpers to fill it.
 std::string MakeTempFolder();
