@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "scenes/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "fuzz/entries/fuzz_entries.h"
+#include "platform/message_box.h"
+#include "scenes/register_scene_types.h"
 #include "script/script.h"
 #include "textures/texture_server.h"
 
@@ -34,7 +35,7 @@ const std::string& Folder()
 
 void FuzzScript(const uint8_t* data, size_t size)
 {
-    SilenceMessageBoxes();
+    MessageBoxCapture quiet;  // boxes go nowhere while fuzzing
     if (g_sceneRegistry.count == 0) RegisterSceneTypes();
     const std::string& folder = Folder();
     if (folder.empty()) return;

@@ -72,7 +72,7 @@ TEST_F(DevModeTest, RebuildKeepsTheDemoTimeOrKeepsTheRunningDemo)
     // Mistakes: nothing changes, the old scene still draws on.
     const std::string broken = "windowsize 64 48\nduration 100000\ndeclare \"Nope\" \"a\"\nshow 0 a 1\n";
     EXPECT_FALSE(engine->Rebuild(Bytes(broken).data(), static_cast<uint32_t>(broken.size()), engine->Now(), false));
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(Boxes().size(), 2u);
     ASSERT_EQ(g_sceneTable.count, 1);
     EXPECT_STREQ(g_sceneTable.scenes[0]->name, "a");
     Ticks() = 1510;

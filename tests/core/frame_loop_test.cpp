@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "engine/engine.h"
 #include "core/scene_registry.h"
+#include "engine/engine.h"
 #include "platform/keys.h"
 #include "tests/support/engine_fixture.h"
 
@@ -107,8 +107,8 @@ TEST_F(FrameLoopTest, FailedInitStopsTheRestAndIsReported)
     EXPECT_EQ(a->inits, 1);
     EXPECT_EQ(b->inits, 1);
     EXPECT_EQ(c->inits, 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Error: Failed Initializing scene. Scene name: second");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "Error: Failed Initializing scene. Scene name: second");
     Ticks() = 1;
     engine->RunFrame();
     EXPECT_EQ(ProbeRenders().size(), 3u);  // the demo still runs
