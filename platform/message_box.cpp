@@ -5,8 +5,6 @@
 
 namespace {
 MessageBoxMode g_mode = kMessageBoxInteractive;
-MessageBoxRecorder g_recorder = nullptr;
-int g_count = 0;
 MessageBoxCapture* g_capture = nullptr;
 
 MessageAnswer ShowSdlBox(const char* caption, const char* text, MessageButtons buttons, MessageIcon icon)
@@ -39,12 +37,10 @@ MessageAnswer ShowSdlBox(const char* caption, const char* text, MessageButtons b
 
 MessageAnswer ShowMessageBox(const char* caption, const char* text, MessageButtons buttons, MessageIcon icon)
 {
-    g_count++;
     if (g_capture) {
         g_capture->boxes.push_back({caption ? caption : "", text ? text : "", buttons, icon});
         return buttons == kButtonsYesNo ? g_capture->answer : kAnswerOk;
     }
-    if (g_recorder) return g_recorder(caption, text, buttons, icon);
     if (g_mode == kMessageBoxNonInteractive) {
         fprintf(stderr, "%s: %s\n", caption, text);
         fflush(stderr);
@@ -55,8 +51,6 @@ MessageAnswer ShowMessageBox(const char* caption, const char* text, MessageButto
 
 void SetMessageBoxMode(MessageBoxMode mode) { g_mode = mode; }
 MessageBoxMode GetMessageBoxMode() { return g_mode; }
-void SetMessageBoxRecorder(MessageBoxRecorder recorder) { g_recorder = recorder; }
-int MessageBoxCount() { return g_count; }
 
 MessageBoxCapture::MessageBoxCapture(MessageAnswer a) : answer(a), previous(g_capture) { g_capture = this; }
 

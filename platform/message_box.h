@@ -18,14 +18,6 @@ enum MessageBoxMode { kMessageBoxInteractive, kMessageBoxNonInteractive };
 void SetMessageBoxMode(MessageBoxMode mode);
 MessageBoxMode GetMessageBoxMode();
 
-// A recorder takes every box in place of the mode above (tests).
-typedef MessageAnswer (*MessageBoxRecorder)(const char* caption, const char* text, MessageButtons buttons,
-                                            MessageIcon icon);
-void SetMessageBoxRecorder(MessageBoxRecorder recorder);
-
-// How many boxes were shown since start; --check uses it for its exit status.
-int MessageBoxCount();
-
 // While one lives, every box goes into it instead of where the mode says,
 // and a question gets `answer`: for tests of the code that shows boxes, and
 // for fuzzing it. The latest one made takes the boxes; each hands over to

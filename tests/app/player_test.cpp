@@ -268,8 +268,9 @@ TEST(PlayerTest, CheckNamesEveryMistakeAtItsLine)
          1},
         {"declare \"Quad\" \"q\"\r\nsetup q \"alpah\" 1\r\nwindowsize 800 abc\r\n",
          {"d", "--check"},
+         "d/script.txt: no \"duration\" line: the duration is 0 and the demo ends at once\n"
          "d/script.txt:2: Quad has no parameter \"alpah\", did you mean \"alpha\"?\n"
-         "d/script.txt:3: Error, line 3: Expected INTEGER parameter 1 (abc)\n",
+         "d/script.txt:3: Expected INTEGER parameter 1 (abc)\n",
          1},
         {"music \"song.ogg\" no\r\nduration 8,000\r\n",
          {"--check", "d"},

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "scenes/register_scene_types.h"
 #include "core/scene.h"
+#include "core/scene_parameters.h"
 #include "core/scene_registry.h"
-#include "scenes/scene_parameters.h"
+#include "scenes/register_scene_types.h"
 
 namespace {
 
