@@ -22,6 +22,12 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // The first line of a file, without its line end.
 bool ReadFirstLine(const std::string& path, std::string* line)
 {
@@ -94,6 +100,8 @@ std::string DemoSource::SourceName() const
 }
 
 std::string DemoSource::ScriptPath() const { return prefix + kScriptName; }
+
+bool DemoSource::HidesLooseScript() const { return usePack && IsFile(ScriptPath()); }
 
 bool DemoSource::ProbePack()
 {

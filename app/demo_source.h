@@ -33,6 +33,9 @@ public:
     std::string PackName() const;
     // Where files were looked for, as messages name it ("data.pak", "the folder demo").
     std::string SourceName() const;
+    // True when the demo is read from a pack while the folder also holds a
+    // loose script, which is then not read.
+    bool HidesLooseScript() const;
 
 private:
     const char* PackArgument() const;

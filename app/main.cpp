@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +7,7 @@
 
 #include "app/demo_source.h"
 #include "app/player_options.h"
-#include "app/script_lint.h"
+#include "app/register_scene_types.h"
 #include "capture/capture.h"
 #include "capture/video_pipe.h"
 #include "core/scene_registry.h"
@@ -18,55 +17,45 @@
 #include "engine/engine.h"
 #include "platform/display.h"
 #include "platform/interrupt.h"
+#include "platform/library_messages.h"
 #include "platform/message_box.h"
-#include "app/register_scene_types.h"
+#include "platform/music_player.h"
+#include "script/script_check.h"
+#include "script/script_lint.h"
 
 namespace {
 
 const char kScriptName[] = "script.txt";
 
-// Messages of the compiler, kept for --check to print beside the findings.
-std::vector<std::string> g_compilerMessages;
-
-MessageAnswer KeepMessage(const char*, const char* text, MessageButtons buttons, MessageIcon)
+bool MusicPlays(const unsigned char* data, uint32_t size, bool module)
 {
-    g_compilerMessages.push_back(text);
-    return buttons == kButtonsYesNo ? kAnswerNo : kAnswerOk;
+    MusicPlayer player;
+    player.SetOffline(true);
+    return player.Load(data, module ? kMusicModule : kMusicStream, size) != 0;
 }
 
-void PrintFinding(const std::string& file, const ScriptFinding& f)
+// The whole check of a script: the compiler's findings with those of the
+// lint, which looks for the files where the demo reads them. Prints each as
+// FILE:LINE: message, in line order, and returns how many there were.
+size_t CheckScript(const DemoSource& source, const unsigned char* data, uint32_t size, const ScriptFindings& compiled)
 {
-    if (f.line > 0) {
-        fprintf(stderr, "%s:%d: %s\n", file.c_str(), f.line, f.text.c_str());
-    } else {
-        fprintf(stderr, "%s: %s\n", file.c_str(), f.text.c_str());
-    }
-}
-
-// Compiles the script as a run would and prints every message of the
-// compiler and every finding of the lint, in line order. 1 when there was any.
-int CheckScript(Engine* engine, DemoSource* source, FileSystem* scriptFiles, FileSystem* dataFiles)
-{
-    SetMessageBoxRecorder(KeepMessage);
-    engine->CompileScript(scriptFiles, kScriptName, dataFiles);
-    SetMessageBoxRecorder(nullptr);
-    std::vector<ScriptFinding> all;
-    for (const std::string& m : g_compilerMessages) {
-        int line = 0;
-        if (sscanf(m.c_str(), "Error, line %d:", &line) != 1) line = 0;
-        all.push_back({line, m});
-    }
     FileSystem lintFiles;
-    source->Open(&lintFiles);
-    // The compile has dropped nothing from the script's reader.
-    const FileReader& script = scriptFiles->reader;
-    std::vector<ScriptFinding> found = LintScript(script.Data(), script.Size(), &lintFiles, source->SourceName());
-    all.insert(all.end(), found.begin(), found.end());
-    std::stable_sort(all.begin(), all.end(),
-                     [](const ScriptFinding& a, const ScriptFinding& b) { return a.line < b.line; });
+    source.Open(&lintFiles);
+    const ScriptFindings all =
+        CheckFindings(compiled, LintScript(data, size, &lintFiles, source.SourceName(), MusicPlays));
     for (const ScriptFinding& f : all)
-        PrintFinding(source->ScriptPath(), f);
-    return all.empty() ? 0 : 1;
+        fprintf(stderr, "%s\n", FindingLine(source.ScriptPath(), f).c_str());
+    return all.size();
+}
+
+// Live editing of loose files goes unseen while a pack is played instead.
+void TellWhenThePackHidesTheScript(const DemoSource& source)
+{
+    if (!source.HidesLooseScript()) return;
+    fprintf(stderr,
+            "dev: editing %s does nothing while %s is here: the demo is read from the pack (saving the pack "
+            "reloads; move it away to work on the loose files)\n",
+            kScriptName, source.PackName().c_str());
 }
 
 }  // namespace
@@ -87,6 +76,7 @@ int main(int argc, char** argv)
         printf("quorvex %s\n", QUORVEX_VERSION);
         return 0;
     }
+    SetLibraryMessages(options.verbose);
     DemoSource source;
     if (!source.Resolve(options, &error)) {
         fprintf(stderr, "quorvex: %s\n", error.c_str());
@@ -133,7 +123,8 @@ int main(int argc, char** argv)
     source.Open(&scriptFiles);
     source.Open(&dataFiles);
     source.Open(&musicFiles);
-    if (!scriptFiles.reader.Open(kScriptName)) {
+    const bool scriptFound = scriptFiles.reader.Open(kScriptName);
+    if (!scriptFound) {
         problems = true;
         if (source.UsesPack()) {
             fprintf(stderr, "%s: not found in %s; nothing to play\n", source.ScriptPath().c_str(),
@@ -144,13 +135,20 @@ int main(int argc, char** argv)
     }
 
     if (options.check) {
-        int found = CheckScript(&engine, &source, &scriptFiles, &dataFiles);
+        engine.ShowFindingsInBoxes(false);
+        const ScriptFindings compiled = engine.CompileScript(&scriptFiles, kScriptName, &dataFiles);
+        // The compile has dropped nothing from the script's reader.
+        const FileReader& script = scriptFiles.reader;
+        const size_t found = scriptFound ? CheckScript(source, script.Data(), script.Size(), compiled) : 0;
         if (Interrupted()) return InterruptExitStatus();
-        return problems ? 1 : found;
+        return problems || found > 0 ? 1 : 0;
     }
-    // A run tells what the compiler lets pass; the files are looked at by --check.
-    for (const ScriptFinding& f : LintScript(scriptFiles.reader.Data(), scriptFiles.reader.Size(), nullptr, ""))
-        PrintFinding(source.ScriptPath(), f);
+    // A run tells what the compiler lets pass; the files are looked at by
+    // --check, and --dev runs the whole check once the script is compiled.
+    if (scriptFound && !options.dev) {
+        for (const ScriptFinding& f : LintScript(scriptFiles.reader.Data(), scriptFiles.reader.Size(), nullptr, ""))
+            fprintf(stderr, "%s\n", FindingLine(source.ScriptPath(), f).c_str());
+    }
 
     ProfileWriter profile;
     if (!options.profile.empty()) {
@@ -169,8 +167,11 @@ int main(int argc, char** argv)
     engine.StretchPicture(options.stretch);
     std::unique_ptr<DevMode> dev;
     if (options.dev) {
-        // Messages of every reload go to standard error, never into boxes.
+        // Messages of every reload go to standard error, never into boxes;
+        // the compiler's are printed with the check's.
         SetMessageBoxMode(kMessageBoxNonInteractive);
+        engine.ShowFindingsInBoxes(false);
+        TellWhenThePackHidesTheScript(source);
         auto readScript = [&](std::vector<unsigned char>* text) {
             // A changed pack is read anew; the music player keeps its bytes
             // until the music is loaded again.
@@ -181,11 +182,18 @@ int main(int argc, char** argv)
             text->assign(scriptFiles.reader.Data(), scriptFiles.reader.Data() + scriptFiles.reader.Size());
             return true;
         };
-        dev = std::make_unique<DevMode>(&engine, readScript, source.UsesPack() ? source.PackName() : "");
+        auto check = [&](const std::vector<unsigned char>& text, const ScriptFindings& compiled) {
+            return CheckScript(source, text.data(), static_cast<uint32_t>(text.size()), compiled);
+        };
+        dev = std::make_unique<DevMode>(&engine, readScript, source.UsesPack() ? source.PackName() : "", check);
         dev->Listen(true);
     }
-    engine.Setup(&scriptFiles, kScriptName, &dataFiles, &musicFiles);
-    if (dev) dev->Listen(false);
+    const ScriptFindings compiled = engine.Setup(&scriptFiles, kScriptName, &dataFiles, &musicFiles);
+    if (dev) {
+        dev->Listen(false);
+        const FileReader& script = scriptFiles.reader;
+        if (scriptFound) CheckScript(source, script.Data(), script.Size(), compiled);
+    }
     if (!engine.HasWindow()) return 1;
     if (Interrupted()) {
         // Stopped while loading: nothing was written yet, and no frame drawn.

@@ -42,6 +42,8 @@ const char kPlayerUsage[] =
     "                     scene pass and each drawn scene's render time (us)\n"
     "  --first-frame-time print the wall-clock time (s since 1970) at which the first\n"
     "                     frame was drawn, for start-up timings\n"
+    "  --verbose          let the sound system and the libraries under the player\n"
+    "                     (ALSA, SDL, libopenmpt) print their own messages too\n"
     "  --help             show this text\n"
     "\n"
     "Keys: Escape ends the demo, F12 shows the profiling overlay, space switches its\n"
@@ -191,6 +193,8 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
             ++i;
         } else if (!strcmp(a, "--first-frame-time")) {
             o->firstFrameTime = true;
+        } else if (!strcmp(a, "--verbose")) {
+            o->verbose = true;
         } else if (a[0] == '-' && a[1] != 0) {
             *error = std::string("unknown option ") + a;
             return false;

@@ -30,6 +30,7 @@ struct PlayerOptions {
     bool overlayAll = false;
     std::string profile;          // --profile FILE.csv
     bool firstFrameTime = false;  // --first-frame-time
+    bool verbose = false;         // --verbose: the libraries' own messages too
 };
 
 // False (with a message in `error`) for options it does not understand.

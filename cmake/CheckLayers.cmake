@@ -30,12 +30,8 @@ set(_may_capture     base platform textures engine capture)
 set(_may_app         base data platform textures geometry core script scenes diagnostics engine capture app)
 set(_folders base data pack_writer platform textures geometry core script scenes diagnostics engine capture app)
 
-# Failures a user must see reach a message box from any layer above platform.
-set(_shared_header "platform/message_box.h")
-set(_above_platform textures geometry core script scenes diagnostics engine capture app)
-
 # Libraries whose headers one layer alone includes.
-set(_system_platform "^(SDL[^/]*\\.h|SDL2/.*|GL/.*|libopenmpt/.*|sndfile\\.hh?)$")
+set(_system_platform "^(SDL[^/]*\\.h|SDL2/.*|GL/.*|libopenmpt/.*|alsa/.*|sndfile\\.hh?)$")
 set(_system_textures "^(png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|jconfig\\.h|jmorecfg\\.h)$")
 set(_system_nowhere  "^assimp/")
 
@@ -95,9 +91,6 @@ foreach(_file IN LISTS _files)
       if(NOT _target)
         set(_why "\"${_header}\" is in no layer")
       elseif(NOT _target IN_LIST _may_${_layer})
-        if(_header STREQUAL _shared_header AND _layer IN_LIST _above_platform)
-          continue()
-        endif()
         string(REPLACE ";" ", " _allowed "${_may_${_layer}}")
         set(_why "layer ${_layer} may not include \"${_header}\" of layer ${_target} (it may use: ${_allowed})")
       endif()

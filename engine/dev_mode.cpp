@@ -7,6 +7,7 @@
 #include "data/file_system.h"
 #include "engine/engine.h"
 #include "platform/keys.h"
+#include "script/script_check.h"
 
 namespace {
 
@@ -16,11 +17,20 @@ const int kPollMs = 250;
 
 double Seconds(int32_t ms) { return ms / 1000.0; }
 
+size_t PrintCompilerFindings(const std::vector<unsigned char>&, const ScriptFindings& compiled)
+{
+    const ScriptFindings shown = CheckFindings(compiled, {});
+    for (const ScriptFinding& f : shown)
+        fprintf(stderr, "%s\n", FindingLine("script.txt", f).c_str());
+    return shown.size();
+}
+
 }  // namespace
 
-DevMode::DevMode(Engine* e, ReadScript read, const std::string& pack)
-    : engine(e), readScript(std::move(read)), packPath(pack)
+DevMode::DevMode(Engine* e, ReadScript read, const std::string& pack, CheckScript checkScript)
+    : engine(e), readScript(std::move(read)), packPath(pack), check(std::move(checkScript))
 {
+    if (!check) check = PrintCompilerFindings;
     lastPoll = lastTitle = std::chrono::steady_clock::now();
 }
 
@@ -54,13 +64,13 @@ const std::vector<std::string>& DevMode::WatchedFiles() const
     return watchedNames;
 }
 
-bool DevMode::Build(const std::vector<unsigned char>& text, int32_t time, bool reloadMusic)
+ScriptFindings DevMode::Build(const std::vector<unsigned char>& text, int32_t time, bool reloadMusic)
 {
     // Every file the build opens is watched from now on.
     SetFileOpenListener(Noted, this);
-    bool ok = engine->Rebuild(text.data(), static_cast<uint32_t>(text.size()), time, reloadMusic);
+    ScriptFindings found = engine->Rebuild(text.data(), static_cast<uint32_t>(text.size()), time, reloadMusic);
     SetFileOpenListener(nullptr, nullptr);
-    return ok;
+    return found;
 }
 
 void DevMode::Listen(bool on) { SetFileOpenListener(on ? Noted : nullptr, on ? this : nullptr); }
@@ -100,9 +110,14 @@ void DevMode::Reload()
         return;
     }
     const int32_t now = engine->Now();
-    if (Build(text, now, true)) {
+    const ScriptFindings compiled = Build(text, now, true);
+    // The whole check, whether the compiler took the script or not: what it
+    // lets pass is worth saying at every save too.
+    const size_t said = check(text, compiled);
+    if (compiled.empty()) {
         goodText.swap(text);
-        fprintf(stderr, "dev: reloaded at %.3f s\n", Seconds(engine->Now()));
+        fprintf(stderr, "dev: reloaded at %.3f s%s\n", Seconds(engine->Now()),
+                said ? "; the findings above do not stop it" : "");
     } else {
         fprintf(stderr, "dev: the script has mistakes (above); still playing the last good one\n");
     }
@@ -113,7 +128,9 @@ void DevMode::Seek(int32_t time)
     const int32_t duration = engine->CompiledScript().duration;
     if (time >= duration) time = duration - 1;
     if (time < 1) time = 1;  // 0 would mean the script's own start
-    if (!Build(goodText, time, false)) {
+    const ScriptFindings compiled = Build(goodText, time, false);
+    if (!compiled.empty()) {
+        check(goodText, compiled);
         fprintf(stderr, "dev: cannot seek, the files of the last good script have mistakes now\n");
     }
 }
@@ -155,7 +172,11 @@ void DevMode::Keys()
     if (Pressed(kKeyPageUp)) Seek(now - kLargeStep);
     if (Pressed(kKeyPageDown)) Seek(now + kLargeStep);
     if (Pressed(kKeyHome)) {
-        if (!Build(goodText, 0, false)) fprintf(stderr, "dev: cannot go to the start\n");
+        const ScriptFindings compiled = Build(goodText, 0, false);
+        if (!compiled.empty()) {
+            check(goodText, compiled);
+            fprintf(stderr, "dev: cannot go to the start\n");
+        }
     }
     if (Pressed(kKeyP)) TogglePause();
     if (Pressed(kKeyOpenBracket)) MarkLoopStart();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "script/script_finding.h"
+
 class Engine;
 
 // Live editing around the frame loop: the script and every file the demo
@@ -20,9 +22,14 @@ public:
     // that a changed pack is read too); false when there is none.
     using ReadScript = std::function<bool(std::vector<unsigned char>* text)>;
 
+    // Checks `text` as a script check does, given what compiling it found,
+    // and prints every finding as FILE:LINE: message; returns how many.
+    using CheckScript = std::function<size_t(const std::vector<unsigned char>& text, const ScriptFindings& compiled)>;
+
     // `packPath`: the pack file when the demo is read from one (its members
-    // are watched as the pack), else "".
-    DevMode(Engine* engine, ReadScript readScript, const std::string& packPath);
+    // are watched as the pack), else "". Without `check`, the compiler's
+    // findings alone are printed, for "script.txt".
+    DevMode(Engine* engine, ReadScript readScript, const std::string& packPath, CheckScript check = nullptr);
     ~DevMode();
     DevMode(const DevMode&) = delete;
     DevMode& operator=(const DevMode&) = delete;
@@ -55,13 +62,14 @@ private:
     static void Noted(const char* name, bool fromPack, void* self);
     static Stamp StampOf(const std::string& path);
     void Watch(const std::string& path);
-    bool Build(const std::vector<unsigned char>& text, int32_t time, bool reloadMusic);
+    ScriptFindings Build(const std::vector<unsigned char>& text, int32_t time, bool reloadMusic);
     void Keys();
     bool Pressed(int key);
 
     Engine* engine;
     ReadScript readScript;
     std::string packPath;
+    CheckScript check;
     std::vector<unsigned char> goodText;
     std::map<std::string, Stamp> watched;
     mutable std::vector<std::string> watchedNames;

@@ -39,12 +39,21 @@ Engine::~Engine()
     if (g_textureServer == textures.get()) g_textureServer = nullptr;
 }
 
-void Engine::CompileScript(FileSystem* scriptFiles, const char* scriptName, FileSystem* data)
+namespace {
+
+void ShowFindingBox(const ScriptFinding& finding)
+{
+    ShowMessageBox(kParseErrorCaption, ParseErrorText(finding).c_str(), kButtonsOk);
+}
+
+}  // namespace
+
+ScriptFindings Engine::CompileScript(FileSystem* scriptFiles, const char* scriptName, FileSystem* data)
 {
     dataFiles = data;
     // A script that cannot be opened compiles as an empty one.
     scriptFiles->reader.Open(scriptName);
-    script->Compile(&scriptFiles->reader, dataFiles);
+    return script->Compile(&scriptFiles->reader, dataFiles, findingBoxes ? ShowFindingBox : FindingListener());
 }
 
 void Engine::UseClock(const Timer::Counter& counter, int64_t frequency)
@@ -60,10 +69,10 @@ void Engine::OverrideWindow(int32_t width, int32_t height, int fullscreen)
     overrideFullscreen = fullscreen;
 }
 
-void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* data, FileSystem* musicSource)
+ScriptFindings Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* data, FileSystem* musicSource)
 {
     musicFiles = musicSource ? musicSource : data;
-    CompileScript(scriptFiles, scriptName, data);
+    ScriptFindings findings = CompileScript(scriptFiles, scriptName, data);
     KeepScriptShape();
     if (overrideWidth > 0 && overrideHeight > 0) {
         script->windowWidth = overrideWidth;
@@ -102,6 +111,7 @@ void Engine::Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* 
                 script->musicIsModule ? "yes: a module" : "no: a stream");
     }
     musicReady = true;
+    return findings;
 }
 
 // The picture keeps the shape the script asked for, whatever size the

@@ -9,6 +9,7 @@
 #include "platform/music_player.h"
 #include "platform/timer.h"
 #include "script/script.h"
+#include "script/script_finding.h"
 #include "script/timeline.h"
 #include "textures/texture_server.h"
 
@@ -25,13 +26,21 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    void Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles, FileSystem* musicFiles);
+    // Compiles the script (see CompileScript), opens the window and loads
+    // the music; returns the compiler's findings.
+    ScriptFindings Setup(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles,
+                         FileSystem* musicFiles);
     int InitScenes();
     int Run(int32_t startTime);
 
     // Compiles the script and declares its scenes, without a window: the
-    // first half of Setup, and all that a script check needs.
-    void CompileScript(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles);
+    // first half of Setup, and all that a script check needs. Returns the
+    // compiler's findings; each is also shown in its box the moment it is
+    // made, unless boxes are off.
+    ScriptFindings CompileScript(FileSystem* scriptFiles, const char* scriptName, FileSystem* dataFiles);
+    // Off: the compiler's findings are only returned (a check or live
+    // editing prints them instead).
+    void ShowFindingsInBoxes(bool on) { findingBoxes = on; }
 
     // The frame loop in its stages, so a caller can step it. With
     // `replayFrames` (live editing) a later start is reached as a capture from
@@ -67,11 +76,12 @@ public:
     void SetProfileWriter(ProfileWriter* writer) { profileWriter = writer; }
 
     // Live editing (engine/engine_reload.cpp). Rebuild compiles `text` into
-    // fresh scenes, textures and records; when the compiler says nothing the
-    // old demo goes and the new one starts at `time` (0: the script's start),
-    // its events and slides before then replayed without drawing, and true
-    // is returned. Otherwise the running demo is left as it was.
-    bool Rebuild(const unsigned char* text, uint32_t size, int32_t time, bool reloadMusic);
+    // fresh scenes, textures and records and returns the compiler's findings
+    // (never shown in boxes). With none, the old demo goes and the new one
+    // starts at `time` (0: the script's start), its events and slides before
+    // then replayed without drawing; with any, the running demo is left as
+    // it was.
+    ScriptFindings Rebuild(const unsigned char* text, uint32_t size, int32_t time, bool reloadMusic);
     // The demo time of the frames: the clock, or the time it is held at.
     int32_t Now();
     // Held, the clock stands still at `time` and the music is stopped;
@@ -146,6 +156,7 @@ private:
     bool endAtDuration = true;
     bool reportFirstFrame = false;
     bool stretchPicture = false;
+    bool findingBoxes = true;
 };
 
 // Key debounce shared by all keys: a press acts at most once per 300 ms

@@ -6,7 +6,6 @@
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "engine/engine.h"
-#include "platform/message_box.h"
 
 int32_t Engine::Now() { return clockHeld ? heldTime : timer->Milliseconds(); }
 
@@ -29,7 +28,7 @@ void Engine::ReleaseClock()
     timer->Start();
 }
 
-bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, bool reloadMusic)
+ScriptFindings Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, bool reloadMusic)
 {
     // The running demo's scenes and textures step aside while the new script
     // compiles, so a script with mistakes can leave them as they were.
@@ -38,12 +37,11 @@ bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, boo
     auto newTextures = std::make_unique<TextureServer>();
     g_textureServer = newTextures.get();
     auto newScript = std::make_unique<Script>();
-    const int before = MessageBoxCount();
-    newScript->CompileText(text, size, dataFiles);
-    if (MessageBoxCount() != before) {
+    ScriptFindings findings = newScript->CompileText(text, size, dataFiles);
+    if (!findings.empty()) {
         g_sceneTable = std::move(running);  // the new scenes go
         g_textureServer = textures.get();
-        return false;
+        return findings;
     }
     // The old scenes go with `running`; the old textures leave GL, and GL
     // goes back to the state of a fresh start.
@@ -62,5 +60,5 @@ bool Engine::Rebuild(const unsigned char* text, uint32_t size, int32_t time, boo
     clockHeld = false;
     Prepare(time, true);
     if (held) HoldClock(startTime);
-    return true;
+    return findings;
 }

@@ -5,8 +5,7 @@
 
 namespace {
 MessageBoxMode g_mode = kMessageBoxInteractive;
-MessageBoxRecorder g_recorder = nullptr;
-int g_count = 0;
+MessageBoxCapture* g_capture = nullptr;
 
 MessageAnswer ShowSdlBox(const char* caption, const char* text, MessageButtons buttons, MessageIcon icon)
 {
@@ -38,8 +37,10 @@ MessageAnswer ShowSdlBox(const char* caption, const char* text, MessageButtons b
 
 MessageAnswer ShowMessageBox(const char* caption, const char* text, MessageButtons buttons, MessageIcon icon)
 {
-    g_count++;
-    if (g_recorder) return g_recorder(caption, text, buttons, icon);
+    if (g_capture) {
+        g_capture->boxes.push_back({caption ? caption : "", text ? text : "", buttons, icon});
+        return buttons == kButtonsYesNo ? g_capture->answer : kAnswerOk;
+    }
     if (g_mode == kMessageBoxNonInteractive) {
         fprintf(stderr, "%s: %s\n", caption, text);
         fflush(stderr);
@@ -50,5 +51,21 @@ MessageAnswer ShowMessageBox(const char* caption, const char* text, MessageButto
 
 void SetMessageBoxMode(MessageBoxMode mode) { g_mode = mode; }
 MessageBoxMode GetMessageBoxMode() { return g_mode; }
-void SetMessageBoxRecorder(MessageBoxRecorder recorder) { g_recorder = recorder; }
-int MessageBoxCount() { return g_count; }
+
+MessageBoxCapture::MessageBoxCapture(MessageAnswer a) : answer(a), previous(g_capture) { g_capture = this; }
+
+MessageBoxCapture::~MessageBoxCapture()
+{
+    // Captures end in the reverse order of their making; one that ends out
+    // of turn is taken out of the chain all the same.
+    if (g_capture == this) {
+        g_capture = previous;
+        return;
+    }
+    for (MessageBoxCapture* c = g_capture; c; c = c->previous) {
+        if (c->previous == this) {
+            c->previous = previous;
+            return;
+        }
+    }
+}

@@ -1,6 +1,9 @@
 #ifndef QUORVEX_PLATFORM_MESSAGE_BOX_H
 #define QUORVEX_PLATFORM_MESSAGE_BOX_H
 
+#include <string>
+#include <vector>
+
 // Modal boxes for the failures a user must see.
 enum MessageButtons { kButtonsOk, kButtonsYesNo };
 enum MessageIcon { kIconExclamation, kIconError, kIconInformation };
@@ -15,12 +18,34 @@ enum MessageBoxMode { kMessageBoxInteractive, kMessageBoxNonInteractive };
 void SetMessageBoxMode(MessageBoxMode mode);
 MessageBoxMode GetMessageBoxMode();
 
-// A recorder takes every box in place of the mode above (tests).
-typedef MessageAnswer (*MessageBoxRecorder)(const char* caption, const char* text, MessageButtons buttons,
-                                            MessageIcon icon);
-void SetMessageBoxRecorder(MessageBoxRecorder recorder);
+// While one lives, every box goes into it instead of where the mode says,
+// and a question gets `answer`: for tests of the code that shows boxes, and
+// for fuzzing it. The latest one made takes the boxes; each hands over to
+// the one before when it goes.
+class MessageBoxCapture {
+public:
+    struct Box {
+        std::string caption;
+        std::string text;
+        MessageButtons buttons;
+        MessageIcon icon;
+    };
 
-// How many boxes were shown since start; --check uses it for its exit status.
-int MessageBoxCount();
+    explicit MessageBoxCapture(MessageAnswer answer = kAnswerNo);
+    ~MessageBoxCapture();
+    MessageBoxCapture(const MessageBoxCapture&) = delete;
+    MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
+
+    const std::vector<Box>& Boxes() const { return boxes; }
+    void Clear() { boxes.clear(); }
+    void Answer(MessageAnswer a) { answer = a; }
+
+private:
+    friend MessageAnswer ShowMessageBox(const char*, const char*, MessageButtons, MessageIcon);
+
+    std::vector<Box> boxes;
+    MessageAnswer answer;
+    MessageBoxCapture* previous;
+};
 
 #endif

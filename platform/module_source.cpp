@@ -2,6 +2,8 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include "platform/library_messages.h"
+
 namespace {
 const int32_t kRate = 44100;
 }
@@ -15,8 +17,9 @@ ModuleSource* ModuleSource::Create(const void* data, uint32_t size)
         {nullptr, nullptr},
     };
     int error = 0;
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        data, size, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, &error, nullptr, ctls);
+    openmpt_log_func log = LibraryMessagesShown() ? openmpt_log_func_default : openmpt_log_func_silent;
+    openmpt_module* module = openmpt_module_create_from_memory2(data, size, log, nullptr, openmpt_error_func_ignore,
+                                                                nullptr, &error, nullptr, ctls);
     if (module == nullptr) return nullptr;
     // Played once: a song that jumps back to its start fades out there instead.
     openmpt_module_set_repeat_count(module, 0);

@@ -41,6 +41,7 @@ void Script::FreeRecords()
     }
     delete[] events;
     delete[] slides;
+    failedDeclares.clear();
     eventList = EventList{nullptr, nullptr, 0};
     slideList = SlideList{nullptr, nullptr, 0};
     events = nullptr;

@@ -2,12 +2,17 @@
 #define QUORVEX_SCRIPT_SCRIPT_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/script_finding.h"
 
 class FileReader;
 class FileSystem;
 class Scene;
-struct ByteCode;
+class FindingReport;
 struct GrammarRow;
+struct ByteCode;
 
 enum EventKind {
     ShowScene = 1,
@@ -68,14 +73,17 @@ public:
     // compiles it into fresh event and slide lists; the settings keep what
     // earlier compilations set. `dataFiles` serves "loadtexture"; it may be null.
     // `dataFiles` must not be the FileSystem whose reader is being compiled:
-    // opening a texture would drop the script.
-    void Compile(FileReader* reader, FileSystem* dataFiles);
+    // opening a texture would drop the script. Returns every finding in the
+    // order made; `listener`, when given, hears each one as it is made.
+    ScriptFindings Compile(FileReader* reader, FileSystem* dataFiles, const FindingListener& listener = nullptr);
     // The same from a script held in memory (live editing keeps the last
     // good one).
-    void CompileText(const unsigned char* data, uint32_t size, FileSystem* dataFiles);
+    ScriptFindings CompileText(const unsigned char* data, uint32_t size, FileSystem* dataFiles,
+                               const FindingListener& listener = nullptr);
     // One trimmed line that is not a comment. Its record joins the lists; the
     // arrays follow at the next BuildArrays (Compile ends with one).
-    void CompileLine(int32_t lineNumber, const char* text, FileSystem* dataFiles);
+    ScriptFindings CompileLine(int32_t lineNumber, const char* text, FileSystem* dataFiles,
+                               const FindingListener& listener = nullptr);
     // Fills `events` and `slides` from the lists, in list order.
     void BuildArrays();
 
@@ -98,15 +106,26 @@ public:
     int32_t slideCount;
 
 private:
-    bool ReadParameters(int32_t lineNumber, const char* rest, const GrammarRow& row, ByteCode* code);
-    void Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataFiles);
-    void LoadTexture(int32_t lineNumber, const ByteCode& code, FileSystem* dataFiles);
-    bool AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, int32_t time, const char* name, float value,
-                  const char* text);
-    bool AddSlide(int32_t lineNumber, const ByteCode& code);
-    void FreeRecords();
-    void CompileLines(const unsigned char* data, uint32_t size, FileSystem* dataFiles);
+    struct FailedDeclare {
+        std::string instance;
+        int32_t line;
+    };
 
+    void CompileOneLine(int32_t lineNumber, const char* text, FileSystem* dataFiles, FindingReport* report);
+    void ReportParameters(int32_t lineNumber, const GrammarRow& row, const ByteCode& line, FindingReport* report);
+    void Execute(int32_t lineNumber, const ByteCode& line, FileSystem* dataFiles, FindingReport* report);
+    void LoadTexture(int32_t lineNumber, const ByteCode& line, FileSystem* dataFiles, FindingReport* report);
+    bool AddEvent(int32_t lineNumber, const ByteCode& line, int32_t kind, int32_t time, const char* name, float value,
+                  const char* text, FindingReport* report);
+    bool AddSlide(int32_t lineNumber, const ByteCode& line, FindingReport* report);
+    void NoteFailedDeclare(int32_t lineNumber, const ByteCode& line);
+    int32_t FailedDeclareLine(const char* instance) const;
+    void FreeRecords();
+    void CompileLines(const unsigned char* data, uint32_t size, FileSystem* dataFiles, FindingReport* report);
+
+    // "declare" lines of this compilation that made no scene, by instance:
+    // what a later line naming one of them fails for.
+    std::vector<FailedDeclare> failedDeclares;
     FileReader* compiling;  // the reader Compile is walking, or null
 };
 

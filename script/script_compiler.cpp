@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -7,9 +8,8 @@
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
-#include "platform/message_box.h"
-#include "script/byte_code.h"
 #include "script/grammar.h"
+#include "script/parsed_line.h"
 #include "script/script.h"
 #include "script/script_lines.h"
 #include "script/tokenizer.h"
@@ -18,169 +18,171 @@
 
 namespace {
 
-enum { kLineMax = kScriptLineMax };
-
 // Names and texts of the language that are kept in fixed fields. A token holds
 // at most 255 characters, so a quoted text never exceeds 253.
 static_assert(sizeof(Script::title) >= kTokenSize - 2, "title holds any quoted token");
 static_assert(sizeof(Script::musicFile) >= kTokenSize - 2, "music name holds any quoted token");
 
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-void Report(const char* format, ...)
+std::string Format(const char* format, ...)
 {
     char text[1024];
     va_list args;
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    ShowMessageBox("Script Parse Error", text);
+    return text;
+}
+
+// An instance as a "declare" line meant to name it, quotes or not.
+std::string IntendedName(const char* token)
+{
+    std::string name = token;
+    name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+    return name;
 }
 
 }  // namespace
 
-void Script::Compile(FileReader* reader, FileSystem* dataFiles)
+// The findings of one compilation, handed to the listener as they are made.
+class FindingReport {
+public:
+    explicit FindingReport(const FindingListener& l) : listener(l) {}
+
+    void Add(int32_t line, std::string text, int32_t causeLine = 0)
+    {
+        findings.push_back({line, std::move(text), causeLine});
+        if (listener) listener(findings.back());
+    }
+
+    ScriptFindings findings;
+
+private:
+    const FindingListener& listener;
+};
+
+ScriptFindings Script::Compile(FileReader* reader, FileSystem* dataFiles, const FindingListener& listener)
 {
+    FindingReport report(listener);
     FreeRecords();
-    if (!reader) return;
+    if (!reader) return report.findings;
     compiling = reader;
     const uint32_t read = static_cast<uint32_t>(reader->Position());
     const unsigned char* data = reader->Data();
-    CompileLines(data ? data + read : nullptr, data && read < reader->Size() ? reader->Size() - read : 0, dataFiles);
+    CompileLines(data ? data + read : nullptr, data && read < reader->Size() ? reader->Size() - read : 0, dataFiles,
+                 &report);
     compiling = nullptr;
+    return report.findings;
 }
 
-void Script::CompileText(const unsigned char* data, uint32_t size, FileSystem* dataFiles)
+ScriptFindings Script::CompileText(const unsigned char* data, uint32_t size, FileSystem* dataFiles,
+                                   const FindingListener& listener)
 {
+    FindingReport report(listener);
     FreeRecords();
-    CompileLines(data, size, dataFiles);
+    CompileLines(data, size, dataFiles, &report);
+    return report.findings;
 }
 
-void Script::CompileLines(const unsigned char* data, uint32_t size, FileSystem* dataFiles)
+ScriptFindings Script::CompileLine(int32_t lineNumber, const char* text, FileSystem* dataFiles,
+                                   const FindingListener& listener)
+{
+    FindingReport report(listener);
+    CompileOneLine(lineNumber, text, dataFiles, &report);
+    return report.findings;
+}
+
+void Script::CompileLines(const unsigned char* data, uint32_t size, FileSystem* dataFiles, FindingReport* report)
 {
     TraceLog compileLog("script_compile.log");
     ScriptLines lines(data, size);
-    const char* bytes = nullptr;
-    size_t length = 0;
-    int32_t lineNumber = 0;
-    while (lines.Next(&bytes, &length, &lineNumber)) {
-        if (length > kLineMax) {
-            Report("Error, line %d: Line too long (more than %d characters)", lineNumber, static_cast<int>(kLineMax));
+    ScriptLine line;
+    while (lines.NextToCompile(&line)) {
+        if (line.tooLong) {
+            report->Add(line.number,
+                        Format("Line too long (more than %d characters)", static_cast<int>(kScriptLineMax)));
             continue;
         }
-        char line[kLineMax + 1];
-        memcpy(line, bytes, length);
-        line[length] = 0;
-        char* text = TrimLine(line);
-        if (!IsCommentLine(text)) {
-            compileLog.Write("line %d", lineNumber);
-            CompileLine(lineNumber, text, dataFiles);
-        }
+        compileLog.Write("line %d", line.number);
+        CompileOneLine(line.number, line.text, dataFiles, report);
     }
     BuildArrays();
 }
 
-void Script::CompileLine(int32_t lineNumber, const char* text, FileSystem* dataFiles)
+void Script::CompileOneLine(int32_t lineNumber, const char* text, FileSystem* dataFiles, FindingReport* report)
 {
-    char keyword[kTokenSize];
-    const char* rest = NextToken(text, keyword, sizeof keyword);
-    if (keyword[0] == 0 || !rest || rest[strspn(rest, " \t")] == 0) return;
-
-    const GrammarRow* row = FindGrammarRow(keyword);
-    if (!row) return;
-    g_errLog.Write("%3d: %s", lineNumber, row->keyword);
-    ByteCode* code = new (std::nothrow) ByteCode();
-    if (!code) return;
-    if (ReadParameters(lineNumber, rest, *row, code)) Execute(lineNumber, *code, dataFiles);
-    delete code;
+    LineStart start;
+    ReadLineStart(text, &start);
+    if (start.bare || !start.row) return;
+    const GrammarRow& row = *start.row;
+    g_errLog.Write("%3d: %s", lineNumber, row.keyword);
+    ByteCode* line = new (std::nothrow) ByteCode();
+    if (!line) return;
+    const bool read = ReadParameters(start.rest, row, FindScene, line);
+    ReportParameters(lineNumber, row, *line, report);
+    if (read) {
+        Execute(lineNumber, *line, dataFiles, report);
+    } else if (row.opcode == kOpDeclare) {
+        NoteFailedDeclare(lineNumber, *line);
+    }
+    delete line;
 }
 
-bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarRow& row, ByteCode* code)
+void Script::ReportParameters(int32_t lineNumber, const GrammarRow& row, const ByteCode& line, FindingReport* report)
 {
-    code->opcode = row.opcode;
-    code->scene = nullptr;
-    bool ok = true;
     for (int i = 0; i < row.count; ++i) {
-        char token[kTokenSize];
-        bool tooLong = false;
-        rest = NextToken(rest, token, sizeof token, &tooLong);
+        const ParsedParameter& p = line.params[i];
         const ParamType type = row.types[i];
-        g_errLog.Write("%3d: %s [%3d] [%s]: %s", lineNumber, row.keyword, i, ParamTypeName(type), token);
-        ByteCodeParameter& p = code->params[i];
-        if (token[0] == 0) {
-            Report("Error, line %d: Parameter not found (%d)", lineNumber, i);
-            ok = false;
-            continue;
-        }
-        if (tooLong) {
-            Report("Error, line %d: Parameter %d too long (more than %d characters)", lineNumber, i,
-                   static_cast<int>(kTokenMax));
-            ok = false;
-            continue;
-        }
-        bool textual = type == kTypeStr || type == kTypeVar;
-        if (textual && IsLoneQuote(token)) {
-            Report("Error, line %d: Lone double quote in parameter %d, a text needs a closing quote", lineNumber, i);
-            ok = false;
-            continue;
-        }
-        switch (type) {
-            case kTypeStr:
-                p.kind = kParamText;
-                if (!ParseString(token, p.text, sizeof p.text)) {
-                    Report("Error, line %d: Expected STRING parameter %d (%s)", lineNumber, i, token);
-                    ok = false;
-                }
+        g_errLog.Write("%3d: %s [%3d] [%s]: %s", lineNumber, row.keyword, i, ParamTypeName(type), p.token);
+        switch (p.status) {
+            case kParamRead:
                 break;
-            case kTypeInt:
-                p.kind = kParamInteger;
-                if (!ParseInt(token, &p.intValue)) {
-                    Report("Error, line %d: Expected INTEGER parameter %d (%s)", lineNumber, i, token);
-                    ok = false;
-                }
+            case kParamMissing:
+                report->Add(lineNumber, Format("Parameter not found (%d)", i));
                 break;
-            case kTypeFloat:
-                p.kind = kParamFloat;
-                if (!ParseFloat(token, &p.floatValue)) {
-                    Report("Error, line %d: Expected FLOAT parameter %d (%s)", lineNumber, i, token);
-                    ok = false;
-                }
+            case kParamTooLong:
+                report->Add(lineNumber,
+                            Format("Parameter %d too long (more than %d characters)", i, static_cast<int>(kTokenMax)));
                 break;
-            case kTypeBool:
-                p.kind = kParamBool;
-                if (!ParseBool(token, &p.boolValue)) {
-                    Report("Error, line %d: Expected BOOLEAN parameter %d (%s)", lineNumber, i, token);
-                    ok = false;
-                }
+            case kParamLoneQuote:
+                report->Add(lineNumber, Format("Lone double quote in parameter %d, a text needs a closing quote", i));
                 break;
-            case kTypeVar:
-                if (ParseString(token, p.text, sizeof p.text)) {
-                    p.kind = kParamText;
-                } else if (ParseFloat(token, &p.floatValue)) {
-                    p.kind = kParamFloat;
-                } else {
-                    Report("Error, line %d: Expected STRING or FLOAT parameter %d (%s)", lineNumber, i, token);
-                    ok = false;
-                }
+            case kParamWrongForm: {
+                const char* expected = type == kTypeStr     ? "STRING"
+                                       : type == kTypeInt   ? "INTEGER"
+                                       : type == kTypeFloat ? "FLOAT"
+                                       : type == kTypeBool  ? "BOOLEAN"
+                                                            : "STRING or FLOAT";
+                report->Add(lineNumber, Format("Expected %s parameter %d (%s)", expected, i, p.token));
                 break;
-            case kTypeFx:
-                p.kind = kParamText;
-                CopyName(p.text, sizeof p.text, token);
-                code->scene = FindScene(token);
-                if (!code->scene) {
-                    Report("Error, line %d: EFFECT %s not declared", lineNumber, token);
-                    ok = false;
-                }
+            }
+            case kParamUndeclared:
+                report->Add(lineNumber, Format("EFFECT %s not declared", p.token), FailedDeclareLine(p.token));
                 break;
         }
     }
-    return ok;
 }
 
-void Script::Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataFiles)
+void Script::NoteFailedDeclare(int32_t lineNumber, const ByteCode& line)
 {
-    const ByteCodeParameter* p = code.params;
-    switch (code.opcode) {
+    const ParsedParameter& instance = line.params[1];
+    if (instance.token[0] == 0) return;
+    failedDeclares.push_back({IntendedName(instance.token), lineNumber});
+}
+
+int32_t Script::FailedDeclareLine(const char* instance) const
+{
+    for (auto it = failedDeclares.rbegin(); it != failedDeclares.rend(); ++it) {
+        if (SameName(it->instance.c_str(), instance)) return it->line;
+    }
+    return 0;
+}
+
+void Script::Execute(int32_t lineNumber, const ByteCode& line, FileSystem* dataFiles, FindingReport* report)
+{
+    const ParsedParameter* p = line.params;
+    switch (line.opcode) {
         case kOpWindowTitle:
             CopyName(title, sizeof title, p[0].text);
             break;
@@ -202,72 +204,72 @@ void Script::Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataF
             start = p[0].intValue;
             break;
         case kOpLoadTexture:
-            LoadTexture(lineNumber, code, dataFiles);
+            LoadTexture(lineNumber, line, dataFiles, report);
             break;
         case kOpDeclare:
             if (!Declare(p[0].text, p[1].text)) {
                 if (SceneTableFull()) {
-                    Report(
-                        "Error, line %d: Too many scenes, at most %d can be declared "
-                        "[inserting scene \"%s\"]",
-                        lineNumber, static_cast<int>(kSceneTableSize), p[1].text);
+                    report->Add(lineNumber, Format("Too many scenes, at most %d can be declared "
+                                                   "[inserting scene \"%s\"]",
+                                                   static_cast<int>(kSceneTableSize), p[1].text));
                 } else {
-                    Report("Error, line %d: No valid Scene type \"%s\" found [inserting scene \"%s\"]", lineNumber,
-                           p[0].text, p[1].text);
+                    report->Add(lineNumber, Format("No valid Scene type \"%s\" found [inserting scene \"%s\"]",
+                                                   p[0].text, p[1].text));
                 }
+                failedDeclares.push_back({p[1].text, lineNumber});
             }
             break;
         case kOpSetup:
             if (p[2].kind == kParamText) {
-                AddEvent(lineNumber, code, SetupText, -1, p[1].text, 0.0f, p[2].text);
+                AddEvent(lineNumber, line, SetupText, -1, p[1].text, 0.0f, p[2].text, report);
             } else {
-                AddEvent(lineNumber, code, SetupValue, -1, p[1].text, p[2].floatValue, "");
+                AddEvent(lineNumber, line, SetupValue, -1, p[1].text, p[2].floatValue, "", report);
             }
             break;
         case kOpShow:
-            AddEvent(lineNumber, code, ShowScene, p[0].intValue, "", static_cast<float>(p[2].intValue), "");
+            AddEvent(lineNumber, line, ShowScene, p[0].intValue, "", static_cast<float>(p[2].intValue), "", report);
             break;
         case kOpHide:
-            AddEvent(lineNumber, code, HideScene, p[0].intValue, "", 0.0f, "");
+            AddEvent(lineNumber, line, HideScene, p[0].intValue, "", 0.0f, "", report);
             break;
         case kOpCommand:
             if (p[3].kind == kParamText) {
-                AddEvent(lineNumber, code, CommandText, p[0].intValue, p[2].text, 0.0f, p[3].text);
+                AddEvent(lineNumber, line, CommandText, p[0].intValue, p[2].text, 0.0f, p[3].text, report);
             } else {
-                AddEvent(lineNumber, code, CommandValue, p[0].intValue, p[2].text, p[3].floatValue, "");
+                AddEvent(lineNumber, line, CommandValue, p[0].intValue, p[2].text, p[3].floatValue, "", report);
             }
             break;
         case kOpSlide:
-            AddSlide(lineNumber, code);
+            AddSlide(lineNumber, line, report);
             break;
         case kOpTimer:
-            AddEvent(lineNumber, code, SetSceneTime, p[0].intValue, "", static_cast<float>(p[2].intValue), "");
+            AddEvent(lineNumber, line, SetSceneTime, p[0].intValue, "", static_cast<float>(p[2].intValue), "", report);
             break;
         default:
-            Report("ByteCode: %02X not found", static_cast<unsigned>(code.opcode));
+            report->Add(0, Format("ByteCode: %02X not found", static_cast<unsigned>(line.opcode)));
             break;
     }
 }
 
-void Script::LoadTexture(int32_t lineNumber, const ByteCode& code, FileSystem* dataFiles)
+void Script::LoadTexture(int32_t lineNumber, const ByteCode& line, FileSystem* dataFiles, FindingReport* report)
 {
-    const ByteCodeParameter* p = code.params;
+    const ParsedParameter* p = line.params;
     if (!g_textureServer) {
-        Report("Error, line %d: No valid Texture Server found [loading texture]", lineNumber);
+        report->Add(lineNumber, "No valid Texture Server found [loading texture]");
         return;
     }
     if (!dataFiles || &dataFiles->reader == compiling) {
-        Report("Error, line %d: No valid FileSystem found [loading texture]", lineNumber);
+        report->Add(lineNumber, "No valid FileSystem found [loading texture]");
         return;
     }
     FileReader* reader = &dataFiles->reader;
     if (!reader->Open(p[0].text)) {
-        Report("Error, line %d: File not found (%s)", lineNumber, p[0].text);
+        report->Add(lineNumber, Format("File not found (%s)", p[0].text));
         return;
     }
     Image* image = LoadImage(reader);
     if (!image) {
-        Report("Error, line %d: Texture format unknown (%s)", lineNumber, p[0].text);
+        report->Add(lineNumber, Format("Texture format unknown (%s)", p[0].text));
         return;
     }
     int32_t linear = p[2].boolValue ? 1 : 0;
@@ -275,22 +277,22 @@ void Script::LoadTexture(int32_t lineNumber, const ByteCode& code, FileSystem* d
     g_textureServer->AddTexture(p[1].text, image, linear, linear, clamp, clamp, p[4].boolValue);
 }
 
-bool Script::AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, int32_t time, const char* name,
-                      float value, const char* text)
+bool Script::AddEvent(int32_t lineNumber, const ByteCode& line, int32_t kind, int32_t time, const char* name,
+                      float value, const char* text, FindingReport* report)
 {
     if (strlen(name) >= sizeof(Event::name)) {
-        Report("Error, line %d: Parameter name too long (%s), at most %d characters", lineNumber, name,
-               static_cast<int>(sizeof(Event::name)) - 1);
+        report->Add(lineNumber, Format("Parameter name too long (%s), at most %d characters", name,
+                                       static_cast<int>(sizeof(Event::name)) - 1));
         return false;
     }
     if (strlen(text) >= sizeof(Event::text)) {
-        Report("Error, line %d: Text too long (%s), at most %d characters", lineNumber, text,
-               static_cast<int>(sizeof(Event::text)) - 1);
+        report->Add(lineNumber, Format("Text too long (%s), at most %d characters", text,
+                                       static_cast<int>(sizeof(Event::text)) - 1));
         return false;
     }
     Event* e = new (std::nothrow) Event();
     if (!e) return false;
-    e->scene = code.scene;
+    e->scene = line.scene;
     e->kind = kind;
     e->time = time;
     CopyName(e->name, sizeof e->name, name);
@@ -305,17 +307,17 @@ bool Script::AddEvent(int32_t lineNumber, const ByteCode& code, int32_t kind, in
     return true;
 }
 
-bool Script::AddSlide(int32_t lineNumber, const ByteCode& code)
+bool Script::AddSlide(int32_t lineNumber, const ByteCode& line, FindingReport* report)
 {
-    const ByteCodeParameter* p = code.params;
+    const ParsedParameter* p = line.params;
     if (strlen(p[2].text) >= sizeof(Slide::name)) {
-        Report("Error, line %d: Parameter name too long (%s), at most %d characters", lineNumber, p[2].text,
-               static_cast<int>(sizeof(Slide::name)) - 1);
+        report->Add(lineNumber, Format("Parameter name too long (%s), at most %d characters", p[2].text,
+                                       static_cast<int>(sizeof(Slide::name)) - 1));
         return false;
     }
     Slide* s = new (std::nothrow) Slide();
     if (!s) return false;
-    s->scene = code.scene;
+    s->scene = line.scene;
     s->startTime = p[0].intValue;
     s->fromValue = p[3].floatValue;
     s->toValue = p[4].floatValue;

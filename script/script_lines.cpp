@@ -1,5 +1,9 @@
 #include "script/script_lines.h"
 
+#include <cstring>
+
+#include "script/tokenizer.h"
+
 ScriptLines::ScriptLines(const unsigned char* bytes, size_t count)
     : data(bytes), size(bytes ? count : 0), position(0), number(0)
 {
@@ -21,4 +25,25 @@ bool ScriptLines::Next(const char** text, size_t* length, int32_t* lineNumber)
     }
     *lineNumber = ++number;
     return true;
+}
+
+bool ScriptLines::NextToCompile(ScriptLine* line)
+{
+    const char* bytes = nullptr;
+    size_t length = 0;
+    while (Next(&bytes, &length, &line->number)) {
+        if (length > kScriptLineMax) {
+            line->tooLong = true;
+            line->text = nullptr;
+            return true;
+        }
+        memcpy(buffer, bytes, length);
+        buffer[length] = 0;
+        char* text = TrimLine(buffer);
+        if (IsCommentLine(text)) continue;
+        line->tooLong = false;
+        line->text = text;
+        return true;
+    }
+    return false;
 }

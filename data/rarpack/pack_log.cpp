@@ -17,7 +17,6 @@ struct LogState {
     char directory[256] = {};
     PackLogSink sink = nullptr;
     void* sinkContext = nullptr;
-    uint64_t messages = 0;
 };
 
 LogState g_log;
@@ -103,8 +102,6 @@ void LogLine(const char* message, const char* sourceFile, unsigned sourceLine)
 
 bool LogEnabled() { return g_log.enabled; }
 
-uint64_t LogMessageCount() { return g_log.messages; }
-
 bool LogHeard() { return g_log.enabled || g_log.sink != nullptr; }
 
 void SetPackLogSink(PackLogSink sink, void* context)
@@ -115,7 +112,6 @@ void SetPackLogSink(PackLogSink sink, void* context)
 
 void LogFormat(const char* sourceFile, unsigned sourceLine, const char* format, ...)
 {
-    ++g_log.messages;
     if (!g_log.enabled && !g_log.sink) return;
     char message[768];
     va_list args;

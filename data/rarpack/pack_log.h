@@ -21,9 +21,6 @@ void LogLine(const char* message, const char* sourceFile, unsigned sourceLine);
 
 bool LogEnabled();
 
-// Messages the reader has produced in this run, written or not.
-uint64_t LogMessageCount();
-
 // Optional receiver of every diagnostic message (for tools that show them).
 // Messages never carry the password.
 using PackLogSink = void (*)(const char* message, void* context);

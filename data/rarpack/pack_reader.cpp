@@ -45,6 +45,15 @@ constexpr uint32_t kMainHeaderSize = 13;
 constexpr uint32_t kFileHeaderSize = 32;
 constexpr int kNameWork = 512;
 
+// How a walk to the requested member went. A walk that passed something the
+// log remarks on (a broken header, a cipher the reader does not know) must
+// not be carried on by the next one, which would then pass it in silence.
+enum class WalkResult { kFailed, kFound, kFoundPastRemarks };
+
+// How one member went through the decoder; `kRemarked`: decoded, with a
+// remark in the log on the way.
+enum class MemberResult { kFailed, kDecoded, kRemarked };
+
 // Scratch for stored encrypted members: whole cipher blocks are read here so
 // that the last one never lands past the end of the result block.
 unsigned char g_scratch[8192];
@@ -162,7 +171,8 @@ int NextFileBlock()
             const uint32_t take = h.nameSize < kMaxMemberName ? h.nameSize : kMaxMemberName;
             if (take > 0 && PackRead(a, reinterpret_cast<unsigned char*>(g_pack.memberName), take) != take) break;
             g_pack.memberName[take] = 0;
-            if (!HeaderCrcMatches(take)) PACK_LOG("file header broken");
+            g_pack.headerBroken = !HeaderCrcMatches(take);
+            if (g_pack.headerBroken) PACK_LOG("file header broken");
             return static_cast<int>(kFileHeaderSize + take);
         }
         if (h.type == kBlockSub) {
@@ -233,12 +243,12 @@ uint32_t ResultCapacity(const FileHeader& h)
     return h.unpSize < most ? h.unpSize : static_cast<uint32_t>(most);
 }
 
-bool DecodeMember(bool requested)
+MemberResult DecodeMember(bool requested)
 {
     const FileHeader& h = g_pack.file;
     if (h.unpVer < 13 || h.unpVer > 20) {
         PACK_LOG("unknown compression method");
-        return false;
+        return MemberResult::kFailed;
     }
     g_pack.encryption = (g_pack.password[0] && (h.flags & kFileEncrypted)) ? h.unpVer : 0;
     if (g_pack.encryption) {
@@ -257,34 +267,42 @@ bool DecodeMember(bool requested)
     // stored member before the requested one in a solid archive does not take
     // part in the decoder's state.
     bool whole = true;
+    bool read = false;
     if (h.packSize > 0) {
         if (h.method != kMethodStored) {
             if (g_pack.chain) ++g_pack.chain->counts.membersDecoded;
             whole = Decompress20(g_pack.window);
+            read = true;
         } else if (requested) {
             CopyStored();
+            read = true;
         }
     }
-    if (!requested) return true;
+    // Packed data read under a cipher older than 2.0 is remarked on as it is read.
+    const bool remarked = read && g_pack.encryption != 0 && g_pack.encryption < 20;
+    const MemberResult done = remarked ? MemberResult::kRemarked : MemberResult::kDecoded;
+    if (!requested) return done;
     // A count short of the unpacked size also means a result block that may
     // be smaller than it: the CRC is only taken over a complete member.
     if (!whole || *g_pack.byteCount != h.unpSize || Crc32(g_pack.result, h.unpSize) != h.fileCrc) {
         PACK_LOG("CRC32 error - file couldn't be decompressed correctly!");
-        return false;
+        return MemberResult::kFailed;
     }
-    return true;
+    return done;
 }
 
-bool WalkToMember(bool carryOn)
+WalkResult WalkToMember(bool carryOn)
 {
     PackMemory* a = g_pack.archive;
     a->offset = carryOn ? g_pack.chain->resumeOffset : a->offset + g_pack.main.headSize - kMainHeaderSize;
+    bool remarked = false;
     for (;;) {
-        if (NextFileBlock() <= 0) return false;
+        if (NextFileBlock() <= 0) return WalkResult::kFailed;
         if (g_pack.lastBlockType == kBlockSub) {
             PACK_LOG("Sorry, sub-headers not supported.");
-            return false;
+            return WalkResult::kFailed;
         }
+        remarked = remarked || g_pack.headerBroken;
         g_pack.found = SameMemberName(g_pack.requested, g_pack.memberName);
         if (g_pack.found) {
             const uint32_t size = g_pack.file.unpSize;
@@ -297,22 +315,24 @@ bool WalkToMember(bool carryOn)
             *g_pack.byteCount = 0;
             if (!g_pack.result) {
                 PACK_LOG("can't allocate memory for the file decompression");
-                return false;
+                return WalkResult::kFailed;
             }
         }
         if ((g_pack.main.flags & kMainSolid) || g_pack.found) {
-            if (!DecodeMember(g_pack.found)) return false;
+            const MemberResult member = DecodeMember(g_pack.found);
+            if (member == MemberResult::kFailed) return WalkResult::kFailed;
+            remarked = remarked || member == MemberResult::kRemarked;
         }
         a->offset = g_pack.nextBlock;
         if (g_pack.chain) g_pack.chain->passed.insert(ComparedName(g_pack.memberName));
-        if (g_pack.found) return true;
+        if (g_pack.found) return remarked ? WalkResult::kFoundPastRemarks : WalkResult::kFound;
     }
 }
 
 // A walk may carry on from where the chain stopped when it would otherwise
 // have gone through the same members the same way (same image, same
-// password, a solid pack, the member not among those passed) and without a
-// word in the log on the way there.
+// password, a solid pack, the member not among those passed); the walk that
+// left the chain made no remark on the way (WalkWithChain keeps no other).
 bool CanCarryOn(const PackChain* chain)
 {
     const PackMemory* a = g_pack.archive;
@@ -322,7 +342,6 @@ bool CanCarryOn(const PackChain* chain)
 
 bool WalkWithChain(PackChain* chain)
 {
-    const uint64_t messagesBefore = LogMessageCount();
     const bool carryOn = CanCarryOn(chain);
     if (!carryOn) {
         ForgetChain(chain);
@@ -348,11 +367,12 @@ bool WalkWithChain(PackChain* chain)
     g_pack.decodedInCall = chain->decodedInCall;
     g_pack.window = chain->window;
     UseDecompress20State(chain->decoder);
-    const bool ok = WalkToMember(carryOn);
+    const WalkResult walk = WalkToMember(carryOn);
+    const bool ok = walk != WalkResult::kFailed;
     UseDecompress20State(nullptr);
     g_pack.window = nullptr;
 
-    chain->valid = ok && (g_pack.main.flags & kMainSolid) && LogMessageCount() == messagesBefore;
+    chain->valid = walk == WalkResult::kFound && (g_pack.main.flags & kMainSolid);
     if (!chain->valid) {
         ForgetChain(chain);
         return ok;
@@ -405,7 +425,7 @@ bool FindAndExtract()
         PACK_LOG("Can't allocate memory for decompression!");
         return false;
     }
-    const bool ok = WalkToMember(false);
+    const bool ok = WalkToMember(false) != WalkResult::kFailed;
     free(g_pack.window);
     g_pack.window = nullptr;
     return ok;

@@ -48,6 +48,7 @@ struct PackState {
     uint8_t lastBlockType;
     uint32_t headerCrc;  // running CRC over header bytes 2..31 and the name
     char memberName[kMaxMemberName + 1];
+    bool headerBroken;  // the current file header's CRC does not match
     uint32_t blockStart;
     uint32_t nextBlock;
     bool found;

@@ -32,7 +32,4 @@ void FuzzMusicModule(const uint8_t* data, size_t size);
 // The model loader, and the writer's round trip of what it kept.
 void FuzzModelLoader(const uint8_t* data, size_t size);
 
-// Message boxes go nowhere while fuzzing.
-void SilenceMessageBoxes();
-
 #endif

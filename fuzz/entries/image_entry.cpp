@@ -1,4 +1,5 @@
 #include "fuzz/entries/fuzz_entries.h"
+#include "platform/message_box.h"
 #include "textures/jpeg_reader.h"
 #include "textures/png_reader.h"
 #include "textures/texture_server.h"
@@ -7,7 +8,7 @@
 void FuzzImage(const uint8_t* data, size_t size)
 {
     if (size > UINT32_MAX) return;
-    SilenceMessageBoxes();
+    MessageBoxCapture quiet;  // boxes go nowhere while fuzzing
     const uint32_t n = static_cast<uint32_t>(size);
     FreeImage(LoadImageFromMemory(data, n));
     // Run-length TGA files and grey JPEGs as ReadJpeg gives them are only

@@ -7,6 +7,7 @@
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "fuzz/entries/fuzz_entries.h"
+#include "platform/message_box.h"
 #include "script/script.h"
 #include "script/script_files.h"
 #include "textures/texture_server.h"
@@ -35,7 +36,7 @@ const std::string& Folder()
 
 void FuzzScript(const uint8_t* data, size_t size)
 {
-    SilenceMessageBoxes();
+    MessageBoxCapture quiet;  // boxes go nowhere while fuzzing
     if (g_sceneRegistry.count == 0) RegisterSceneTypes();
     const std::string& folder = Folder();
     if (folder.empty()) return;

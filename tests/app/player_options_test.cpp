@@ -36,6 +36,8 @@ TEST(PlayerOptions, Accepted)
     EXPECT_FALSE(p.options.hasStart);
     EXPECT_FALSE(p.options.firstFrameTime);
     EXPECT_TRUE(Parse({"--first-frame-time"}).options.firstFrameTime);
+    EXPECT_FALSE(p.options.verbose);
+    EXPECT_TRUE(Parse({"--verbose", "--check"}).options.verbose);
 
     p = Parse({"demos/first", "--size", "1920x1080", "--windowed", "--start", "2500", "--pack", "other.pak",
                "--password-file", "pw.txt"});

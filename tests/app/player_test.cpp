@@ -83,6 +83,24 @@ TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
         << r.err;
 }
 
+TEST(PlayerTest, TheLibrariesSpeakOnlyWithVerbose)
+{
+    if (!TestsHaveDisplay()) GTEST_SKIP() << "a live run needs the tests' X server";
+    std::string dir = MakeTempFolder();
+    WriteTextFile(dir + "/script.txt", "windowsize 64 48\nduration 200\ndeclare \"Clear\" \"bg\"\nshow 0 bg 0\n");
+    // A sound configuration naming a card no machine has: ALSA complains.
+    WriteTextFile(dir + "/asound.conf", "pcm.!default {\n type hw\n card \"nosuchcard\"\n}\n");
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + dir + "/asound.conf"};
+    PlayerResult verbose = RunPlayer(dir, {"--verbose"}, PlayerDisplay::kTests, env);
+    EXPECT_EQ(verbose.status, 0) << verbose.err;
+    if (verbose.err.find("ALSA lib") == std::string::npos) GTEST_SKIP() << "this SDL does not play through ALSA";
+    PlayerResult quiet = RunPlayer(dir, {}, PlayerDisplay::kTests, env);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("ALSA lib"), std::string::npos) << quiet.err;
+    // The player's own word on it still comes.
+    EXPECT_NE(quiet.err.find("quorvex: no audio device could be opened"), std::string::npos) << quiet.err;
+}
+
 TEST(PlayerTest, HelpAndBadOptions)
 {
     std::string dir = MakeTempFolder();
@@ -244,7 +262,7 @@ TEST(PlayerTest, VersionAndHelpGoToStandardOutput)
     std::string help = Output(player + " --help 2>/dev/null");
     for (const char* option :
          {"--pack FILE", "--password-file FILE", "QUORVEX_PACK_PASSWORD", "--size WxH", "--fullscreen", "--windowed",
-          "--stretch", "--start MS", "--dev", "--render OUT.mp4", "[DIR]"})
+          "--stretch", "--start MS", "--dev", "--render OUT.mp4", "--verbose", "[DIR]"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -265,8 +283,9 @@ TEST(PlayerTest, CheckNamesEveryMistakeAtItsLine)
          1},
         {"declare \"Quad\" \"q\"\r\nsetup q \"alpah\" 1\r\nwindowsize 800 abc\r\n",
          {"d", "--check"},
+         "d/script.txt: no \"duration\" line: the duration is 0 and the demo ends at once\n"
          "d/script.txt:2: Quad has no parameter \"alpah\", did you mean \"alpha\"?\n"
-         "d/script.txt:3: Error, line 3: Expected INTEGER parameter 1 (abc)\n",
+         "d/script.txt:3: Expected INTEGER parameter 1 (abc)\n",
          1},
         {"music \"song.ogg\" no\r\nduration 8,000\r\n",
          {"--check", "d"},

@@ -8,8 +8,8 @@
 
 #include "app/register_scene_types.h"
 #include "core/scene.h"
+#include "core/scene_parameters.h"
 #include "core/scene_registry.h"
-#include "scenes/scene_parameters.h"
 
 namespace {
 

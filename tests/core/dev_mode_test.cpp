@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/scene_registry.h"
 #include "engine/dev_mode.h"
 #include "engine/engine.h"
-#include "core/scene_registry.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/wav_builder.h"
 
@@ -62,17 +62,25 @@ const char kTwo[] = "windowsize 64 48\nduration 100000\ndeclare \"Probe\" \"x\"\
 TEST_F(DevModeTest, RebuildKeepsTheDemoTimeOrKeepsTheRunningDemo)
 {
     SetUpEngine();
-    ASSERT_TRUE(engine->Rebuild(Bytes(kOne).data(), sizeof kOne - 1, 0, false));
+    ASSERT_TRUE(engine->Rebuild(Bytes(kOne).data(), sizeof kOne - 1, 0, false).empty());
     Ticks() = 1;
     ASSERT_TRUE(engine->RunFrame());  // the show fires; drawn from the next frame
     Ticks() = 1500;
     ASSERT_TRUE(engine->RunFrame());
     EXPECT_EQ(Renders(0), (std::vector<int32_t>{1500}));
 
-    // Mistakes: nothing changes, the old scene still draws on.
+    // Mistakes: nothing changes, the old scene still draws on, and the
+    // findings come back instead of boxes.
     const std::string broken = "windowsize 64 48\nduration 100000\ndeclare \"Nope\" \"a\"\nshow 0 a 1\n";
-    EXPECT_FALSE(engine->Rebuild(Bytes(broken).data(), static_cast<uint32_t>(broken.size()), engine->Now(), false));
-    ASSERT_EQ(messages.size(), 2u);
+    const ScriptFindings found =
+        engine->Rebuild(Bytes(broken).data(), static_cast<uint32_t>(broken.size()), engine->Now(), false);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].line, 3);
+    EXPECT_EQ(found[0].text, "No valid Scene type \"Nope\" found [inserting scene \"a\"]");
+    EXPECT_EQ(found[1].line, 4);
+    EXPECT_EQ(found[1].text, "EFFECT a not declared");
+    EXPECT_EQ(found[1].causeLine, 3);
+    EXPECT_TRUE(Boxes().empty());
     ASSERT_EQ(g_sceneTable.count, 1);
     EXPECT_STREQ(g_sceneTable.scenes[0]->name, "a");
     Ticks() = 1510;
@@ -80,7 +88,7 @@ TEST_F(DevModeTest, RebuildKeepsTheDemoTimeOrKeepsTheRunningDemo)
     EXPECT_EQ(Renders(0), (std::vector<int32_t>{1510}));
 
     // A good script replaces the scenes and goes on at the same time.
-    ASSERT_TRUE(engine->Rebuild(Bytes(kTwo).data(), sizeof kTwo - 1, engine->Now(), false));
+    ASSERT_TRUE(engine->Rebuild(Bytes(kTwo).data(), sizeof kTwo - 1, engine->Now(), false).empty());
     ASSERT_EQ(g_sceneTable.count, 2);
     EXPECT_STREQ(g_sceneTable.scenes[1]->name, "b");
     Ticks() = 1530;
@@ -111,6 +119,62 @@ TEST_F(DevModeTest, ASavedScriptIsPickedUpAtTheSameTime)
     ASSERT_TRUE(dev.Step());
     EXPECT_EQ(Renders(1), (std::vector<int32_t>{2016}));
     EXPECT_STREQ(g_sceneTable.scenes[1]->name, "b");
+}
+
+TEST_F(DevModeTest, EverySaveIsCheckedAndAScriptWithMistakesKeepsTheDemo)
+{
+    Write("script.txt", kOne);
+    struct Checked {
+        std::string text;
+        std::vector<int32_t> lines;  // of the compiler's findings
+    };
+    std::vector<Checked> checked;
+    DevMode dev(engine.get(), ReadFromFolder(), "",
+                [&](const std::vector<unsigned char>& text, const ScriptFindings& compiled) {
+                    Checked c{std::string(text.begin(), text.end()), {}};
+                    for (const ScriptFinding& f : compiled)
+                        c.lines.push_back(f.line);
+                    checked.push_back(c);
+                    return compiled.size();
+                });
+    SetUpEngine();
+    dev.Start(0, Bytes(kOne));
+    Ticks() = 1;
+    ASSERT_TRUE(dev.Step());
+
+    const std::string broken = "windowsize 64 48\nduration 100000\ndeclare \"Nope\" \"a\"\nshow 0 a 1\n";
+    Write("script.txt", broken);
+    dev.Reload();
+    ASSERT_EQ(checked.size(), 1u);
+    EXPECT_EQ(checked[0].text, broken);
+    EXPECT_EQ(checked[0].lines, (std::vector<int32_t>{3, 4}));
+    ASSERT_EQ(g_sceneTable.count, 1);
+    EXPECT_STREQ(g_sceneTable.scenes[0]->name, "a");
+
+    // A script the compiler takes is checked all the same.
+    Write("script.txt", kTwo);
+    dev.Reload();
+    ASSERT_EQ(checked.size(), 2u);
+    EXPECT_EQ(checked[1].text, kTwo);
+    EXPECT_TRUE(checked[1].lines.empty());
+    ASSERT_EQ(g_sceneTable.count, 2);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DevModeTest, WithoutACheckTheCompilersFindingsArePrintedAtTheirLines)
+{
+    Write("script.txt", kOne);
+    DevMode dev(engine.get(), ReadFromFolder(), "");
+    SetUpEngine();
+    dev.Start(0, Bytes(kOne));
+    Write("script.txt", "windowsize 64 48\nduration 100000\ndeclare \"Nope\" \"a\"\nshow 0 a 1\nhide x a\n");
+    testing::internal::CaptureStderr();
+    dev.Reload();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "script.txt:3: No valid Scene type \"Nope\" found [inserting scene \"a\"]\n"
+              "script.txt:5: Expected INTEGER parameter 0 (x)\n"
+              "dev: the script has mistakes (above); still playing the last good one\n");
 }
 
 TEST_F(DevModeTest, SeekMovesSceneTimeAndTheMusic)
@@ -186,7 +250,7 @@ TEST_F(DevModeTest, TheEndOfTheDemoHoldsTheClock)
     dev.Start(0, Bytes(script));
     Ticks() = 10;
     dev.Step();
-    ASSERT_TRUE(engine->Rebuild(Bytes(script).data(), static_cast<uint32_t>(script.size()), 0, false));
+    ASSERT_TRUE(engine->Rebuild(Bytes(script).data(), static_cast<uint32_t>(script.size()), 0, false).empty());
     Ticks() = 5000;
     EXPECT_TRUE(dev.Step());
     EXPECT_TRUE(engine->ClockHeld());

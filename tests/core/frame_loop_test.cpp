@@ -109,8 +109,8 @@ TEST_F(FrameLoopTest, FailedInitStopsTheRestAndIsReported)
     EXPECT_EQ(a->inits, 1);
     EXPECT_EQ(b->inits, 1);
     EXPECT_EQ(c->inits, 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Error: Failed Initializing scene. Scene name: second");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "Error: Failed Initializing scene. Scene name: second");
     Ticks() = 1;
     engine->RunFrame();
     EXPECT_EQ(ProbeRenders().size(), 3u);  // the demo still runs

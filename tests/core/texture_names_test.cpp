@@ -12,8 +12,10 @@ class TextureNamesTest : public EngineFixture {
 protected:
     bool Build(const std::string& script)
     {
-        return engine->Rebuild(reinterpret_cast<const unsigned char*>(script.data()),
-                               static_cast<uint32_t>(script.size()), 0, false);
+        return engine
+            ->Rebuild(reinterpret_cast<const unsigned char*>(script.data()), static_cast<uint32_t>(script.size()), 0,
+                      false)
+            .empty();
     }
 };
 

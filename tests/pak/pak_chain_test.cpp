@@ -289,3 +289,36 @@ TEST(PackChain, AMissStillWalksTheWholePackWhenItsMessagesAreHeard)
     EXPECT_GE(GetPackChainCounts(chain).membersDecoded, 1u);
     DestroyPackChain(chain);
 }
+
+TEST(PackChain, AWalkPastABrokenHeaderIsNotCarriedOnSoEachWalkSaysSo)
+{
+    const std::vector<PackInput> members = Members(10, 41);
+    Bytes archive = Pack(members, true, nullptr);
+    // Member 4's header CRC no longer matches (its time is changed); its
+    // data still decodes.
+    const std::string& damaged = members[4].name;
+    const size_t at = std::search(archive.begin(), archive.end(), damaged.begin(), damaged.end()) - archive.begin();
+    ASSERT_LT(at, archive.size());
+    archive[at - 32 + 20] ^= 0x01;
+
+    PackChain* chain = CreatePackChain();
+    struct Step {
+        int member;
+        uint32_t starts;     // of the chain after the request
+        uint32_t carriedOn;  // likewise
+        int remarks;         // "file header broken" lines of the request
+    };
+    // Before the damage the chain carries on; the walk to member 6 passes the
+    // broken header, so 8 starts again and passes it again, and so does 9.
+    const Step steps[] = {{1, 1, 0, 0}, {3, 1, 1, 0}, {6, 1, 2, 1}, {8, 2, 2, 1}, {9, 3, 2, 1}};
+    for (const Step& s : steps) {
+        const Result r = Extract(archive, members[s.member].name, nullptr, chain);
+        ASSERT_EQ(r.ok, 1) << s.member;
+        EXPECT_TRUE(r.data == members[s.member].data) << s.member;
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), std::string("file header broken")), s.remarks) << s.member;
+        const PackChainCounts c = GetPackChainCounts(chain);
+        EXPECT_EQ(c.starts, s.starts) << s.member;
+        EXPECT_EQ(c.carriedOn, s.carriedOn) << s.member;
+    }
+    DestroyPackChain(chain);
+}

@@ -186,7 +186,7 @@ TEST_F(CompileTest, FaultyLinesReportExactlyAndAddNothing)
     };
     for (const ErrorCase& c : cases) {
         ClearScenes();
-        RecordedBoxes().clear();
+        found.clear();
         Script s;
         CompileInto(&s, std::string("declare \"Probe\" \"a\"\r\n") + c.line + "\r\n");
         EXPECT_EQ(Texts(), c.messages) << "line: " << c.line;
@@ -312,14 +312,14 @@ TEST_F(CompileTest, LineEnds)
         {"duration 100\n\rwindowsize 800 x\n", 640, 100, {"Error, line 3: Expected INTEGER parameter 1 (x)"}},
     };
     for (const auto& c : cases) {
-        RecordedBoxes().clear();
+        found.clear();
         Script s;
         CompileInto(&s, c.text);
         EXPECT_EQ(s.windowWidth, c.width) << c.text;
         EXPECT_EQ(s.duration, c.duration) << c.text;
         EXPECT_EQ(Texts(), c.messages) << c.text;
     }
-    RecordedBoxes().clear();
+    found.clear();
     Script s;
     CompileInto(&s, std::string("duration 1\0duration x\rduration y", 32));
     EXPECT_EQ(Texts(), (Texts_{"Error, line 2: Expected INTEGER parameter 0 (x)",
@@ -346,7 +346,7 @@ TEST_F(CompileTest, LfCrAndCrLfScriptsCompileAlike)
         std::string text;
         for (const std::string& line : lines)
             text += line + end;
-        RecordedBoxes().clear();
+        found.clear();
         ClearScenes();
         Script s;
         CompileInto(&s, text);
@@ -382,7 +382,7 @@ TEST_F(CompileTest, OverLongLinesAreRejectedWhole)
 
     // A CR LF end is not part of the line; the rest of a long line is skipped
     // however long it is, and a long last line without an end is caught too.
-    RecordedBoxes().clear();
+    found.clear();
     Script s;
     CompileInto(&s, "duration 1\r\n" + TitleLine(253) + "\r\n" + TitleLine(255) + "\r\n" + TitleLine(1000) + "\r\n" +
                         TitleLine(254, 'z') + "\nduration 9\r\n" + TitleLine(255));
@@ -404,8 +404,8 @@ TEST_F(CompileTest, LineOfExactlyTheLimitEndedByAZeroByte)
 TEST_F(CompileTest, TokenOver255CharactersIsRejected)
 {
     const std::string big(300, 'q');
-    script.CompileLine(7, ("windowtitle \"" + big + "\"").c_str(), &dataFiles);
-    script.CompileLine(8, ("windowsize 1 " + big).c_str(), &dataFiles);
+    Note(script.CompileLine(7, ("windowtitle \"" + big + "\"").c_str(), &dataFiles));
+    Note(script.CompileLine(8, ("windowsize 1 " + big).c_str(), &dataFiles));
     EXPECT_EQ(Texts(), (Texts_{"Error, line 7: Parameter 0 too long (more than 255 characters)",
                                "Error, line 8: Parameter 1 too long (more than 255 characters)"}));
     ExpectDefaults(script, "long tokens");
@@ -486,9 +486,9 @@ TEST_F(CompileTest, LoadTextureRegistersWithTheLineFlags)
 TEST_F(CompileTest, LoadTextureNeedsServerAndFileSystem)
 {
     dir.Write("a.tga", TinyTga());
-    script.CompileLine(4, "loadtexture \"a.tga\" \"t\" yes no no", nullptr);
+    Note(script.CompileLine(4, "loadtexture \"a.tga\" \"t\" yes no no", nullptr));
     g_textureServer = nullptr;
-    script.CompileLine(5, "loadtexture \"a.tga\" \"t\" yes no no", &dataFiles);
+    Note(script.CompileLine(5, "loadtexture \"a.tga\" \"t\" yes no no", &dataFiles));
     g_textureServer = &textures;
     EXPECT_EQ(Texts(), (Texts_{"Error, line 4: No valid FileSystem found [loading texture]",
                                "Error, line 5: No valid Texture Server found [loading texture]"}));
@@ -501,7 +501,7 @@ TEST_F(CompileTest, TextureReadThroughTheScriptsOwnReaderIsRefused)
     dir.Write("a.tga", TinyTga());
     dir.Write("script.txt", "loadtexture \"a.tga\" \"t\" yes no no\r\nduration 5\r\n");
     ASSERT_TRUE(scriptFiles.reader.Open("script.txt"));
-    script.Compile(&scriptFiles.reader, &scriptFiles);
+    Note(script.Compile(&scriptFiles.reader, &scriptFiles));
     EXPECT_EQ(Texts(), (Texts_{"Error, line 1: No valid FileSystem found [loading texture]"}));
     EXPECT_EQ(script.duration, 5);
 }
@@ -541,6 +541,68 @@ TEST_F(CompileTest, SeparatorFormsAndTrailingNotesGiveTheSameEvent)
         EXPECT_EQ(script.events[i]->time, 9) << i;
         EXPECT_FLOAT_EQ(script.events[i]->value, 3.0f) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompileTest, FindingsComeBackWithTheirLinesAndAreHeardAsTheyAreMade)
+{
+    dir.Write("script.txt",
+              "# note\r\nwindowsize 800 abc\r\ndeclare \"Probe\" \"a\"\r\nshow x a y\r\n"
+              "loadtexture \"no.tga\" \"t\" yes no no\r\ndeclare \"Probe\" \"b\"\r\n");
+    ASSERT_TRUE(scriptFiles.reader.Open("script.txt"));
+    // Each finding is heard before the compiler goes on: the scenes declared
+    // by then tell how far it got.
+    struct Heard {
+        int32_t line;
+        std::string text;
+        int32_t scenes;
+        bool operator==(const Heard& o) const { return line == o.line && text == o.text && scenes == o.scenes; }
+    };
+    std::vector<Heard> heard;
+    const ScriptFindings returned = script.Compile(&scriptFiles.reader, &dataFiles, [&](const ScriptFinding& f) {
+        heard.push_back({f.line, f.text, g_sceneTable.count});
+    });
+    const std::vector<Heard> expected = {
+        {2, "Expected INTEGER parameter 1 (abc)", 0},
+        {4, "Expected INTEGER parameter 0 (x)", 1},
+        {4, "Expected INTEGER parameter 2 (y)", 1},
+        {5, "File not found (no.tga)", 1},
+    };
+    EXPECT_TRUE(heard == expected);
+    EXPECT_EQ(g_sceneTable.count, 2);
+    ASSERT_EQ(returned.size(), expected.size());
+    for (size_t i = 0; i < returned.size(); ++i) {
+        EXPECT_EQ(returned[i].line, expected[i].line) << i;
+        EXPECT_EQ(returned[i].text, expected[i].text) << i;
+        EXPECT_EQ(returned[i].causeLine, 0) << i;
+    }
+    // The box of a normal run says the line once, in front.
+    EXPECT_EQ(ParseErrorText(returned[0]), "Error, line 2: Expected INTEGER parameter 1 (abc)");
+    EXPECT_EQ(ParseErrorText({0, "ByteCode: 0E not found"}), "ByteCode: 0E not found");
+}
+
+TEST_F(CompileTest, ALineNamingAnInstanceWhoseDeclareFailedSaysWhichLineItFollowsFrom)
+{
+    CompileText(
+        "declare \"Blob\" \"gone\"\r\n"   // 1: an unknown type
+        "declare Probe \"bad\"\r\n"       // 2: a parameter that is not a text
+        "declare \"Probe\" \"half\r\n"    // 3: a text never closed
+        "show 0 gone 1\r\n"               // 4
+        "hide 5 BAD\r\n"                  // 5
+        "show 0 half 1\r\n"               // 6
+        "show 0 never 1\r\n"              // 7: never declared at all
+        "declare \"Probe\" \"gone\"\r\n"  // 8: now it is
+        "hide 9 gone\r\n");               // 9
+    std::vector<std::pair<int32_t, int32_t>> lineAndCause;
+    for (const ScriptFinding& f : found)
+        lineAndCause.push_back({f.line, f.causeLine});
+    EXPECT_EQ(lineAndCause,
+              (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 3}, {7, 0}}));
+    EXPECT_EQ(Texts()[3], "Error, line 4: EFFECT gone not declared");
+    EXPECT_EQ(Texts()[6], "Error, line 7: EFFECT never not declared");
 }
 
 }  // namespace

@@ -7,15 +7,8 @@
 
 #include "app/register_scene_types.h"
 #include "core/scene_registry.h"
-#include "platform/message_box.h"
 
 namespace {
-
-MessageAnswer RecordBox(const char* caption, const char* text, MessageButtons, MessageIcon)
-{
-    RecordedBoxes().push_back(std::string(caption) + "|" + text);
-    return kAnswerOk;
-}
 
 std::string FloatText(float v)
 {
@@ -27,12 +20,6 @@ std::string FloatText(float v)
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
 }  // namespace
-
-std::vector<std::string>& RecordedBoxes()
-{
-    static std::vector<std::string> boxes;
-    return boxes;
-}
 
 int32_t Probe::Init(int32_t first, FileSystem*)
 {
@@ -102,15 +89,13 @@ void ScriptTest::SetUp()
     Register("Probe", CreateProbe);
     savedServer = g_textureServer;
     g_textureServer = &textures;
-    RecordedBoxes().clear();
-    SetMessageBoxRecorder(RecordBox);
+    found.clear();
     scriptFiles.Open(FileSystem::kModeDirectory, dir.Path().c_str(), nullptr);
     dataFiles.Open(FileSystem::kModeDirectory, dir.Path().c_str(), nullptr);
 }
 
 void ScriptTest::TearDown()
 {
-    SetMessageBoxRecorder(nullptr);
     g_textureServer = savedServer;
     ClearScenes();
     ResetSceneRegistry();
@@ -120,7 +105,7 @@ void ScriptTest::CompileInto(Script* target, const std::string& text)
 {
     dir.Write("script.txt", text);
     ASSERT_TRUE(scriptFiles.reader.Open("script.txt"));
-    target->Compile(&scriptFiles.reader, &dataFiles);
+    Note(target->Compile(&scriptFiles.reader, &dataFiles));
 }
 
 void ScriptTest::ClearScenes() { ResetSceneTable(); }
@@ -128,11 +113,8 @@ void ScriptTest::ClearScenes() { ResetSceneTable(); }
 std::vector<std::string> ScriptTest::Texts() const
 {
     std::vector<std::string> texts;
-    for (const std::string& box : RecordedBoxes()) {
-        size_t bar = box.find('|');
-        EXPECT_EQ(box.substr(0, bar), "Script Parse Error");
-        texts.push_back(box.substr(bar + 1));
-    }
+    for (const ScriptFinding& f : found)
+        texts.push_back(ParseErrorText(f));
     return texts;
 }
 

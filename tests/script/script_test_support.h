@@ -11,9 +11,6 @@
 #include "script/script.h"
 #include "textures/texture_server.h"
 
-// Every box shown while a ScriptTest runs, as "CAPTION|text".
-std::vector<std::string>& RecordedBoxes();
-
 // A scene type that notes every parameter call, as "SF name 0.5" (setup
 // float), "SS name text", "CF name 0.5" and "CS name text", plus its Init
 // and Render calls ("init", "render 16").
@@ -44,8 +41,9 @@ private:
     std::string path;
 };
 
-// Fresh registry (the player's types plus "Probe"), empty scene table, a
-// texture server and a box recorder for every test.
+// Fresh registry (the player's types plus "Probe"), empty scene table and a
+// texture server for every test; the compiler's findings are kept in
+// `found`.
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -55,16 +53,20 @@ protected:
     // data FileSystem over the same scratch directory.
     void CompileText(const std::string& text) { CompileInto(&script, text); }
     void CompileInto(Script* target, const std::string& text);
+    // Keeps what a compilation returned.
+    void Note(const ScriptFindings& findings) { found.insert(found.end(), findings.begin(), findings.end()); }
     // Deletes every declared scene and empties the table.
     void ClearScenes();
 
-    std::vector<std::string> Texts() const;  // the recorded boxes' texts
+    // The texts of the boxes a normal run shows for `found`.
+    std::vector<std::string> Texts() const;
     Scene* Find(const char* name) const;
 
     ScratchDir dir;
     TextureServer textures;
     TextureServer* savedServer = nullptr;
     Script script;
+    ScriptFindings found;
     FileSystem scriptFiles;
     FileSystem dataFiles;
 };

@@ -16,11 +16,11 @@ protected:
     // Compiles the lines after a declaration of Probe "a" (and "b").
     Probe* Build(const std::vector<std::string>& lines)
     {
-        script.CompileLine(1, "declare \"Probe\" \"a\"", nullptr);
-        script.CompileLine(2, "declare \"Probe\" \"b\"", nullptr);
+        Note(script.CompileLine(1, "declare \"Probe\" \"a\"", nullptr));
+        Note(script.CompileLine(2, "declare \"Probe\" \"b\"", nullptr));
         int n = 3;
         for (const std::string& line : lines)
-            script.CompileLine(n++, line.c_str(), nullptr);
+            Note(script.CompileLine(n++, line.c_str(), nullptr));
         script.BuildArrays();
         EXPECT_TRUE(Texts().empty());
         return Get("a");

@@ -103,15 +103,16 @@ TEST(ScriptPlayer, CheckReportsEveryErrorAtOnce)
     ASSERT_NE(from, std::string::npos) << r.err;
     ASSERT_NE(to, std::string::npos) << r.err;
     r.err.replace(from, to + 12 - from, "<types>\n");
+    // Each finding says its line once; the lines naming "b" say nothing more
+    // than the declare that failed.
     EXPECT_EQ(r.err,
-              "script.txt:2: Error, line 2: Expected INTEGER parameter 1 (abc)\n"
-              "script.txt:4: Error, line 4: No valid Scene type \"Blob\" found [inserting scene \"b\"]\n"
+              "script.txt: no \"duration\" line: the duration is 0 and the demo ends at once\n"
+              "script.txt:2: Expected INTEGER parameter 1 (abc)\n"
+              "script.txt:4: No valid Scene type \"Blob\" found [inserting scene \"b\"]\n"
               "<types>\n"
-              "script.txt:5: Error, line 5: EFFECT b not declared\n"
-              "script.txt:6: Error, line 6: EFFECT b not declared\n"
-              "script.txt:6: Error, line 6: Parameter not found (5)\n"
-              "script.txt:7: Error, line 7: File not found (none.png)\n"
-              "script.txt:8: Error, line 8: Expected BOOLEAN parameter 0 (1)\n");
+              "script.txt:6: Parameter not found (5)\n"
+              "script.txt:7: File not found (none.png)\n"
+              "script.txt:8: Expected BOOLEAN parameter 0 (1)\n");
 
     WriteTextFile(dir + "/script.txt",
                   "windowsize 64 48\r\nduration 100\r\ndeclare \"Clear\" \"ok\"\r\nshow 0 ok 0\r\n");

@@ -4,18 +4,10 @@
 #include <cstdlib>
 
 #include "core/scene_registry.h"
-#include "platform/message_box.h"
 #include "platform/timer.h"
 
 namespace {
-std::vector<std::string>* g_messages = nullptr;
 int64_t g_ticks = 0;
-
-MessageAnswer Record(const char* caption, const char* text, MessageButtons, MessageIcon)
-{
-    if (g_messages) g_messages->push_back(std::string(caption) + ": " + text);
-    return kAnswerNo;
-}
 
 int64_t TestCounter() { return g_ticks; }
 }  // namespace
@@ -26,8 +18,6 @@ void EngineFixture::SetUp()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    g_messages = &messages;
-    SetMessageBoxRecorder(Record);
     ResetSceneRegistry();
     ResetSceneTable();
     ResetKeyDebounce();
@@ -49,8 +39,6 @@ void EngineFixture::TearDown()
     engine.reset();
     ResetSceneTable();
     ResetSceneRegistry();
-    SetMessageBoxRecorder(nullptr);
-    g_messages = nullptr;
     rmdir(folder.c_str());
 }
 
@@ -66,6 +54,14 @@ void EngineFixture::SetUpEngine(int32_t width, int32_t height, int32_t duration,
     musicFiles.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
     engine->Setup(&scriptFiles, "script.txt", &dataFiles, &musicFiles);
     ASSERT_TRUE(engine->HasWindow());
+}
+
+std::vector<std::string> EngineFixture::Boxes() const
+{
+    std::vector<std::string> shown;
+    for (const MessageBoxCapture::Box& b : boxes.Boxes())
+        shown.push_back(b.caption + ": " + b.text);
+    return shown;
 }
 
 ProbeScene* EngineFixture::DeclareProbe(const char* name, int32_t layer, bool visible)

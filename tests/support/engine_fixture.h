@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "data/file_system.h"
+#include "engine/engine.h"
+#include "platform/message_box.h"
 #include "tests/support/probe_scene.h"
 
 // An Engine on the offscreen driver with a hand-driven clock: the test sets
@@ -22,6 +23,8 @@ protected:
     void SetUpEngine(int32_t width = 64, int32_t height = 48, int32_t duration = 100000, int32_t start = 0);
     ProbeScene* DeclareProbe(const char* name, int32_t layer, bool visible = true);
     static int64_t& Ticks();
+    // The boxes shown since SetUp, as "CAPTION: text".
+    std::vector<std::string> Boxes() const;
 
     std::unique_ptr<Engine> engine;
     FileSystem scriptFiles;
@@ -30,7 +33,7 @@ protected:
     // file through the data source must not drop the music's bytes.
     FileSystem musicFiles;
     std::string folder;
-    std::vector<std::string> messages;
+    MessageBoxCapture boxes;
 };
 
 #endif

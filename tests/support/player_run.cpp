@@ -40,11 +40,14 @@ std::string ErrFile()
 
 // `exec` all the way down: the shell's process becomes the player's.
 std::string Command(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display,
-                    const std::string& errPath)
+                    const std::vector<std::string>& env, const std::string& errPath)
 {
     std::string command = "cd " + Quote(folder) + " && exec env ";
     if (display == PlayerDisplay::kNone) command += "-u DISPLAY -u WAYLAND_DISPLAY ";
-    command += "SDL_AUDIODRIVER=dummy " + Quote(std::string(QUORVEX_BINARY_DIR) + "/quorvex");
+    command += "SDL_AUDIODRIVER=dummy ";
+    for (const std::string& e : env)
+        command += Quote(e) + " ";
+    command += Quote(std::string(QUORVEX_BINARY_DIR) + "/quorvex");
     for (const std::string& a : args)
         command += " " + Quote(a);
     return command + " 2>" + Quote(errPath) + " </dev/null >/dev/null";
@@ -60,9 +63,10 @@ std::string ReadAll(const std::string& path)
 
 }  // namespace
 
-PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display)
+PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display,
+                       const std::vector<std::string>& env)
 {
-    RunningPlayer player(folder, args, display);
+    RunningPlayer player(folder, args, display, env);
     // Long enough for any test's run; a player that never ends fails the test.
     return player.Wait(600);
 }
@@ -73,10 +77,11 @@ bool TestsHaveDisplay()
     return display && *display;
 }
 
-RunningPlayer::RunningPlayer(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display)
+RunningPlayer::RunningPlayer(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display,
+                             const std::vector<std::string>& env)
     : errPath(ErrFile())
 {
-    const std::string command = Command(folder, args, display, errPath);
+    const std::string command = Command(folder, args, display, env, errPath);
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()), nullptr};
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

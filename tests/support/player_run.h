@@ -8,14 +8,16 @@
 // and a live run that is to refuse), or on the tests' own X server (Xvfb).
 enum class PlayerDisplay { kNone, kTests };
 
-// Runs build/quorvex in `folder` with `args`; returns its exit status (-1
-// when it did not exit by itself) and what it wrote on standard error.
+// Runs build/quorvex in `folder` with `args`, the dummy sound driver and the
+// environment settings `env` ("NAME=value", which may replace that); returns
+// its exit status (-1 when it did not exit by itself) and what it wrote on
+// standard error.
 struct PlayerResult {
     int status;
     std::string err;
 };
 PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>& args,
-                       PlayerDisplay display = PlayerDisplay::kNone);
+                       PlayerDisplay display = PlayerDisplay::kNone, const std::vector<std::string>& env = {});
 
 // True when the tests have an X server for live runs.
 bool TestsHaveDisplay();
@@ -23,7 +25,8 @@ bool TestsHaveDisplay();
 // The player running beside the test, for what it does while it runs.
 class RunningPlayer {
 public:
-    RunningPlayer(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display);
+    RunningPlayer(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display,
+                  const std::vector<std::string>& env = {});
     ~RunningPlayer();  // a player still running is killed
     RunningPlayer(const RunningPlayer&) = delete;
     RunningPlayer& operator=(const RunningPlayer&) = delete;

@@ -7,7 +7,6 @@
 #include <png.h>
 
 #include "base/little_endian.h"
-#include "platform/message_box.h"
 #include "tools/demo-assets/image_writers.h"
 
 namespace {
@@ -19,14 +18,6 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length)
 }
 
 void FlushNothing(png_structp) {}
-
-std::vector<RecordedBox> g_boxes;
-
-MessageAnswer Record(const char* caption, const char* text, MessageButtons, MessageIcon)
-{
-    g_boxes.push_back({caption ? caption : "", text ? text : ""});
-    return kAnswerOk;
-}
 
 }  // namespace
 
@@ -93,16 +84,6 @@ Bytes MakeTga(int type, int width, int height, int bits, const Bytes& body)
         out[18 + i] = body[i];
     return out;
 }
-
-MessageRecorder::MessageRecorder()
-{
-    g_boxes.clear();
-    SetMessageBoxRecorder(Record);
-}
-
-MessageRecorder::~MessageRecorder() { SetMessageBoxRecorder(nullptr); }
-
-const std::vector<RecordedBox>& MessageRecorder::Boxes() const { return g_boxes; }
 
 ExactBlock::ExactBlock(const Bytes& bytes, size_t n)
     : block(new unsigned char[n ? n : 1]), size(static_cast<uint32_t>(n))

@@ -42,18 +42,6 @@ Bytes EncodeJpeg(const JpegRecipe& recipe);
 // A TGA header (18 bytes) followed by `body`.
 Bytes MakeTga(int type, int width, int height, int bits, const Bytes& body);
 
-// Every message box shown while one of these lives.
-struct RecordedBox {
-    std::string caption;
-    std::string text;
-};
-class MessageRecorder {
-public:
-    MessageRecorder();
-    ~MessageRecorder();
-    const std::vector<RecordedBox>& Boxes() const;
-};
-
 // A heap block of exactly the file's size, so that a read past its end is a
 // read past an allocation (caught by the address sanitizer).
 class ExactBlock {

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "platform/message_box.h"
 #include "tests/support/peak_memory.h"
 #include "tests/textures/image_fixtures.h"
 #include "textures/jpeg_reader.h"
@@ -113,7 +114,7 @@ TEST(ImageLimits, DeclaredSizesPastTheLimitAreRefusedBeforeAllocating)
         // Only the TGA reader itself takes run-length files.
         {"run-length TGA 16385 x 16384", MakeTga(10, 16385, 16384, 24, runs), ReadTga},
     };
-    MessageRecorder boxes;
+    MessageBoxCapture boxes;
     const long before = PeakMegabytes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/message_box.h"
 #include "tests/textures/image_fixtures.h"
 #include "textures/jpeg_reader.h"
 
@@ -182,7 +183,7 @@ TEST(JpegReader, CorruptDataEndsTheDecodeWithNoImage)
         {"quantisation table number 9", 0xDB, 4, 9},
         {"Huffman table class 5", 0xC4, 4, 0x50},
     };
-    MessageRecorder boxes;
+    MessageBoxCapture boxes;
     for (const Corruption& c : corruptions) {
         SCOPED_TRACE(c.what);
         Bytes bad = file;

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include "platform/message_box.h"
 #include "tests/textures/image_fixtures.h"
 #include "textures/texture_server.h"
 
@@ -109,7 +110,7 @@ TEST(LoadImage, FilesOutsideTheSignaturesAreUnrecognised)
     };
     for (const Unknown& u : unknown) {
         SCOPED_TRACE(u.what);
-        MessageRecorder boxes;
+        MessageBoxCapture boxes;
         EXPECT_EQ(Load(u.file), nullptr);
         EXPECT_TRUE(boxes.Boxes().empty());
     }
@@ -125,7 +126,7 @@ TEST(LoadImage, FilesShorterThanTheSignaturesAreNeverReadPast)
     for (const Bytes* file : {&jpeg, &tga, &png}) {
         for (size_t keep = 1; keep <= 10; ++keep) {
             SCOPED_TRACE(keep);
-            MessageRecorder boxes;
+            MessageBoxCapture boxes;
             ExactBlock block(*file, keep);
             EXPECT_EQ(LoadImageFromMemory(block.Data(), block.Size()), nullptr);
         }
@@ -156,7 +157,7 @@ TEST(LoadImage, ReaderFailuresGiveNoImage)
     Bytes jpeg = EncodeJpeg(Stripes(4));
     ASSERT_EQ(jpeg[3], 0xE0);
     ASSERT_EQ(memcmp(jpeg.data() + 6, "JFIF", 4), 0);
-    MessageRecorder boxes;
+    MessageBoxCapture boxes;
     EXPECT_EQ(Load(jpeg), nullptr);
     EXPECT_EQ(Load(MakeTga(2, 2, 2, 16, Bytes(8, 0))), nullptr);
     ASSERT_EQ(boxes.Boxes().size(), 1u);

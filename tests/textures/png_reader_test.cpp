@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include "platform/message_box.h"
 #include "tests/textures/image_fixtures.h"
 #include "textures/png_reader.h"
 
@@ -300,7 +301,7 @@ TEST(PngReader, DamagedFilesGiveNoImageBeforeThePicture)
 {
     Case k = {"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 32};
     Bytes file = EncodePng(MakeSpec(k, false));
-    MessageRecorder boxes;
+    MessageBoxCapture boxes;
     Bytes badSignature = file;
     badSignature[1] = 'Q';
     EXPECT_EQ(Read(badSignature), nullptr);

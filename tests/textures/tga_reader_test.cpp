@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/message_box.h"
 #include "tests/textures/image_fixtures.h"
 #include "textures/tga_reader.h"
 
@@ -29,7 +30,7 @@ TEST(TgaReader, UncompressedSwapsBlueAndRedAndKeepsRowOrder)
 {
     // Bottom row first as stored: (10 20 30) (40 50 60) / (70 80 90) (A0 B0 C0).
     Bytes body = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
-    MessageRecorder boxes;
+    MessageBoxCapture boxes;
     Image* image = Read(MakeTga(2, 2, 2, 24, body));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 2);
@@ -150,7 +151,7 @@ TEST(TgaReader, RefusalsShowTheirMessageAndGiveNoImage)
 {
     for (const Refusal& r : Refusals()) {
         SCOPED_TRACE(r.what);
-        MessageRecorder boxes;
+        MessageBoxCapture boxes;
         EXPECT_EQ(Read(r.file), nullptr);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].caption, r.caption);
@@ -160,7 +161,7 @@ TEST(TgaReader, RefusalsShowTheirMessageAndGiveNoImage)
 
 TEST(TgaReader, NoDataGivesNoImageAndNoMessage)
 {
-    MessageRecorder boxes;
+    MessageBoxCapture boxes;
     EXPECT_EQ(ReadTga(nullptr, 100), nullptr);
     const unsigned char byte = 0;
     EXPECT_EQ(ReadTga(&byte, 0), nullptr);
@@ -178,7 +179,7 @@ TEST(TgaReader, EveryTruncationOfAValidFileIsRefused)
         FreeImage(whole);
         for (size_t keep = 1; keep < file->size(); ++keep) {
             SCOPED_TRACE(keep);
-            MessageRecorder boxes;
+            MessageBoxCapture boxes;
             ExactBlock block(*file, keep);
             EXPECT_EQ(ReadTga(block.Data(), block.Size()), nullptr);
             ASSERT_EQ(boxes.Boxes().size(), 1u);

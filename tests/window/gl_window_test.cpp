@@ -13,15 +13,6 @@
 // These tests open real windows on an X server (the test command starts Xvfb).
 namespace {
 
-std::vector<std::string> g_boxes;
-MessageAnswer g_answer = kAnswerNo;
-
-MessageAnswer Record(const char* caption, const char* text, MessageButtons, MessageIcon)
-{
-    g_boxes.push_back(std::string(caption) + ": " + text);
-    return g_answer;
-}
-
 class GLWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,14 +20,16 @@ protected:
         const char* display = getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no X server (run the tests through scripts/test)";
         unsetenv("SDL_VIDEODRIVER");
-        g_boxes.clear();
-        g_answer = kAnswerNo;
-        SetMessageBoxRecorder(Record);
     }
-    void TearDown() override
+    void TearDown() override { window.Destroy(); }
+
+    // The boxes shown, as "CAPTION: text".
+    std::vector<std::string> Boxes() const
     {
-        window.Destroy();
-        SetMessageBoxRecorder(nullptr);
+        std::vector<std::string> shown;
+        for (const MessageBoxCapture::Box& b : boxes.Boxes())
+            shown.push_back(b.caption + ": " + b.text);
+        return shown;
     }
 
     // Lets the X server deliver what it has queued.
@@ -48,6 +41,7 @@ protected:
         }
     }
 
+    MessageBoxCapture boxes;
     GLWindow window;
 };
 
@@ -68,7 +62,7 @@ TEST_F(GLWindowTest, CreatesAHiddenWindowThenShowsIt)
     EXPECT_EQ(viewport[3], 240);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(GLWindowTest, FollowsARealResize)
@@ -99,22 +93,23 @@ TEST_F(GLWindowTest, ZeroHeightBecomesOne)
 // The question is kept for a display that offers no full screen at all.
 TEST_F(GLWindowTest, NoFullscreenAtAllAnsweredNoCloses)
 {
-    g_answer = kAnswerNo;
+    boxes.Answer(kAnswerNo);
     window.RefuseFullscreen(true);
     EXPECT_FALSE(window.Create("fs", 333, 222, 32, true));
-    ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_EQ(g_boxes[0],
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0],
               "ERROR: The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?");
-    EXPECT_EQ(g_boxes[1], "ERROR: Program Will Now Close.");
+    EXPECT_EQ(boxes.Boxes()[0].buttons, kButtonsYesNo);
+    EXPECT_EQ(Boxes()[1], "ERROR: Program Will Now Close.");
     EXPECT_FALSE(window.Exists());
 }
 
 TEST_F(GLWindowTest, NoFullscreenAtAllAnsweredYesOpensAWindow)
 {
-    g_answer = kAnswerYes;
+    boxes.Answer(kAnswerYes);
     window.RefuseFullscreen(true);
     ASSERT_TRUE(window.Create("fs", 333, 222, 32, true));
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_FALSE(window.IsFullscreen());
     EXPECT_FALSE(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN);
     EXPECT_EQ(window.Width(), 333);
@@ -190,7 +185,7 @@ TEST_F(GLWindowTest, FullscreenAtTheDisplaysOwnModeIsFullscreen)
     ASSERT_TRUE(window.Create("fs", mode.w, mode.h, 32, true));
     EXPECT_TRUE(window.IsFullscreen());
     EXPECT_TRUE(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/name.h"
-#include "scenes/scene_parameters.h"
+#include "core/scene_parameters.h"
 
 namespace {
 

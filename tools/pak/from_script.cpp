@@ -7,7 +7,7 @@
 
 #include "data/rarpack/pack_reader.h"
 #include "diagnostics/overlay_files.h"
-#include "scenes/scene_parameters.h"
+#include "core/scene_parameters.h"
 #include "script/script_files.h"
 
 namespace {

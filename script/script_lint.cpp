@@ -1,4 +1,4 @@
-#include "app/script_lint.h"
+#include "script/script_lint.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +7,11 @@
 #include <set>
 
 #include "core/scene.h"
+#include "core/scene_parameters.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
-#include "platform/music_player.h"
-#include "scenes/scene_parameters.h"
 #include "script/grammar.h"
+#include "script/parsed_line.h"
 #include "script/script_lines.h"
 #include "script/tokenizer.h"
 
@@ -46,6 +46,17 @@ size_t EditDistance(const std::string& a, const std::string& b)
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// A text as it should have been written: whatever quotes it has, one at
+// each end.
+std::string Requoted(const std::string& token)
+{
+    std::string inner = token;
+    inner.erase(std::remove(inner.begin(), inner.end(), '"'), inner.end());
+    return Quoted(inner);
+}
+
+std::string Ms(int32_t time) { return std::to_string(time) + " ms"; }
 
 std::string JoinNames(const std::vector<std::string>& names)
 {
@@ -93,23 +104,44 @@ struct TextureUse {
     std::string what;  // "texture" of Quad
 };
 
+// A line that acts at a time, as the compiler takes it.
+struct TimedLine {
+    int32_t line;
+    const char* keyword;
+    int32_t time;
+};
+
+// A "show" or "hide" line the compiler takes, for the order of the two.
+struct Visibility {
+    int32_t line;
+    int32_t time;
+    std::string instance;  // as written
+};
+
 class Linter {
 public:
-    Linter(FileSystem* f, const std::string& w) : files(f), where(w) {}
+    Linter(FileSystem* f, const std::string& w, const MusicProbe& probe) : files(f), where(w), musicPlays(probe) {}
 
     void Line(int32_t number, const char* text);
     void Finish();
 
-    std::vector<ScriptFinding> findings;
+    ScriptFindings findings;
 
 private:
     void Add(int32_t line, const std::string& text) { findings.push_back({line, text}); }
     void Parameter(int32_t line, Opcode op, const std::string& instance, const char* name, const char* value);
     void Declare(int32_t line, const std::string& type, const std::string& instance);
+    void Timed(int32_t line, const GrammarRow& row, const ByteCode& parsed);
+    void TimesAgainstTheEnd();
+    void HidesAgainstShows();
+    void Music(int32_t line, const ByteCode& parsed);
+    void MusicFile();
+    bool Declared(const char* instance) const { return instances.count(Lower(instance)) != 0; }
     bool Has(const std::string& file);
 
     FileSystem* files;
     std::string where;
+    const MusicProbe& musicPlays;
     std::map<std::string, const SceneTypeInfo*> instances;  // lower-case name -> type row
     std::set<std::string> declaredTypes;                    // lower case
     std::set<std::string> loaded;                           // lower-case texture names
@@ -117,16 +149,20 @@ private:
     int32_t musicLine = 0;
     std::string musicFile;
     bool musicIsModule = false;
+    int32_t durationLine = 0;
+    int32_t duration = 0;
+    // Held until the duration is known.
+    std::vector<TimedLine> times;
+    std::vector<Visibility> shows;
+    std::vector<Visibility> hides;
 };
 
 void Linter::Line(int32_t number, const char* text)
 {
-    char keyword[kTokenSize];
-    const char* rest = NextToken(text, keyword, sizeof keyword);
-    const GrammarRow* row = FindGrammarRow(keyword);
-    const bool bare = !rest || rest[strspn(rest, " \t")] == 0;
-    if (!row) {
-        std::string word = keyword;
+    LineStart start;
+    ReadLineStart(text, &start);
+    if (!start.row) {
+        std::string word = start.keyword;
         size_t tab = word.find('\t');
         if (tab != std::string::npos && FindGrammarRow(word.substr(0, tab).c_str())) {
             Add(number, "a tab does not separate parameters: write a space after " + Quoted(word.substr(0, tab)) +
@@ -138,76 +174,110 @@ void Linter::Line(int32_t number, const char* text)
                         "; the line is ignored");
         return;
     }
-    if (bare) {
-        Add(number, Quoted(row->keyword) + " without parameters; the line is ignored");
+    const GrammarRow& row = *start.row;
+    if (start.bare) {
+        Add(number, Quoted(row.keyword) + " without parameters; the line is ignored");
         return;
     }
-    std::string tokens[kMaxParameters];
+    ByteCode parsed;
+    const bool read = ReadParameters(start.rest, row, nullptr, &parsed);
+    const ParsedParameter* p = parsed.params;
     bool complete = true;
-    for (int i = 0; i < row->count; ++i) {
-        char token[kTokenSize];
-        rest = NextToken(rest, token, sizeof token);
-        tokens[i] = token;
-        if (!token[0]) complete = false;
-    }
-    if (complete && rest) {
+    for (int i = 0; i < row.count; ++i)
+        complete = complete && p[i].status != kParamMissing;
+    if (complete && parsed.rest) {
         char extra[kTokenSize];
-        NextToken(rest, extra, sizeof extra);
+        NextToken(parsed.rest, extra, sizeof extra);
         if (extra[0] && extra[0] != '#') {
-            std::string last = tokens[row->count - 1];
+            std::string last = p[row.count - 1].token;
             std::string hint;
             if (IsNumberToken(last.c_str()) && IsNumberToken(extra)) {
                 hint = " (a comma separates parameters: " + last + "," + extra + " is read as " + last + "; write " +
                        last + extra + ")";
             }
-            Add(number, "unexpected " + Quoted(extra) + " after the last parameter of " + Quoted(row->keyword) + hint +
+            Add(number, "unexpected " + Quoted(extra) + " after the last parameter of " + Quoted(row.keyword) + hint +
                             "; it is not read");
         }
     }
-    for (int i = 0; i < row->count; ++i) {
-        const std::string& token = tokens[i];
+    for (int i = 0; i < row.count; ++i) {
+        const std::string token = p[i].token;
         if (token.empty()) continue;
         const bool quoted = token.size() >= 2 && token.front() == '"' && token.back() == '"';
-        if (row->types[i] == kTypeFx && quoted) {
+        if (row.types[i] == kTypeFx && quoted) {
             Add(number, "instance names are written without quotes: " + token.substr(1, token.size() - 2));
-        } else if ((row->types[i] == kTypeStr && !quoted && token != "\"") ||
-                   (row->types[i] == kTypeVar && !quoted && !IsNumberToken(token.c_str()) && token != "\"")) {
-            Add(number, "texts are written in double quotes: " + Quoted(token));
+        } else if ((row.types[i] == kTypeStr && !quoted && token != "\"") ||
+                   (row.types[i] == kTypeVar && !quoted && !IsNumberToken(token.c_str()) && token != "\"")) {
+            Add(number, "texts are written in double quotes: " + Requoted(token));
         }
     }
     if (!complete) return;
 
-    char a[kTokenSize], b[kTokenSize];
-    bool flag = false;
-    switch (row->opcode) {
+    switch (row.opcode) {
         case kOpMusic:
-            if (ParseString(tokens[0].c_str(), a, sizeof a) && ParseBool(tokens[1].c_str(), &flag)) {
-                musicLine = number;
-                musicFile = a;
-                musicIsModule = flag;
+            if (read) Music(number, parsed);
+            break;
+        case kOpDuration:
+            if (read) {
+                durationLine = number;
+                duration = p[0].intValue;
             }
             break;
         case kOpLoadTexture:
-            if (ParseString(tokens[1].c_str(), b, sizeof b)) loaded.insert(Lower(b));
+            if (p[1].status == kParamRead) loaded.insert(Lower(p[1].text));
             break;
         case kOpDeclare:
-            if (ParseString(tokens[0].c_str(), a, sizeof a) && ParseString(tokens[1].c_str(), b, sizeof b))
-                Declare(number, a, b);
+            if (p[0].status == kParamRead && p[1].status == kParamRead) Declare(number, p[0].text, p[1].text);
             break;
         case kOpSetup:
-            if (ParseString(tokens[1].c_str(), a, sizeof a))
-                Parameter(number, kOpSetup, tokens[0], a, tokens[2].c_str());
+            if (p[1].status == kParamRead) Parameter(number, kOpSetup, p[0].token, p[1].text, p[2].token);
             break;
         case kOpCommand:
-            if (ParseString(tokens[2].c_str(), a, sizeof a))
-                Parameter(number, kOpCommand, tokens[1], a, tokens[3].c_str());
+            if (p[2].status == kParamRead) Parameter(number, kOpCommand, p[1].token, p[2].text, p[3].token);
             break;
         case kOpSlide:
-            if (ParseString(tokens[2].c_str(), a, sizeof a)) Parameter(number, kOpSlide, tokens[1], a, nullptr);
+            if (p[2].status == kParamRead) Parameter(number, kOpSlide, p[1].token, p[2].text, nullptr);
             break;
         default:
             break;
     }
+    if (read) Timed(number, row, parsed);
+}
+
+// What the timeline will do with a line the compiler takes for a declared
+// instance: its time is kept for the end of the demo, a slide's length is
+// looked at, shows and hides are kept for their order.
+void Linter::Timed(int32_t line, const GrammarRow& row, const ByteCode& parsed)
+{
+    const ParsedParameter* p = parsed.params;
+    switch (parsed.opcode) {
+        case kOpShow:
+        case kOpHide:
+        case kOpCommand:
+        case kOpTimer:
+        case kOpSlide:
+            break;
+        default:
+            return;
+    }
+    if (!Declared(p[1].token)) return;
+    const int32_t time = p[0].intValue;
+    times.push_back({line, row.keyword, time});
+    if (parsed.opcode == kOpShow) shows.push_back({line, time, p[1].token});
+    if (parsed.opcode == kOpHide) hides.push_back({line, time, p[1].token});
+    if (parsed.opcode == kOpSlide && p[5].intValue <= 0) {
+        Add(line, "a slide of " + Ms(p[5].intValue) + " sends its end value at once; give it a length above 0");
+    }
+}
+
+void Linter::Music(int32_t line, const ByteCode& parsed)
+{
+    if (musicLine > 0) {
+        Add(line, "a second \"music\" line: it replaces " + Quoted(musicFile) + " of line " +
+                      std::to_string(musicLine) + "; only the last music line plays");
+    }
+    musicLine = line;
+    musicFile = parsed.params[0].text;
+    musicIsModule = parsed.params[1].boolValue;
 }
 
 void Linter::Declare(int32_t line, const std::string& type, const std::string& instance)
@@ -282,6 +352,63 @@ void Linter::Parameter(int32_t line, Opcode op, const std::string& instance, con
 
 bool Linter::Has(const std::string& file) { return files->reader.Open(file.c_str()); }
 
+void Linter::TimesAgainstTheEnd()
+{
+    if (durationLine == 0) {
+        Add(0, "no \"duration\" line: the duration is 0 and the demo ends at once");
+        return;
+    }
+    for (const TimedLine& t : times) {
+        if (t.time < duration) continue;
+        const bool slide = strcmp(t.keyword, "slide") == 0;
+        Add(t.line, Quoted(t.keyword) + (slide ? " from " : " at ") + Ms(t.time) +
+                        " comes at or after the end of the demo (duration " + Ms(duration) + " on line " +
+                        std::to_string(durationLine) + "): it never " + (slide ? "runs" : "happens"));
+    }
+}
+
+void Linter::HidesAgainstShows()
+{
+    for (const Visibility& hide : hides) {
+        const Visibility* first = nullptr;
+        const Visibility* same = nullptr;
+        for (const Visibility& show : shows) {
+            if (!SameName(show.instance.c_str(), hide.instance.c_str())) continue;
+            if (!first || show.time < first->time) first = &show;
+            if (!same && show.time == hide.time) same = &show;
+        }
+        if (!first) {
+            Add(hide.line, "hides " + hide.instance + ", which no \"show\" line shows");
+        } else if (same) {
+            Add(hide.line, "hides " + hide.instance + " at " + Ms(hide.time) + ", the time line " +
+                               std::to_string(same->line) + " shows it: the later of the two lines in the script " +
+                               "wins, so " + hide.instance + " is " + (same->line < hide.line ? "hidden" : "shown"));
+        } else if (first->time > hide.time) {
+            Add(hide.line, "hides " + hide.instance + " at " + Ms(hide.time) + ", before it is first shown (at " +
+                               Ms(first->time) + " on line " + std::to_string(first->line) + ")");
+        }
+    }
+}
+
+void Linter::MusicFile()
+{
+    if (!files || musicLine == 0 || musicFile.empty()) return;
+    if (!Has(musicFile)) {
+        Add(musicLine, "music file " + Quoted(musicFile) + " is not in " + where);
+        return;
+    }
+    if (!musicPlays) return;
+    const FileReader& r = files->reader;
+    if (musicPlays(r.Data(), r.Size(), musicIsModule)) return;
+    std::string text = "music file " + Quoted(musicFile) + " cannot be played as a " +
+                       (musicIsModule ? "tracker module" : "sampled stream");
+    if (musicPlays(r.Data(), r.Size(), !musicIsModule)) {
+        text += std::string("; it is a ") +
+                (musicIsModule ? "sampled stream: end the line with no" : "tracker module: end the line with yes");
+    }
+    Add(musicLine, text);
+}
+
 void Linter::Finish()
 {
     std::set<std::string> made = loaded;
@@ -295,26 +422,9 @@ void Linter::Finish()
         if (made.count(Lower(use.name))) continue;
         Add(use.line, use.what + " " + Quoted(use.name) + ", which no loadtexture line loads");
     }
-    if (files && musicLine > 0 && !musicFile.empty()) {
-        if (!Has(musicFile)) {
-            Add(musicLine, "music file " + Quoted(musicFile) + " is not in " + where);
-        } else {
-            MusicPlayer player;
-            player.SetOffline(true);
-            MusicMode mode = musicIsModule ? kMusicModule : kMusicStream;
-            if (player.Load(files->reader.Data(), mode, files->reader.Size()) == 0) {
-                MusicMode other = musicIsModule ? kMusicStream : kMusicModule;
-                bool otherPlays = player.Load(files->reader.Data(), other, files->reader.Size()) != 0;
-                std::string text = "music file " + Quoted(musicFile) + " cannot be played as a " +
-                                   (musicIsModule ? "tracker module" : "sampled stream");
-                if (otherPlays) {
-                    text += std::string("; it is a ") + (musicIsModule ? "sampled stream: end the line with no"
-                                                                       : "tracker module: end the line with yes");
-                }
-                Add(musicLine, text);
-            }
-        }
-    }
+    TimesAgainstTheEnd();
+    HidesAgainstShows();
+    MusicFile();
     std::stable_sort(findings.begin(), findings.end(),
                      [](const ScriptFinding& x, const ScriptFinding& y) { return x.line < y.line; });
 }
@@ -339,22 +449,14 @@ std::string NearestName(const std::string& word, const std::vector<std::string>&
     return best;
 }
 
-std::vector<ScriptFinding> LintScript(const unsigned char* data, uint32_t size, FileSystem* files,
-                                      const std::string& where)
+ScriptFindings LintScript(const unsigned char* data, uint32_t size, FileSystem* files, const std::string& where,
+                          const MusicProbe& musicPlays)
 {
-    Linter linter(files, where);
+    Linter linter(files, where, musicPlays);
     ScriptLines lines(data, size);
-    const char* bytes = nullptr;
-    size_t length = 0;
-    int32_t number = 0;
-    while (lines.Next(&bytes, &length, &number)) {
-        if (length > 254) continue;  // the compiler reports it
-        char line[256];
-        memcpy(line, bytes, length);
-        line[length] = 0;
-        char* text = TrimLine(line);
-        if (IsCommentLine(text)) continue;
-        linter.Line(number, text);
+    ScriptLine line;
+    while (lines.NextToCompile(&line)) {
+        if (!line.tooLong) linter.Line(line.number, line.text);  // a long one is the compiler's finding
     }
     linter.Finish();
     return linter.findings;

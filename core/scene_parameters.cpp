@@ -1,4 +1,4 @@
-#include "scenes/scene_parameters.h"
+#include "core/scene_parameters.h"
 
 #include "core/scene.h"
 

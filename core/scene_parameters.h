@@ -1,5 +1,5 @@
-#ifndef QUORVEX_SCENES_SCENE_PARAMETERS_H
-#define QUORVEX_SCENES_SCENE_PARAMETERS_H
+#ifndef QUORVEX_CORE_SCENE_PARAMETERS_H
+#define QUORVEX_CORE_SCENE_PARAMETERS_H
 
 // What each scene type reads from the script: its parameter names with the
 // kind of value and the lines that reach them, the files its Init reads and

@@ -4,13 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "app/script_lint.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
+#include "script/script_lint.h"
 #include "tests/support/player_run.h"
 #include "tests/support/probe_scene.h"
 
 namespace {
+
+// Music as these tests make it: "MOD..." plays as a module, "RIFF..." as a
+// stream, and nothing else plays.
+bool MusicPlays(const unsigned char* data, uint32_t size, bool module)
+{
+    const std::string head(reinterpret_cast<const char*>(data), size < 4 ? size : 4);
+    return module ? head.rfind("MOD", 0) == 0 : head == "RIFF";
+}
 
 // The registry holds a few real type names (their parameter rows are the
 // ones the player uses) made by a probe, so no GL is needed.
@@ -27,11 +35,14 @@ protected:
     }
     void TearDown() override { ResetSceneRegistry(); }
 
-    std::vector<std::string> Lint(const std::string& script, bool withFiles = false)
+    // The findings for `script`, to which a duration line is added at the
+    // end unless it is to be looked at as it stands.
+    std::vector<std::string> Lint(const std::string& script, bool withFiles = false, bool asItStands = false)
     {
+        const std::string text = asItStands ? script : script + "duration 100000\n";
         std::vector<ScriptFinding> found =
-            LintScript(reinterpret_cast<const unsigned char*>(script.data()), static_cast<uint32_t>(script.size()),
-                       withFiles ? &files : nullptr, "the folder");
+            LintScript(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()),
+                       withFiles ? &files : nullptr, "the folder", MusicPlays);
         std::vector<std::string> out;
         out.reserve(found.size());
         for (const ScriptFinding& f : found)
@@ -80,6 +91,9 @@ TEST_F(ScriptLint, EachMistakeAtItsLine)
         {"show 0 q 1 on top\n", {"3: unexpected \"on\" after the last parameter of \"show\"; it is not read"}},
         {"windowtitle Demo\n", {"3: texts are written in double quotes: \"Demo\""}},
         {"setup q \"texture\" logo\n", {"3: texts are written in double quotes: \"logo\""}},
+        // A quote missing at one end: the text as it should be written.
+        {"setup q \"texture\" \"logo\n", {"3: texts are written in double quotes: \"logo\""}},
+        {"windowtitle Demo\"\n", {"3: texts are written in double quotes: \"Demo\""}},
         {"show 0 \"q\" 1\n", {"3: instance names are written without quotes: q"}},
         {"setup q \"texture\" \"lgo\"\n",
          {"3: \"texture\" of Quad names the texture \"lgo\", which no loadtexture line loads"}},
@@ -119,10 +133,60 @@ TEST_F(ScriptLint, FilesTheScriptAndItsTypesNeed)
                      "2: CubeScene needs \"modelCubos.bin\", which is not in the folder"}));
     EXPECT_EQ(Lint("music \"junk.xm\" yes\n", true),
               (Lines{"1: music file \"junk.xm\" cannot be played as a tracker module"}));
+    write("tune.wav", "RIFF and the rest");
+    EXPECT_EQ(Lint("music \"tune.wav\" yes\n", true),
+              (Lines{"1: music file \"tune.wav\" cannot be played as a tracker module; it is a sampled stream: end "
+                     "the line with no"}));
+    EXPECT_EQ(Lint("music \"tune.wav\" no\n", true), Lines{});
     write("modelCubos.bin", "x");
     EXPECT_EQ(Lint("declare \"CubeScene\" \"c\"\n", true), Lines{});
     // Without a file source only the text is looked at.
     EXPECT_EQ(Lint("music \"song.xm\" yes\n"), Lines{});
+}
+
+TEST_F(ScriptLint, WhatTheTimelineMakesOfTheTimes)
+{
+    const std::string q = "declare \"Quad\" \"q\"\n";  // line 2 after the duration
+    struct Case {
+        std::string script;  // as it stands
+        Lines expected;
+    } cases[] = {
+        {q + "show 0 q 1\n", {"0: no \"duration\" line: the duration is 0 and the demo ends at once"}},
+        {"duration 10000\n" + q + "hide 1000 q\nshow 2000 q 1\n",
+         {"3: hides q at 1000 ms, before it is first shown (at 2000 ms on line 4)"}},
+        {"duration 10000\n" + q + "show 3000 q 1\nhide 1000 Q\nshow 500 q 1\n", {}},
+        {"duration 10000\n" + q + "hide 1000 q\n", {"3: hides q, which no \"show\" line shows"}},
+        {"duration 10000\n" + q + "show 1000 q 1\nhide 1000 q\n",
+         {"4: hides q at 1000 ms, the time line 3 shows it: the later of the two lines in the script wins, so q is "
+          "hidden"}},
+        {"duration 10000\n" + q + "hide 1000 q\nshow 1000 q 1\n",
+         {"3: hides q at 1000 ms, the time line 4 shows it: the later of the two lines in the script wins, so q is "
+          "shown"}},
+        {"duration 5000\n" + q + "show 0 q 1\ncommand 5000 q \"alpha\" 1\ntimer 9000 q 0\nhide 7000 q\n",
+         {"4: \"command\" at 5000 ms comes at or after the end of the demo (duration 5000 ms on line 1): it never "
+          "happens",
+          "5: \"timer\" at 9000 ms comes at or after the end of the demo (duration 5000 ms on line 1): it never "
+          "happens",
+          "6: \"hide\" at 7000 ms comes at or after the end of the demo (duration 5000 ms on line 1): it never "
+          "happens"}},
+        {"duration 5000\n" + q + "slide 6000 q \"alpha\" 0 1 500\nslide 4999 q \"alpha\" 0 1 500\n",
+         {"3: \"slide\" from 6000 ms comes at or after the end of the demo (duration 5000 ms on line 1): it never "
+          "runs"}},
+        {"duration 5000\n" + q + "slide 0 q \"alpha\" 0 1 0\nslide 0 q \"alpha\" 1 0 -200\n",
+         {"3: a slide of 0 ms sends its end value at once; give it a length above 0",
+          "4: a slide of -200 ms sends its end value at once; give it a length above 0"}},
+        {"duration 5000\nmusic \"a.xm\" yes\nmusic \"b.ogg\" no\nmusic \"c.ogg\" no\n",
+         {"3: a second \"music\" line: it replaces \"a.xm\" of line 2; only the last music line plays",
+          "4: a second \"music\" line: it replaces \"b.ogg\" of line 3; only the last music line plays"}},
+        // The last duration counts, as it does for the compiler.
+        {"duration 1000\n" + q + "show 2000 q 1\nduration 3000\n", {}},
+        // Lines the compiler refuses, and instances never declared, are the
+        // compiler's to report.
+        {"duration 5000\n" + q + "hide x q\nhide 9000 nobody\nmusic \"a.xm\" yes\nmusic \"b.xm\" maybe\n", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Lint(c.script, false, true), c.expected) << c.script;
+    }
 }
 
 TEST(NearestName, SlipsOnly)
