@@ -21,9 +21,10 @@ protected:
         EngineFixture::SetUp();
         ProbeSkips().clear();
     }
+    // True when the script had no findings and the demo was rebuilt.
     bool Rebuild(const std::string& script, int32_t time)
     {
-        return engine->Rebuild(Bytes(script).data(), static_cast<uint32_t>(script.size()), time, false);
+        return engine->Rebuild(Bytes(script).data(), static_cast<uint32_t>(script.size()), time, false).empty();
     }
 };
 
