@@ -8,9 +8,9 @@
 
 #include "core/scene.h"
 #include "core/scene_registry.h"
+#include "core/scene_type_info.h"
 #include "data/file_system.h"
 #include "platform/music_player.h"
-#include "scenes/scene_parameters.h"
 #include "script/grammar.h"
 #include "script/script_lines.h"
 #include "script/tokenizer.h"

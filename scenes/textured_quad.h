@@ -1,0 +1,47 @@
+#ifndef QUORVEX_SCENES_TEXTURED_QUAD_H
+#define QUORVEX_SCENES_TEXTURED_QUAD_H
+
+#include <initializer_list>
+
+#include "scenes/parameter_table.h"
+
+// What Quad and GreetsQuad share: a texture named by the script and the
+// picture's placement in a 512 x 512 view, with the same parameters and the
+// same values after Init. Each type draws the picture its own way.
+class TexturedQuad : public TableScene {
+public:
+    char textureName[260];  // given by a setup line; Init leaves it alone
+    float aspectRatioX;     // the picture is 512 / aspectRatioX units wide
+    float aspectRatioY;
+    float rotateZ;  // degrees about the view axis
+    float offsetX;
+    float offsetY;
+    float alpha;
+
+protected:
+    // The placement's values after Init; the texture name is kept.
+    void ResetPlacement();
+};
+
+// The table of a textured quad type: "texture" and the placement, read by
+// setup and command lines alike, then the type's own rows.
+constexpr SceneTypeInfo TexturedQuadType(const char* typeName, std::initializer_list<SceneParameter> own)
+{
+    SceneTypeInfo type = {typeName,
+                          {TextureRow("texture", kSetupAndCommand, StoreTextureName<&TexturedQuad::textureName>),
+                           NumberRow("aspectRatioX", kSetupAndCommand, StoreNumber<&TexturedQuad::aspectRatioX>),
+                           NumberRow("aspectRatioY", kSetupAndCommand, StoreNumber<&TexturedQuad::aspectRatioY>),
+                           NumberRow("offsetX", kSetupAndCommand, StoreNumber<&TexturedQuad::offsetX>),
+                           NumberRow("offsetY", kSetupAndCommand, StoreNumber<&TexturedQuad::offsetY>),
+                           NumberRow("rotateZ", kSetupAndCommand, StoreNumber<&TexturedQuad::rotateZ>),
+                           NumberRow("alpha", kSetupAndCommand, StoreNumber<&TexturedQuad::alpha>)},
+                          {},
+                          {},
+                          {}};
+    int n = 7;
+    for (const SceneParameter& row : own)
+        type.parameters[n++] = row;  // past the table's end does not compile
+    return type;
+}
+
+#endif
