@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "platform/gl.h"
-#include "platform/gl_state_cache.h"
 #include "scenes/ortho2d.h"
-#include "textures/texture_server.h"
 
 Scene* CreateGreetsQuad() { return new GreetsQuad(); }
 
@@ -66,16 +64,7 @@ void DrawBand(float xLeft, float xRight, float offsetY, float H, float tTop, flo
 
 int32_t GreetsQuad::Render(int32_t)
 {
-    GLStateCache::Enable(GL_TEXTURE_2D);
-    GLStateCache::Disable(GL_DEPTH_TEST);
-    GLStateCache::Enable(GL_BLEND);
-    GLStateCache::Disable(GL_LIGHTING);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (textures) textures->Bind(textureName);
-    PushOrthoTopLeft(512, 512);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, alpha);
-    glRotatef(rotateZ, 0, 0, 1);
+    BeginPicture(PushOrthoTopLeft);
 
     float W = 512 / aspectRatioX;
     float H = 512 / aspectRatioY;

@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "platform/gl.h"
-#include "platform/gl_state_cache.h"
 #include "scenes/ortho2d.h"
-#include "textures/texture_server.h"
 
 // Zero-filled, so a Quad whose texture was never named binds nothing.
 Scene* CreateQuad() { return new Quad(); }
@@ -23,16 +21,7 @@ int32_t Quad::Init(int32_t first, FileSystem*)
 
 int32_t Quad::Render(int32_t)
 {
-    GLStateCache::Enable(GL_TEXTURE_2D);
-    GLStateCache::Disable(GL_DEPTH_TEST);
-    GLStateCache::Enable(GL_BLEND);
-    GLStateCache::Disable(GL_LIGHTING);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (textures) textures->Bind(textureName);
-    PushOrthoCentred(512, 512);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, alpha);
-    glRotatef(rotateZ, 0, 0, 1);
+    BeginPicture(PushOrthoCentred);
 
     float w = 512 / aspectRatioX;
     float h = 512 / aspectRatioY;

@@ -6,8 +6,9 @@
 #include "scenes/parameter_table.h"
 
 // What Quad and GreetsQuad share: a texture named by the script and the
-// picture's placement in a 512 x 512 view, with the same parameters and the
-// same values after Init. Each type draws the picture its own way.
+// picture's placement in a 512 x 512 view, with the same parameters, the same
+// values after Init and the same state to draw in. Each type lays the picture
+// out its own way.
 class TexturedQuad : public TableScene {
 public:
     char textureName[260];  // given by a setup line; Init leaves it alone
@@ -21,6 +22,10 @@ public:
 protected:
     // The placement's values after Init; the texture name is kept.
     void ResetPlacement();
+    // Texturing and alpha blending on, depth test and lighting off, the
+    // texture bound, the 512 x 512 view pushed by `pushView` (pair it with
+    // PopOrtho), the picture's alpha as the colour and its turn applied.
+    void BeginPicture(void (*pushView)(int32_t w, int32_t h));
 };
 
 // The table of a textured quad type: "texture" and the placement, read by
