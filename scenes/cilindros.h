@@ -1,8 +1,8 @@
 #ifndef QUORVEX_SCENES_CILINDROS_H
 #define QUORVEX_SCENES_CILINDROS_H
 
+#include "core/table_scene.h"
 #include "platform/gl.h"
-#include "scenes/parameter_table.h"
 
 // A spiky ball: up to 72 textured cones with their tips at one point, opening
 // in a fan of directions, coming in one after another, pulsing in length and

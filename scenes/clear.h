@@ -1,7 +1,7 @@
 #ifndef QUORVEX_SCENES_CLEAR_H
 #define QUORVEX_SCENES_CLEAR_H
 
-#include "scenes/parameter_table.h"
+#include "core/table_scene.h"
 
 // Clears the colour buffer, the depth buffer, both or neither, with a colour
 // the script sets. Draws nothing else; its layer decides where in the frame.

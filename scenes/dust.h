@@ -1,7 +1,7 @@
 #ifndef QUORVEX_SCENES_DUST_H
 #define QUORVEX_SCENES_DUST_H
 
-#include "scenes/parameter_table.h"
+#include "core/table_scene.h"
 
 // One particle of Dust, in the 800 x 600 view, y up; speeds per millisecond.
 struct Flare {

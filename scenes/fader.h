@@ -1,7 +1,7 @@
 #ifndef QUORVEX_SCENES_FADER_H
 #define QUORVEX_SCENES_FADER_H
 
-#include "scenes/parameter_table.h"
+#include "core/table_scene.h"
 
 // Covers the whole frame with one colour at an opacity; "value" fades it.
 class Fader : public TableScene {

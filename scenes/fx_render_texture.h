@@ -1,7 +1,7 @@
 #ifndef QUORVEX_SCENES_FX_RENDER_TEXTURE_H
 #define QUORVEX_SCENES_FX_RENDER_TEXTURE_H
 
-#include "scenes/parameter_table.h"
+#include "core/table_scene.h"
 
 // Post-processing on what other layers drew. "helper" narrows the viewport
 // to a square at the bottom-left corner; "cut" copies that square and

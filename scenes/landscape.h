@@ -1,8 +1,8 @@
 #ifndef QUORVEX_SCENES_LANDSCAPE_H
 #define QUORVEX_SCENES_LANDSCAPE_H
 
+#include "core/table_scene.h"
 #include "geometry/vec3.h"
-#include "scenes/parameter_table.h"
 
 // A rolling, semi-transparent wave grid seen from a fixed camera. Its clock
 // starts at the first frame it is drawn; each vertex's opacity comes from

@@ -1,9 +1,9 @@
 #ifndef QUORVEX_SCENES_MODEL_SCENE_H
 #define QUORVEX_SCENES_MODEL_SCENE_H
 
+#include "core/table_scene.h"
 #include "geometry/model.h"
 #include "geometry/vec3.h"
-#include "scenes/parameter_table.h"
 
 class FileSystem;
 

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "scenes/parameter_table.h"
+#include "core/table_scene.h"
 
 // What Quad and GreetsQuad share: a texture named by the script and the
 // picture's placement in a 512 x 512 view, with the same parameters, the same

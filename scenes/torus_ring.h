@@ -1,8 +1,8 @@
 #ifndef QUORVEX_SCENES_TORUS_RING_H
 #define QUORVEX_SCENES_TORUS_RING_H
 
+#include "core/table_scene.h"
 #include "platform/gl.h"
-#include "scenes/parameter_table.h"
 
 // Four concentric rings turning about a diagonal axis, one of them faster;
 // the fast turn moves on to the next ring at a fixed beat. Each frame draws

@@ -1,8 +1,8 @@
 #ifndef QUORVEX_SCENES_TUNNEL_FLIGHT_H
 #define QUORVEX_SCENES_TUNNEL_FLIGHT_H
 
+#include "core/table_scene.h"
 #include "platform/gl.h"
-#include "scenes/parameter_table.h"
 
 // The camera climbs a very long square tube, circling its axis. The tube is
 // added four times over itself, two copies slowly turning in opposite

@@ -11,7 +11,7 @@
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "core/scene_type_info.h"
-#include "scenes/parameter_table.h"
+#include "core/table_scene.h"
 #include "scenes/register_scene_types.h"
 
 namespace {

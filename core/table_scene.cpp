@@ -1,4 +1,4 @@
-#include "scenes/parameter_table.h"
+#include "core/table_scene.h"
 
 // Every slot returns 0, whether or not a row took the value.
 template <class Value>

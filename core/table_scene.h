@@ -1,5 +1,5 @@
-#ifndef QUORVEX_SCENES_PARAMETER_TABLE_H
-#define QUORVEX_SCENES_PARAMETER_TABLE_H
+#ifndef QUORVEX_CORE_TABLE_SCENE_H
+#define QUORVEX_CORE_TABLE_SCENE_H
 
 #include <type_traits>
 
@@ -10,7 +10,9 @@
 // A scene whose four parameter slots apply values by its type's table: a
 // value goes where the row of its name sends it when that row takes values
 // of its kind from its kind of line. Any other name or kind is ignored
-// without a message, and every slot returns 0.
+// without a message, and every slot returns 0. Every registered type is one,
+// so a layer that knows only the scene interface can ask a scene for its
+// table. Below the class are the pieces the tables are written with.
 class TableScene : public Scene {
 public:
     int32_t SetupFloat(const char* name, float value) override;
@@ -26,21 +28,21 @@ private:
     int32_t Apply(SceneLine line, const char* name, Value value);
 };
 
-namespace parameter_table_detail {
+namespace table_scene_detail {
 template <class Member>
 struct OwnerOf;
 template <class Owner, class Field>
 struct OwnerOf<Field Owner::*> {
     using type = Owner;
 };
-}  // namespace parameter_table_detail
+}  // namespace table_scene_detail
 
 // The scene a row's setter is given, as the type whose field it names. The
 // table is only ever applied to scenes of its own type.
 template <auto Field>
 auto& FieldOf(Scene& scene)
 {
-    using Owner = typename parameter_table_detail::OwnerOf<decltype(Field)>::type;
+    using Owner = typename table_scene_detail::OwnerOf<decltype(Field)>::type;
     return static_cast<Owner&>(scene).*Field;
 }
 
