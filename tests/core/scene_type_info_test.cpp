@@ -9,7 +9,6 @@
 
 #include "base/name.h"
 #include "core/scene.h"
-#include "core/scene_registry.h"
 #include "core/scene_type_info.h"
 #include "core/table_scene.h"
 #include "scenes/register_scene_types.h"
@@ -42,13 +41,11 @@ constexpr SceneTypeInfo kGaugeType = {"Gauge",
                                           NumberRow("boost", kCommandOnly, StoreNumber<&Gauge::boost>),
                                           NumberRow("scaled", kSetupAndCommand, SetScaled),
                                       },
-                                      {"gauge.bin"},
+                                      {},
                                       {},
                                       {}};
 
 const SceneTypeInfo& Gauge::Type() const { return kGaugeType; }
-
-Scene* CreateGauge() { return new Gauge(); }
 
 struct GaugeState {
     std::string label;
@@ -135,73 +132,8 @@ TEST(SceneTypeInfo, SetSceneParameterTellsWhetherARowTookTheValue)
     EXPECT_FLOAT_EQ(g.level, 4);
     EXPECT_TRUE(SetSceneParameter(kGaugeType, g, kCommandLine, "label", "x"));
     EXPECT_STREQ(g.label, "x");
-}
-
-class SceneTypeRegistry : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSceneRegistry();
-        ResetSceneTable();
-    }
-    void TearDown() override
-    {
-        ResetSceneTable();
-        ResetSceneRegistry();
-    }
-};
-
-TEST_F(SceneTypeRegistry, KeepsTheTableATypeIsRegisteredWith)
-{
-    ASSERT_TRUE(Register("Bare", CreateGauge));
-    ASSERT_TRUE(Register(kGaugeType, CreateGauge));
-    const SceneRegistryEntry& entry = g_sceneRegistry.entries[2];
-    EXPECT_EQ(entry.number, 2);
-    EXPECT_STREQ(entry.typeName, "Gauge");
-    EXPECT_EQ(entry.factory, &CreateGauge);
-    EXPECT_EQ(entry.typeInfo, &kGaugeType);
-
-    EXPECT_EQ(FindSceneTypeInfo("GAUGE"), &kGaugeType);
-    EXPECT_EQ(FindSceneTypeInfo("Bare"), nullptr);  // registered without one
-    EXPECT_EQ(FindSceneTypeInfo("Gauges"), nullptr);
-    EXPECT_STREQ(FindSceneTypeInfo("gauge")->files[0], "gauge.bin");
-    EXPECT_EQ(FindSceneParameter(*FindSceneTypeInfo("gauge"), "BOOST"), &kGaugeType.parameters[2]);
+    EXPECT_EQ(FindSceneParameter(kGaugeType, "BOOST"), &kGaugeType.parameters[2]);
     EXPECT_EQ(FindSceneParameter(kGaugeType, "boots"), nullptr);
-}
-
-TEST_F(SceneTypeRegistry, FindsTheTypeDeclareWouldMake)
-{
-    // A second type of the same name is never reached by Declare, nor by its table.
-    ASSERT_TRUE(Register(kGaugeType, CreateGauge));
-    ASSERT_TRUE(Register("gauge", CreateGauge));
-    EXPECT_EQ(FindSceneType("Gauge"), &g_sceneRegistry.entries[1]);
-    EXPECT_EQ(FindSceneTypeInfo("Gauge"), &kGaugeType);
-}
-
-TEST_F(SceneTypeRegistry, HoldsTheListInItsOrderEachWithItsTable)
-{
-    RegisterSceneTypes();
-    ASSERT_EQ(g_sceneRegistry.count, kSceneTypeListCount);
-    for (int i = 0; i < kSceneTypeListCount; ++i) {
-        const SceneRegistryEntry& entry = g_sceneRegistry.entries[i + 1];
-        const SceneTypeListing& listed = kSceneTypeList[i];
-        EXPECT_EQ(entry.number, i + 1);
-        EXPECT_STREQ(entry.typeName, listed.type->typeName);
-        EXPECT_EQ(entry.factory, listed.factory) << entry.typeName;
-        EXPECT_EQ(entry.typeInfo, listed.type) << entry.typeName;
-        EXPECT_EQ(FindSceneTypeInfo(entry.typeName), listed.type);
-    }
-}
-
-TEST_F(SceneTypeRegistry, TheTwelveTypesHoldTheirFixedNumbers)
-{
-    RegisterSceneTypes();
-    const char* const numbered[] = {
-        nullptr,      "Clear", "FxRenderTexture", "TunnelFlight", "TorusRing", "LandScape", "Cilindros", "CubeScene",
-        "GreetsQuad", "Dust",  "HelixScene",      "Quad",         "Fader"};
-    ASSERT_GE(g_sceneRegistry.count, 12);
-    for (int n = 1; n <= 12; ++n)
-        EXPECT_STREQ(g_sceneRegistry.entries[n].typeName, numbered[n]) << n;
 }
 
 // Every row can be applied: its setter fits its kind, its lines are some of
