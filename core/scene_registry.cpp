@@ -14,18 +14,31 @@ bool Register(const char* typeName, CreateSceneFn factory)
     e.number = n;
     CopyName(e.typeName, sizeof e.typeName, typeName);
     e.factory = factory;
+    e.typeInfo = nullptr;
     return true;
+}
+
+bool Register(const SceneTypeInfo& type, CreateSceneFn factory)
+{
+    if (!Register(type.typeName, factory)) return false;
+    g_sceneRegistry.entries[g_sceneRegistry.count].typeInfo = &type;
+    return true;
+}
+
+const SceneRegistryEntry* FindSceneType(const char* typeName)
+{
+    for (int i = 0; i < kRegistrySize; ++i) {
+        const SceneRegistryEntry& e = g_sceneRegistry.entries[i];
+        if (e.factory && SameName(e.typeName, typeName)) return &e;
+    }
+    return nullptr;
 }
 
 bool SceneTableFull() { return g_sceneTable.count >= kSceneTableSize; }
 
 bool Declare(const char* typeName, const char* instanceName)
 {
-    const SceneRegistryEntry* type = nullptr;
-    for (int i = 0; i < kRegistrySize && !type; ++i) {
-        const SceneRegistryEntry& e = g_sceneRegistry.entries[i];
-        if (e.factory && SameName(e.typeName, typeName)) type = &e;
-    }
+    const SceneRegistryEntry* type = FindSceneType(typeName);
     if (!type || SceneTableFull()) return false;
 
     std::unique_ptr<Scene> scene(type->factory());

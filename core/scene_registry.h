@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/scene.h"
+#include "core/scene_type_info.h"
 
 typedef Scene* (*CreateSceneFn)();
 
@@ -17,6 +18,7 @@ struct SceneRegistryEntry {
     int32_t number;
     char typeName[256];
     CreateSceneFn factory;
+    const SceneTypeInfo* typeInfo;  // the type's parameters and files; null if registered without
 };
 
 // Type name -> factory. Entry 0 is never used; registration fills 1, 2, ...
@@ -39,6 +41,11 @@ extern SceneTable g_sceneTable;
 
 // Returns false (and registers nothing) once the 254 usable entries are full.
 bool Register(const char* typeName, CreateSceneFn factory);
+// The same under the table's type name, keeping the table with the entry.
+bool Register(const SceneTypeInfo& type, CreateSceneFn factory);
+
+// The first registered entry of that type name (ASCII case ignored), or null.
+const SceneRegistryEntry* FindSceneType(const char* typeName);
 
 // Creates an instance of the named type and appends it to the table. False
 // for an unknown type or a full table.

@@ -16,6 +16,24 @@ const double kHalfTurn = 3.1411595;
 
 }  // namespace
 
+constexpr SceneTypeInfo kCilindrosType = {
+    "Cilindros",
+    {TextureRow("texture", kSetupAndCommand, StoreTextureName<&Cilindros::textureName>),
+     NumberRow("cilRadio", kSetupAndCommand, StoreNumber<&Cilindros::cilRadio>),
+     NumberRow("cilheight", kSetupAndCommand, StoreNumber<&Cilindros::cilheight>),
+     NumberRow("oscTime", kSetupAndCommand, StoreNumber<&Cilindros::oscTime>),
+     NumberRow("cildelay", kSetupAndCommand, StoreNumber<&Cilindros::cildelay>),
+     NumberRow("alpha", kSetupAndCommand, StoreNumber<&Cilindros::alpha>),
+     NumberRow("camPosX", kSetupAndCommand, StoreNumber<&Cilindros::camPosX>),
+     NumberRow("camPosY", kSetupAndCommand, StoreNumber<&Cilindros::camPosY>),
+     NumberRow("camPosZ", kSetupAndCommand, StoreNumber<&Cilindros::camPosZ>),
+     NumberRow("conesPosX", kSetupAndCommand, StoreNumber<&Cilindros::conesPosX>)},
+    {},
+    {},
+    {}};
+
+const SceneTypeInfo& Cilindros::Type() const { return kCilindrosType; }
+
 int32_t Cilindros::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
@@ -111,31 +129,6 @@ void Cilindros::SkipFrame(int32_t time)
 {
     if (startTime == 0) startTime = time;
 }
-
-int32_t Cilindros::SetFloat(const char* param, float value)
-{
-    if (SameName(param, "cilRadio")) cilRadio = value;
-    else if (SameName(param, "cilheight")) cilheight = value;
-    else if (SameName(param, "oscTime")) oscTime = value;
-    else if (SameName(param, "cildelay")) cildelay = value;
-    else if (SameName(param, "alpha")) alpha = value;
-    else if (SameName(param, "camPosX")) camPosX = value;
-    else if (SameName(param, "camPosY")) camPosY = value;
-    else if (SameName(param, "camPosZ")) camPosZ = value;
-    else if (SameName(param, "conesPosX")) conesPosX = value;
-    return 0;
-}
-
-int32_t Cilindros::SetString(const char* param, const char* value)
-{
-    if (SameName(param, "texture")) CopyName(textureName, sizeof textureName, value);
-    return 0;
-}
-
-int32_t Cilindros::SetupFloat(const char* param, float value) { return SetFloat(param, value); }
-int32_t Cilindros::CommandFloat(const char* param, float value) { return SetFloat(param, value); }
-int32_t Cilindros::SetupString(const char* param, const char* value) { return SetString(param, value); }
-int32_t Cilindros::CommandString(const char* param, const char* value) { return SetString(param, value); }
 
 void Cilindros::Release()
 {

@@ -1,14 +1,14 @@
 #ifndef QUORVEX_SCENES_CILINDROS_H
 #define QUORVEX_SCENES_CILINDROS_H
 
-#include "core/scene.h"
+#include "core/table_scene.h"
 #include "platform/gl.h"
 
 // A spiky ball: up to 72 textured cones with their tips at one point, opening
 // in a fan of directions, coming in one after another, pulsing in length and
 // turning together. Added onto the picture without depth testing. Its clock
 // starts at the first Render.
-class Cilindros : public Scene {
+class Cilindros : public TableScene {
 public:
     enum { kCones = 72 };
 
@@ -20,12 +20,9 @@ public:
 
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
-    int32_t SetupFloat(const char* param, float value) override;
-    int32_t SetupString(const char* param, const char* value) override;
-    int32_t CommandFloat(const char* param, float value) override;
-    int32_t CommandString(const char* param, const char* value) override;
     void Release() override;
     void SkipFrame(int32_t time) override;
+    const SceneTypeInfo& Type() const override;
 
     // Length of a cone d milliseconds after it came in, before the wrap at
     // cilheight; 0 when it has not come in or its length is undefined.
@@ -44,12 +41,9 @@ public:
     float cildelay;   // ms between one cone coming in and the next
     float cilheight;  // longest cone
     float cilRadio;   // radius of a cone's open end
-
-private:
-    int32_t SetFloat(const char* param, float value);
-    int32_t SetString(const char* param, const char* value);
 };
 
 Scene* CreateCilindros();
+extern const SceneTypeInfo kCilindrosType;
 
 #endif

@@ -6,22 +6,27 @@
 
 namespace {
 
-// The colour names both parameter slots accept. True when `name` was one.
-bool SetColour(Clear* scene, const char* name, float value)
+// The buffer switches: any number but 0 turns a clear on.
+template <unsigned char Clear::*Switch>
+void StoreSwitch(Scene& scene, SceneLine, float value)
 {
-    if (SameName(name, "colorR")) {
-        scene->colorR = value;
-    } else if (SameName(name, "colorG")) {
-        scene->colorG = value;
-    } else if (SameName(name, "colorB")) {
-        scene->colorB = value;
-    } else {
-        return false;
-    }
-    return true;
+    FieldOf<Switch>(scene) = value != 0.0f;
 }
 
 }  // namespace
+
+// The buffer switches are commands only.
+constexpr SceneTypeInfo kClearType = {"Clear",
+                                      {NumberRow("colorR", kSetupAndCommand, StoreNumber<&Clear::colorR>),
+                                       NumberRow("colorG", kSetupAndCommand, StoreNumber<&Clear::colorG>),
+                                       NumberRow("colorB", kSetupAndCommand, StoreNumber<&Clear::colorB>),
+                                       NumberRow("colorbuffer", kCommandOnly, StoreSwitch<&Clear::colorbuffer>),
+                                       NumberRow("zbuffer", kCommandOnly, StoreSwitch<&Clear::zbuffer>)},
+                                      {},
+                                      {},
+                                      {}};
+
+const SceneTypeInfo& Clear::Type() const { return kClearType; }
 
 int32_t Clear::Init(int32_t first, FileSystem*)
 {
@@ -43,28 +48,6 @@ int32_t Clear::Render(int32_t)
     glClear(mask);
     return 1;
 }
-
-int32_t Clear::SetupFloat(const char* name, float value)
-{
-    // The buffer switches are commands only.
-    SetColour(this, name, value);
-    return 0;
-}
-
-int32_t Clear::SetupString(const char* name, const char* value) { return IgnoreParameter(name, value); }
-
-int32_t Clear::CommandFloat(const char* name, float value)
-{
-    if (SetColour(this, name, value)) return 0;
-    if (SameName(name, "colorbuffer")) {
-        colorbuffer = value != 0.0f;
-    } else if (SameName(name, "zbuffer")) {
-        zbuffer = value != 0.0f;
-    }
-    return 0;
-}
-
-int32_t Clear::CommandString(const char* name, const char* value) { return IgnoreParameter(name, value); }
 
 void Clear::Release() { ReleaseNothing(); }
 

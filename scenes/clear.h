@@ -1,19 +1,16 @@
 #ifndef QUORVEX_SCENES_CLEAR_H
 #define QUORVEX_SCENES_CLEAR_H
 
-#include "core/scene.h"
+#include "core/table_scene.h"
 
 // Clears the colour buffer, the depth buffer, both or neither, with a colour
 // the script sets. Draws nothing else; its layer decides where in the frame.
-class Clear : public Scene {
+class Clear : public TableScene {
 public:
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
-    int32_t SetupFloat(const char* name, float value) override;
-    int32_t SetupString(const char* name, const char* value) override;
-    int32_t CommandFloat(const char* name, float value) override;
-    int32_t CommandString(const char* name, const char* value) override;
     void Release() override;
+    const SceneTypeInfo& Type() const override;
 
     float colorR;
     float colorG;
@@ -23,5 +20,6 @@ public:
 };
 
 Scene* CreateClear();
+extern const SceneTypeInfo kClearType;
 
 #endif

@@ -8,6 +8,14 @@
 
 Scene* CreateCubeScene() { return new CubeScene(); }
 
+namespace {
+const char kModelFile[] = "modelCubos.bin";
+}  // namespace
+
+constexpr SceneTypeInfo kCubeSceneType = ModelSceneType("CubeScene", kModelFile, nullptr);
+
+const SceneTypeInfo& CubeScene::Type() const { return kCubeSceneType; }
+
 static_assert(int{CubeScene::kCameraKeys} == kCubeSceneCameraKeys &&
                   int{CubeScene::kTargetKeys} == kCubeSceneTargetKeys,
               "the key tables fill the scene's paths");
@@ -30,7 +38,7 @@ float PathFraction(int32_t time) { return static_cast<float>(time * 0.00003); }
 int32_t CubeScene::Init(int32_t first, FileSystem* files)
 {
     if (first != 0) return 0;
-    LoadAndReset(files, "modelCubos.bin");
+    LoadAndReset(files, kModelFile);
     Build(cameraPath, kCubeSceneCameraKeyTable, kCameraKeys);
     Build(targetPath, kCubeSceneTargetKeyTable, kTargetKeys);
     return 0;

@@ -13,6 +13,7 @@ public:
 
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
+    const SceneTypeInfo& Type() const override;
 
     // Eye and target at scene time t, in GL coordinates.
     Vec3 EyeAt(int32_t time) const;
@@ -23,5 +24,6 @@ public:
 };
 
 Scene* CreateCubeScene();
+extern const SceneTypeInfo kCubeSceneType;
 
 #endif

@@ -9,6 +9,18 @@
 
 Scene* CreateDust() { return new Dust(); }
 
+// Only the wall can be commanded; "numFlares", "speedmult" and "crosstime"
+// are ignored like any other unknown name.
+constexpr SceneTypeInfo kDustType = {
+    "Dust",
+    {TextureRow("flareTexture", kSetupAndCommand, StoreTextureName<&Dust::textureName>),
+     NumberRow("wallx", kSetupAndCommand, StoreNumber<&Dust::wallx>)},
+    {},
+    {},
+    {}};
+
+const SceneTypeInfo& Dust::Type() const { return kDustType; }
+
 namespace {
 
 // rand() is never seeded: the same script throws the same flares every run.
@@ -103,26 +115,4 @@ int32_t Dust::Render(int32_t)
     return 1;
 }
 
-int32_t Dust::SetupFloat(const char* name, float value)
-{
-    if (SameName(name, "wallx")) wallx = value;
-    return 0;
-}
-
-// Only the wall can be commanded; "numFlares", "speedmult" and "crosstime"
-// are ignored like any other unknown name.
-int32_t Dust::CommandFloat(const char* name, float value)
-{
-    if (SameName(name, "wallx")) wallx = value;
-    return 0;
-}
-
-int32_t Dust::SetString(const char* name, const char* value)
-{
-    if (SameName(name, "flareTexture")) CopyName(textureName, sizeof textureName, value);
-    return 0;
-}
-
-int32_t Dust::SetupString(const char* name, const char* value) { return SetString(name, value); }
-int32_t Dust::CommandString(const char* name, const char* value) { return SetString(name, value); }
 void Dust::Release() { ReleaseNothing(); }

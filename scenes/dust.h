@@ -1,7 +1,7 @@
 #ifndef QUORVEX_SCENES_DUST_H
 #define QUORVEX_SCENES_DUST_H
 
-#include "core/scene.h"
+#include "core/table_scene.h"
 
 // One particle of Dust, in the 800 x 600 view, y up; speeds per millisecond.
 struct Flare {
@@ -18,18 +18,15 @@ struct Flare {
 
 // 50 flares fly in from the right, bounce off a vertical wall at half speed,
 // fall and fade, and are thrown in again. Motion follows frameDelta.
-class Dust : public Scene {
+class Dust : public TableScene {
 public:
     enum { kFlares = 50 };
 
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
-    int32_t SetupFloat(const char* name, float value) override;
-    int32_t SetupString(const char* name, const char* value) override;
-    int32_t CommandFloat(const char* name, float value) override;
-    int32_t CommandString(const char* name, const char* value) override;
     void Release() override;
     void SkipFrame(int32_t time) override;
+    const SceneTypeInfo& Type() const override;
 
     // One frame of motion for every flare, dt milliseconds long.
     void Move(int32_t dt);
@@ -38,11 +35,9 @@ public:
     Flare flares[kFlares];
     float wallx;
     int32_t flareCount;
-
-private:
-    int32_t SetString(const char* name, const char* value);
 };
 
 Scene* CreateDust();
+extern const SceneTypeInfo kDustType;
 
 #endif

@@ -6,6 +6,25 @@
 
 Scene* CreateFader() { return new Fader(); }
 
+namespace {
+
+// "value" is how far the picture has come through: the cover's opacity is
+// what is left.
+void SetValue(Scene& scene, SceneLine, float value) { static_cast<Fader&>(scene).alpha = 1 - value; }
+
+}  // namespace
+
+constexpr SceneTypeInfo kFaderType = {"Fader",
+                                      {NumberRow("colorR", kSetupAndCommand, StoreNumber<&Fader::colorR>),
+                                       NumberRow("colorG", kSetupAndCommand, StoreNumber<&Fader::colorG>),
+                                       NumberRow("colorB", kSetupAndCommand, StoreNumber<&Fader::colorB>),
+                                       NumberRow("value", kSetupAndCommand, SetValue)},
+                                      {},
+                                      {},
+                                      {}};
+
+const SceneTypeInfo& Fader::Type() const { return kFaderType; }
+
 int32_t Fader::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
@@ -34,17 +53,4 @@ int32_t Fader::Render(int32_t)
     return 1;
 }
 
-int32_t Fader::SetFloat(const char* name, float value)
-{
-    if (SameName(name, "colorR")) colorR = value;
-    else if (SameName(name, "colorG")) colorG = value;
-    else if (SameName(name, "colorB")) colorB = value;
-    else if (SameName(name, "value")) alpha = 1 - value;
-    return 0;
-}
-
-int32_t Fader::SetupFloat(const char* name, float value) { return SetFloat(name, value); }
-int32_t Fader::CommandFloat(const char* name, float value) { return SetFloat(name, value); }
-int32_t Fader::SetupString(const char* name, const char* value) { return IgnoreParameter(name, value); }
-int32_t Fader::CommandString(const char* name, const char* value) { return IgnoreParameter(name, value); }
 void Fader::Release() { ReleaseNothing(); }

@@ -10,9 +10,32 @@
 namespace {
 const char kCaptureTexture[] = "MBHelper1";
 const char kFeedbackTexture[] = "MBHelper2";
+
+// Only a setup line makes an instance a helper: the pairing of helper and
+// cut is fixed before the first frame. Other words leave the mode.
+void SetCaptureMode(Scene& scene, SceneLine line, const char* value)
+{
+    int32_t& mode = static_cast<FxRenderTexture&>(scene).captureMode;
+    if (line == kSetupLine && SameName(value, "helper")) mode = FxRenderTexture::kHelper;
+    else if (SameName(value, "cut")) mode = FxRenderTexture::kCut;
+    else if (SameName(value, "motionblur")) mode = FxRenderTexture::kMotionBlur;
+}
+
 }  // namespace
 
+constexpr SceneTypeInfo kFxRenderTextureType = {
+    "FxRenderTexture",
+    {TextRow("type", kSetupAndCommand, SetCaptureMode),
+     NumberRow("motionbluralpha", kSetupAndCommand, StoreNumber<&FxRenderTexture::motionbluralpha>),
+     NumberRow("motionblurscale", kSetupAndCommand, StoreNumber<&FxRenderTexture::motionblurscale>),
+     NumberRow("motionblurrotate", kSetupAndCommand, StoreNumber<&FxRenderTexture::motionblurrotate>)},
+    {},
+    {},
+    {kCaptureTexture, kFeedbackTexture}};
+
 Scene* CreateFxRenderTexture() { return new FxRenderTexture(); }
+
+const SceneTypeInfo& FxRenderTexture::Type() const { return kFxRenderTextureType; }
 
 int32_t FxRenderTexture::Init(int32_t first, FileSystem*)
 {
@@ -180,36 +203,6 @@ int32_t FxRenderTexture::Render(int32_t)
         default:
             return RenderCut();
     }
-}
-
-int32_t FxRenderTexture::SetFloat(const char* name, float value)
-{
-    if (SameName(name, "motionbluralpha")) motionbluralpha = value;
-    else if (SameName(name, "motionblurscale")) motionblurscale = value;
-    else if (SameName(name, "motionblurrotate")) motionblurrotate = value;
-    return 0;
-}
-
-int32_t FxRenderTexture::SetupFloat(const char* name, float value) { return SetFloat(name, value); }
-int32_t FxRenderTexture::CommandFloat(const char* name, float value) { return SetFloat(name, value); }
-
-// Only a setup line makes an instance a helper: the pairing of helper and
-// cut is fixed before the first frame.
-int32_t FxRenderTexture::SetupString(const char* name, const char* value)
-{
-    if (!SameName(name, "type")) return 0;
-    if (SameName(value, "helper")) captureMode = kHelper;
-    else if (SameName(value, "cut")) captureMode = kCut;
-    else if (SameName(value, "motionblur")) captureMode = kMotionBlur;
-    return 0;
-}
-
-int32_t FxRenderTexture::CommandString(const char* name, const char* value)
-{
-    if (!SameName(name, "type")) return 0;
-    if (SameName(value, "cut")) captureMode = kCut;
-    else if (SameName(value, "motionblur")) captureMode = kMotionBlur;
-    return 0;
 }
 
 void FxRenderTexture::Release() { ReleaseNothing(); }

@@ -1,7 +1,7 @@
 #ifndef QUORVEX_SCENES_FX_RENDER_TEXTURE_H
 #define QUORVEX_SCENES_FX_RENDER_TEXTURE_H
 
-#include "core/scene.h"
+#include "core/table_scene.h"
 
 // Post-processing on what other layers drew. "helper" narrows the viewport
 // to a square at the bottom-left corner of the picture; "cut" copies that
@@ -10,17 +10,14 @@
 // Every instance registers "MBHelper1" (the captured square) and "MBHelper2"
 // (the feedback result); binding by name makes all instances share the
 // first pair, so scripts can also show those textures by name.
-class FxRenderTexture : public Scene {
+class FxRenderTexture : public TableScene {
 public:
     enum { kCut = 0, kHelper = 1, kMotionBlur = 2 };
 
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
-    int32_t SetupFloat(const char* name, float value) override;
-    int32_t SetupString(const char* name, const char* value) override;
-    int32_t CommandFloat(const char* name, float value) override;
-    int32_t CommandString(const char* name, const char* value) override;
     void Release() override;
+    const SceneTypeInfo& Type() const override;
 
     int32_t captureMode;
     int32_t textureSize;    // side of the square and of both textures
@@ -37,7 +34,6 @@ public:
 
 private:
     bool CurrentFrameDrawChangesNothing() const;
-    int32_t SetFloat(const char* name, float value);
     void CopySquare();
     void DrawWindowQuad();
     void DrawSquareQuad(int32_t h);
@@ -46,5 +42,6 @@ private:
 };
 
 Scene* CreateFxRenderTexture();
+extern const SceneTypeInfo kFxRenderTextureType;
 
 #endif

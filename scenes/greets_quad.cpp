@@ -3,21 +3,34 @@
 #include <cmath>
 
 #include "platform/gl.h"
-#include "platform/gl_state_cache.h"
 #include "scenes/ortho2d.h"
-#include "textures/texture_server.h"
 
 Scene* CreateGreetsQuad() { return new GreetsQuad(); }
+
+namespace {
+
+// A setup "goin" is the hidden fraction itself; a command or slide "goin" is
+// the fraction that has come in (1 = all of it).
+void SetGoin(Scene& scene, SceneLine line, float value)
+{
+    static_cast<GreetsQuad&>(scene).goin = line == kSetupLine ? value : 1 - value;
+}
+
+}  // namespace
+
+// The cuts and bands other than "goin" are commands only.
+constexpr SceneTypeInfo kGreetsQuadType =
+    TexturedQuadType("GreetsQuad", {NumberRow("goin", kSetupAndCommand, SetGoin),
+                                    NumberRow("goout", kCommandOnly, StoreNumber<&GreetsQuad::goout>),
+                                    NumberRow("topband", kCommandOnly, StoreNumber<&GreetsQuad::topband>),
+                                    NumberRow("bottomband", kCommandOnly, StoreNumber<&GreetsQuad::bottomband>)});
+
+const SceneTypeInfo& GreetsQuad::Type() const { return kGreetsQuadType; }
 
 int32_t GreetsQuad::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
-    aspectRatioX = 1;
-    aspectRatioY = 1;
-    rotateZ = 0;
-    offsetX = 0;
-    offsetY = 0;
-    alpha = 1;
+    ResetPlacement();
     goin = 0;
     goout = 0;
     topband = 0;
@@ -51,16 +64,7 @@ void DrawBand(float xLeft, float xRight, float offsetY, float H, float tTop, flo
 
 int32_t GreetsQuad::Render(int32_t)
 {
-    GLStateCache::Enable(GL_TEXTURE_2D);
-    GLStateCache::Disable(GL_DEPTH_TEST);
-    GLStateCache::Enable(GL_BLEND);
-    GLStateCache::Disable(GL_LIGHTING);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (textures) textures->Bind(textureName);
-    PushOrthoTopLeft(512, 512);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, alpha);
-    glRotatef(rotateZ, 0, 0, 1);
+    BeginPicture(PushOrthoTopLeft);
 
     float W = 512 / aspectRatioX;
     float H = 512 / aspectRatioY;
@@ -80,44 +84,4 @@ int32_t GreetsQuad::Render(int32_t)
     return 1;
 }
 
-// The names setup and command lines treat alike.
-bool GreetsQuad::SetShared(const char* name, float value)
-{
-    if (SameName(name, "aspectRatioX")) aspectRatioX = value;
-    else if (SameName(name, "aspectRatioY")) aspectRatioY = value;
-    else if (SameName(name, "offsetX")) offsetX = value;
-    else if (SameName(name, "offsetY")) offsetY = value;
-    else if (SameName(name, "rotateZ")) rotateZ = value;
-    else if (SameName(name, "alpha")) alpha = value;
-    else return false;
-    return true;
-}
-
-// A setup "goin" is the hidden fraction itself.
-int32_t GreetsQuad::SetupFloat(const char* name, float value)
-{
-    if (SetShared(name, value)) return 0;
-    if (SameName(name, "goin")) goin = value;
-    return 0;
-}
-
-// A command or slide "goin" is the fraction that has come in (1 = all of it).
-int32_t GreetsQuad::CommandFloat(const char* name, float value)
-{
-    if (SetShared(name, value)) return 0;
-    if (SameName(name, "goin")) goin = 1 - value;
-    else if (SameName(name, "goout")) goout = value;
-    else if (SameName(name, "topband")) topband = value;
-    else if (SameName(name, "bottomband")) bottomband = value;
-    return 0;
-}
-
-int32_t GreetsQuad::SetupString(const char* name, const char* value)
-{
-    return StoreTextureName(textureName, name, value);
-}
-int32_t GreetsQuad::CommandString(const char* name, const char* value)
-{
-    return StoreTextureName(textureName, name, value);
-}
 void GreetsQuad::Release() { ReleaseNothing(); }

@@ -12,6 +12,9 @@ Scene* CreateHelixScene() { return new HelixScene(); }
 
 namespace {
 
+const char kModelFile[] = "modelPeonza.bin";
+const char kFlareTexture[] = "flare_sun";
+
 // The camera's keys, z up, as tools/helix-path printed them: down the axis
 // (keys 0-9), around the model (10-140), up the axis again (140-160).
 const float kCameraKeyTable[HelixScene::kCameraKeys][3] = {
@@ -134,10 +137,14 @@ bool Fade(float& k, bool seen, int32_t frameDelta)
 
 }  // namespace
 
+constexpr SceneTypeInfo kHelixSceneType = ModelSceneType("HelixScene", kModelFile, kFlareTexture);
+
+const SceneTypeInfo& HelixScene::Type() const { return kHelixSceneType; }
+
 int32_t HelixScene::Init(int32_t first, FileSystem* files)
 {
     if (first != 0) return 0;
-    LoadAndReset(files, "modelPeonza.bin");
+    LoadAndReset(files, kModelFile);
     cameraPath.Allocate(kCameraKeys);
     for (int32_t i = 0; i < kCameraKeys; ++i)
         cameraPath.AddKey(kCameraKeyTable[i][0], kCameraKeyTable[i][1], kCameraKeyTable[i][2], -1);
@@ -233,7 +240,7 @@ int32_t HelixScene::Render(int32_t time)
         GLStateCache::Enable(GL_BLEND);
         glBlendFunc(GL_SRC_COLOR, GL_ONE);
         glColor4f(k, k, k, 1);
-        if (textures) textures->Bind("flare_sun");
+        if (textures) textures->Bind(kFlareTexture);
         DrawBillboard(flares[i], c0, c1, c2, c3);
     }
     GLStateCache::Disable(GL_LIGHT0);

@@ -16,6 +16,7 @@ public:
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
     void SkipFrame(int32_t time) override;
+    const SceneTypeInfo& Type() const override;
 
     Vec3 EyeAt(int32_t time) const;                 // GL coordinates
     static Vec3 FlareAt(int32_t i, float seconds);  // GL coordinates
@@ -33,5 +34,6 @@ private:
 };
 
 Scene* CreateHelixScene();
+extern const SceneTypeInfo kHelixSceneType;
 
 #endif

@@ -11,6 +11,21 @@
 // Zero-filled: empty names, and a grid of (0, 0, 0) until the first frame.
 Scene* CreateLandScape() { return new LandScape(); }
 
+namespace {
+const char kModulatorFile[] = "landscape_modulator.jpg";
+}  // namespace
+
+// Texts only: every number is ignored.
+constexpr SceneTypeInfo kLandScapeType = {
+    "LandScape",
+    {TextureRow("texture", kSetupAndCommand, StoreTextureName<&LandScape::textureName>),
+     TextRow("opacitytexture", kSetupAndCommand, StoreTextureName<&LandScape::opacityTextureName>)},
+    {kModulatorFile},
+    {},
+    {}};
+
+const SceneTypeInfo& LandScape::Type() const { return kLandScapeType; }
+
 // The modulator is meant to be 51 x 51 pixels of 3 bytes. A picture that is
 // missing, undecodable or smaller leaves the rest of the values at 255 (half
 // opacity) rather than reading past its pixels; one of 4 bytes a pixel is
@@ -18,7 +33,7 @@ Scene* CreateLandScape() { return new LandScape(); }
 int32_t LandScape::Init(int32_t first, FileSystem* files)
 {
     if (first != 0) return 0;
-    Image* image = LoadImageFile(files, "landscape_modulator.jpg");
+    Image* image = LoadImageFile(files, kModulatorFile);
 
     size_t stride = 3;
     size_t available = 0;
@@ -116,16 +131,4 @@ void LandScape::SkipFrame(int32_t t)
 {
     if (startTime == 0) startTime = t;
 }
-
-int32_t LandScape::SetString(const char* parameter, const char* value)
-{
-    if (SameName(parameter, "texture")) CopyName(textureName, sizeof textureName, value);
-    else if (SameName(parameter, "opacitytexture")) CopyName(opacityTextureName, sizeof opacityTextureName, value);
-    return 0;
-}
-
-int32_t LandScape::SetupString(const char* parameter, const char* value) { return SetString(parameter, value); }
-int32_t LandScape::CommandString(const char* parameter, const char* value) { return SetString(parameter, value); }
-int32_t LandScape::SetupFloat(const char* parameter, float value) { return IgnoreParameter(parameter, value); }
-int32_t LandScape::CommandFloat(const char* parameter, float value) { return IgnoreParameter(parameter, value); }
 void LandScape::Release() { ReleaseNothing(); }

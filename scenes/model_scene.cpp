@@ -17,22 +17,9 @@ void ModelScene::LoadAndReset(FileSystem* files, const char* modelFile)
     drawMode = kSolid;
 }
 
-int32_t ModelScene::SetFloat(const char* parameter, float value)
+void SetDrawMode(Scene& scene, SceneLine, const char* value)
 {
-    if (SameName(parameter, "fov")) fov = value;
-    else if (SameName(parameter, "linesAlpha")) linesAlpha = value;
-    return 0;
+    int32_t& mode = static_cast<ModelScene&>(scene).drawMode;
+    if (SameName(value, "wireframe")) mode = ModelScene::kWireframe;
+    else if (SameName(value, "solid")) mode = ModelScene::kSolid;
 }
-
-int32_t ModelScene::SetString(const char* parameter, const char* value)
-{
-    if (!SameName(parameter, "type")) return 0;
-    if (SameName(value, "wireframe")) drawMode = kWireframe;
-    else if (SameName(value, "solid")) drawMode = kSolid;
-    return 0;
-}
-
-int32_t ModelScene::SetupFloat(const char* parameter, float value) { return SetFloat(parameter, value); }
-int32_t ModelScene::CommandFloat(const char* parameter, float value) { return SetFloat(parameter, value); }
-int32_t ModelScene::SetupString(const char* parameter, const char* value) { return SetString(parameter, value); }
-int32_t ModelScene::CommandString(const char* parameter, const char* value) { return SetString(parameter, value); }

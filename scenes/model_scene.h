@@ -1,22 +1,17 @@
 #ifndef QUORVEX_SCENES_MODEL_SCENE_H
 #define QUORVEX_SCENES_MODEL_SCENE_H
 
-#include "core/scene.h"
+#include "core/table_scene.h"
 #include "geometry/model.h"
 #include "geometry/vec3.h"
 
 class FileSystem;
 
 // What CubeScene and HelixScene share: a model, a field of view and the
-// same parameter routines ("fov", "linesAlpha", "type").
-class ModelScene : public Scene {
+// same parameters ("fov", "linesAlpha", "type").
+class ModelScene : public TableScene {
 public:
     enum { kSolid = 4, kWireframe = 1 };
-
-    int32_t SetupFloat(const char* name, float value) override;
-    int32_t SetupString(const char* name, const char* value) override;
-    int32_t CommandFloat(const char* name, float value) override;
-    int32_t CommandString(const char* name, const char* value) override;
 
     Model model;
     float fov = 45;
@@ -27,11 +22,23 @@ protected:
     // Loads the named model from `files` (a missing file leaves the model
     // empty) and restores the parameter defaults.
     void LoadAndReset(FileSystem* files, const char* modelFile);
-
-private:
-    int32_t SetFloat(const char* parameter, float value);
-    int32_t SetString(const char* parameter, const char* value);
 };
+
+// "type": "wireframe" or "solid"; other words leave the mode.
+void SetDrawMode(Scene& scene, SceneLine line, const char* value);
+
+// The table of a model scene type: the shared parameters, the model file its
+// Init reads and a fixed texture it draws with, if any.
+constexpr SceneTypeInfo ModelSceneType(const char* typeName, const char* modelFile, const char* drawsTexture)
+{
+    return {typeName,
+            {NumberRow("fov", kSetupAndCommand, StoreNumber<&ModelScene::fov>),
+             NumberRow("linesAlpha", kSetupAndCommand, StoreNumber<&ModelScene::linesAlpha>),
+             TextRow("type", kSetupAndCommand, SetDrawMode)},
+            {modelFile},
+            {drawsTexture},
+            {}};
+}
 
 // Path keys are z up; GL is y up: (x, y, z) becomes (x, z, -y).
 inline Vec3 ZUpToGL(const Vec3& p) { return Vec3(p.x, p.z, -p.y); }

@@ -1,6 +1,5 @@
 #include "scenes/ortho2d.h"
 
-#include "core/scene.h"
 #include "platform/gl.h"
 
 namespace {
@@ -47,10 +46,4 @@ void DrawCentredQuad(float w, float h, float z)
     glVertex3f(hw, hh, z);
     glVertex3f(-hw, hh, z);
     glEnd();
-}
-
-int32_t StoreTextureName(char* field, size_t fieldSize, const char* name, const char* text)
-{
-    if (SameName(name, "texture")) CopyName(field, static_cast<int>(fieldSize), text);
-    return 0;
 }

@@ -1,7 +1,6 @@
 #ifndef QUORVEX_SCENES_ORTHO2D_H
 #define QUORVEX_SCENES_ORTHO2D_H
 
-#include <cstddef>
 #include <cstdint>
 
 // Projection and quad routines shared by the 2D effects. Each push saves both
@@ -18,16 +17,5 @@ void PopOrtho();
 
 // One untextured w x h quad centred on (0, 0) at depth z; sets no colour.
 void DrawCentredQuad(float w, float h, float z);
-
-// The "texture" string setter of Quad, GreetsQuad and TorusRing: copies
-// `text` into the scene's name field, cut at the field's size (terminator
-// included). Other parameter names are ignored. Returns 0.
-int32_t StoreTextureName(char* field, size_t fieldSize, const char* name, const char* text);
-
-template <size_t N>
-int32_t StoreTextureName(char (&field)[N], const char* name, const char* text)
-{
-    return StoreTextureName(field, N, name, text);
-}
 
 #endif

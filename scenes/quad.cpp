@@ -3,37 +3,25 @@
 #include <cmath>
 
 #include "platform/gl.h"
-#include "platform/gl_state_cache.h"
 #include "scenes/ortho2d.h"
-#include "textures/texture_server.h"
 
 // Zero-filled, so a Quad whose texture was never named binds nothing.
 Scene* CreateQuad() { return new Quad(); }
 
+constexpr SceneTypeInfo kQuadType = TexturedQuadType("Quad", {});
+
+const SceneTypeInfo& Quad::Type() const { return kQuadType; }
+
 int32_t Quad::Init(int32_t first, FileSystem*)
 {
     if (first != 0) return 0;
-    aspectRatioX = 1;
-    aspectRatioY = 1;
-    rotateZ = 0;
-    offsetX = 0;
-    offsetY = 0;
-    alpha = 1;
+    ResetPlacement();
     return 0;
 }
 
 int32_t Quad::Render(int32_t)
 {
-    GLStateCache::Enable(GL_TEXTURE_2D);
-    GLStateCache::Disable(GL_DEPTH_TEST);
-    GLStateCache::Enable(GL_BLEND);
-    GLStateCache::Disable(GL_LIGHTING);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (textures) textures->Bind(textureName);
-    PushOrthoCentred(512, 512);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, alpha);
-    glRotatef(rotateZ, 0, 0, 1);
+    BeginPicture(PushOrthoCentred);
 
     float w = 512 / aspectRatioX;
     float h = 512 / aspectRatioY;
@@ -55,19 +43,4 @@ int32_t Quad::Render(int32_t)
     return 1;
 }
 
-int32_t Quad::SetFloat(const char* name, float value)
-{
-    if (SameName(name, "aspectRatioX")) aspectRatioX = value;
-    else if (SameName(name, "aspectRatioY")) aspectRatioY = value;
-    else if (SameName(name, "offsetX")) offsetX = value;
-    else if (SameName(name, "offsetY")) offsetY = value;
-    else if (SameName(name, "rotateZ")) rotateZ = value;
-    else if (SameName(name, "alpha")) alpha = value;
-    return 0;
-}
-
-int32_t Quad::SetupFloat(const char* name, float value) { return SetFloat(name, value); }
-int32_t Quad::CommandFloat(const char* name, float value) { return SetFloat(name, value); }
-int32_t Quad::SetupString(const char* name, const char* value) { return StoreTextureName(textureName, name, value); }
-int32_t Quad::CommandString(const char* name, const char* value) { return StoreTextureName(textureName, name, value); }
 void Quad::Release() { ReleaseNothing(); }

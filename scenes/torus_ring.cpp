@@ -26,7 +26,35 @@ int32_t TruncateToInt(float value)
     return static_cast<int32_t>(value);
 }
 
+// The beat is whole milliseconds.
+template <int32_t TorusRing::*Field>
+void StoreTruncated(Scene& scene, SceneLine, float value)
+{
+    FieldOf<Field>(scene) = TruncateToInt(value);
+}
+
+template <int kRing>
+void StoreRingRate(Scene& scene, SceneLine, float value)
+{
+    static_cast<TorusRing&>(scene).ringRate[kRing] = value;
+}
+
 }  // namespace
+
+// The texture and the beat are setups; the turn rates, which Render sets
+// afresh every frame, are commands.
+constexpr SceneTypeInfo kTorusRingType = {
+    "TorusRing",
+    {TextureRow("texture", kSetupOnly, StoreTextureName<&TorusRing::textureName>),
+     NumberRow("speedstart", kSetupOnly, StoreTruncated<&TorusRing::stepStart>),
+     NumberRow("speeddiff", kSetupOnly, StoreTruncated<&TorusRing::stepPeriod>),
+     NumberRow("speed1", kCommandOnly, StoreRingRate<0>), NumberRow("speed2", kCommandOnly, StoreRingRate<1>),
+     NumberRow("speed3", kCommandOnly, StoreRingRate<2>)},
+    {},
+    {},
+    {}};
+
+const SceneTypeInfo& TorusRing::Type() const { return kTorusRingType; }
 
 int32_t TorusRing::Init(int32_t first, FileSystem*)
 {
@@ -173,24 +201,4 @@ int32_t TorusRing::Render(int32_t time)
     GLStateCache::Disable(GL_LIGHTING);
     glShadeModel(GL_SMOOTH);
     return 1;
-}
-
-int32_t TorusRing::SetupFloat(const char* param, float value)
-{
-    if (SameName(param, "speedstart")) stepStart = TruncateToInt(value);
-    else if (SameName(param, "speeddiff")) stepPeriod = TruncateToInt(value);
-    return 0;
-}
-
-int32_t TorusRing::CommandFloat(const char* param, float value)
-{
-    if (SameName(param, "speed1")) ringRate[0] = value;
-    else if (SameName(param, "speed2")) ringRate[1] = value;
-    else if (SameName(param, "speed3")) ringRate[2] = value;
-    return 0;
-}
-
-int32_t TorusRing::SetupString(const char* param, const char* value)
-{
-    return StoreTextureName(textureName, param, value);
 }

@@ -1,23 +1,21 @@
 #ifndef QUORVEX_SCENES_TORUS_RING_H
 #define QUORVEX_SCENES_TORUS_RING_H
 
-#include "core/scene.h"
+#include "core/table_scene.h"
 #include "platform/gl.h"
 
 // Four concentric rings turning about a diagonal axis, one of them faster;
 // the fast turn moves on to the next ring at a fixed beat. Each frame draws
 // a flat dark copy behind the rings, the sphere-mapped lit rings and an
 // additive wireframe along them. Turning follows frameDelta.
-class TorusRing : public Scene {
+class TorusRing : public TableScene {
 public:
     enum { kRings = 4, kMajorSteps = 16, kMinorSteps = 8 };
 
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
-    int32_t SetupFloat(const char* param, float value) override;
-    int32_t SetupString(const char* param, const char* value) override;
-    int32_t CommandFloat(const char* param, float value) override;
     void SkipFrame(int32_t time) override;
+    const SceneTypeInfo& Type() const override;
 
     // Hands the fast turn on by every beat whose time has come.
     void StepBeat(int32_t time);
@@ -46,5 +44,6 @@ private:
 };
 
 Scene* CreateTorusRing();
+extern const SceneTypeInfo kTorusRingType;
 
 #endif

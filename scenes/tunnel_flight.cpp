@@ -9,6 +9,18 @@
 
 Scene* CreateTunnelFlight() { return new TunnelFlight(); }
 
+// Texts from setup lines only; names longer than a field are cut at the field.
+constexpr SceneTypeInfo kTunnelFlightType = {
+    "TunnelFlight",
+    {TextureRow("outertexture", kSetupOnly, StoreTextureName<&TunnelFlight::textureName>),
+     TextRow("tubetexture", kSetupOnly, StoreTextureName<&TunnelFlight::tubeTextureName>),
+     TextRow("cagetexture", kSetupOnly, StoreTextureName<&TunnelFlight::cageTextureName>)},
+    {},
+    {},
+    {}};
+
+const SceneTypeInfo& TunnelFlight::Type() const { return kTunnelFlightType; }
+
 TunnelFlight::~TunnelFlight()
 {
     if (quadric) gluDeleteQuadric(quadric);
@@ -81,12 +93,3 @@ int32_t TunnelFlight::Render(int32_t time)
 }
 
 void TunnelFlight::SkipFrame(int32_t) { spinTime += frameDelta; }
-
-int32_t TunnelFlight::SetupString(const char* param, const char* value)
-{
-    // Names longer than a field are cut at the field.
-    if (SameName(param, "outertexture")) CopyName(textureName, sizeof textureName, value);
-    else if (SameName(param, "tubetexture")) CopyName(tubeTextureName, sizeof tubeTextureName, value);
-    else if (SameName(param, "cagetexture")) CopyName(cageTextureName, sizeof cageTextureName, value);
-    return 0;
-}

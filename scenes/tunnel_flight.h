@@ -1,14 +1,14 @@
 #ifndef QUORVEX_SCENES_TUNNEL_FLIGHT_H
 #define QUORVEX_SCENES_TUNNEL_FLIGHT_H
 
-#include "core/scene.h"
+#include "core/table_scene.h"
 #include "platform/gl.h"
 
 // The camera climbs a very long square tube, circling its axis. The tube is
 // added four times over itself, two copies slowly turning in opposite
 // senses. The camera follows the scene time; the turning, frameDelta. Only
 // text setups are taken; the quadric lives until the process ends.
-class TunnelFlight : public Scene {
+class TunnelFlight : public TableScene {
 public:
     TunnelFlight() = default;
     TunnelFlight(const TunnelFlight&) = delete;
@@ -18,8 +18,8 @@ public:
 
     int32_t Init(int32_t first, FileSystem* files) override;
     int32_t Render(int32_t time) override;
-    int32_t SetupString(const char* param, const char* value) override;
     void SkipFrame(int32_t time) override;
+    const SceneTypeInfo& Type() const override;
 
     // The eye and the point it looks at, at a scene time.
     static void Camera(int32_t time, float eye[3], float centre[3]);
@@ -32,5 +32,6 @@ public:
 };
 
 Scene* CreateTunnelFlight();
+extern const SceneTypeInfo kTunnelFlightType;
 
 #endif

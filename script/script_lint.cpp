@@ -7,8 +7,9 @@
 #include <set>
 
 #include "core/scene.h"
-#include "core/scene_parameters.h"
+#include "core/scene_type_info.h"
 #include "core/scene_registry.h"
+#include "core/scene_type_info.h"
 #include "data/file_system.h"
 #include "script/grammar.h"
 #include "script/parsed_line.h"

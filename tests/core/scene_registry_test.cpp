@@ -4,6 +4,8 @@
 
 #include "core/scene.h"
 #include "core/scene_registry.h"
+#include "core/scene_type_info.h"
+#include "app/register_scene_types.h"
 #include "tests/support/probe_scene.h"
 
 namespace {
@@ -83,6 +85,60 @@ TEST_F(SceneRegistryTest, LongInstanceNameIsCutAtItsField)
     std::string longName(400, 'n');
     ASSERT_TRUE(Declare("Clear", longName.c_str()));
     EXPECT_EQ(std::string(g_sceneTable.scenes[0]->name), std::string(255, 'n'));
+}
+
+// A table for the registry to keep; no scene of it applies values here.
+constexpr SceneTypeInfo kProbeType = {"Probe", {}, {"probe.bin"}, {}, {}};
+
+TEST_F(SceneRegistryTest, KeepsTheTableATypeIsRegisteredWith)
+{
+    ASSERT_TRUE(Register("Bare", CreateProbeScene));
+    ASSERT_TRUE(Register(kProbeType, CreateProbeScene));
+    const SceneRegistryEntry& entry = g_sceneRegistry.entries[2];
+    EXPECT_EQ(entry.number, 2);
+    EXPECT_STREQ(entry.typeName, "Probe");
+    EXPECT_EQ(entry.factory, &CreateProbeScene);
+    EXPECT_EQ(entry.typeInfo, &kProbeType);
+
+    EXPECT_EQ(FindSceneTypeInfo("PROBE"), &kProbeType);
+    EXPECT_EQ(FindSceneTypeInfo("Bare"), nullptr);  // registered without one
+    EXPECT_EQ(FindSceneTypeInfo("Probes"), nullptr);
+    EXPECT_STREQ(FindSceneTypeInfo("probe")->files[0], "probe.bin");
+}
+
+TEST_F(SceneRegistryTest, FindsTheTableOfTheTypeDeclareMakes)
+{
+    // A second type of the same name is never reached by Declare, nor is its table.
+    ASSERT_TRUE(Register(kProbeType, CreateProbeScene));
+    ASSERT_TRUE(Register("probe", CreateProbeScene));
+    EXPECT_EQ(FindSceneType("Probe"), &g_sceneRegistry.entries[1]);
+    EXPECT_EQ(FindSceneTypeInfo("Probe"), &kProbeType);
+}
+
+TEST_F(SceneRegistryTest, HoldsTheListOfTypesInItsOrderEachWithItsTable)
+{
+    RegisterSceneTypes();
+    ASSERT_EQ(g_sceneRegistry.count, kSceneTypeListCount);
+    for (int i = 0; i < kSceneTypeListCount; ++i) {
+        const SceneRegistryEntry& entry = g_sceneRegistry.entries[i + 1];
+        const SceneTypeListing& listed = kSceneTypeList[i];
+        EXPECT_EQ(entry.number, i + 1);
+        EXPECT_STREQ(entry.typeName, listed.type->typeName);
+        EXPECT_EQ(entry.factory, listed.factory) << entry.typeName;
+        EXPECT_EQ(entry.typeInfo, listed.type) << entry.typeName;
+        EXPECT_EQ(FindSceneTypeInfo(entry.typeName), listed.type);
+    }
+}
+
+TEST_F(SceneRegistryTest, TheTwelveTypesHoldTheirFixedNumbers)
+{
+    RegisterSceneTypes();
+    const char* const numbered[] = {
+        nullptr,      "Clear", "FxRenderTexture", "TunnelFlight", "TorusRing", "LandScape", "Cilindros", "CubeScene",
+        "GreetsQuad", "Dust",  "HelixScene",      "Quad",         "Fader"};
+    ASSERT_GE(g_sceneRegistry.count, 12);
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_STREQ(g_sceneRegistry.entries[n].typeName, numbered[n]) << n;
 }
 
 }  // namespace

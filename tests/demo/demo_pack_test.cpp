@@ -10,6 +10,7 @@
 #include "data/rarpack/pack_list.h"
 #include "data/rarpack/pack_reader.h"
 #include "geometry/model.h"
+#include "app/register_scene_types.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/player_run.h"
 
@@ -96,11 +97,12 @@ protected:
     Script script;
 };
 
-TEST_F(SampleDemoPack, ScriptDeclaresAllTwelveSceneTypes)
+TEST_F(SampleDemoPack, ScriptDeclaresEverySceneType)
 {
-    const std::set<std::string> all = {"Clear",           "Fader",     "Quad",       "GreetsQuad",
-                                       "FxRenderTexture", "Dust",      "TorusRing",  "TunnelFlight",
-                                       "Cilindros",       "CubeScene", "HelixScene", "LandScape"};
+    std::set<std::string> all;
+    for (int i = 0; i < kSceneTypeListCount; ++i)
+        all.insert(kSceneTypeList[i].type->typeName);
+    EXPECT_EQ(all.size(), 12u);
     EXPECT_EQ(script.types, all);
 }
 
@@ -109,9 +111,15 @@ TEST_F(SampleDemoPack, HoldsEveryFileTheScriptAndItsScenesRead)
     std::vector<std::string> needed = script.textureFiles;
     needed.push_back(script.music);
     // Files the scene types open by their own fixed names.
-    if (script.types.count("CubeScene")) needed.push_back("modelCubos.bin");
-    if (script.types.count("HelixScene")) needed.push_back("modelPeonza.bin");
-    if (script.types.count("LandScape")) needed.push_back("landscape_modulator.jpg");
+    for (int i = 0; i < kSceneTypeListCount; ++i) {
+        const SceneTypeInfo& type = *kSceneTypeList[i].type;
+        if (!script.types.count(type.typeName)) continue;
+        for (const char* file : type.files) {
+            if (file) needed.push_back(file);
+        }
+    }
+    EXPECT_GE(needed.size(), script.textureFiles.size() + 4)
+        << "the music and the files of the model and landscape scenes";
     // The Ogg rendering of the module, for the stream path.
     needed.push_back("music.ogg");
     for (const std::string& name : needed) {
@@ -119,7 +127,15 @@ TEST_F(SampleDemoPack, HoldsEveryFileTheScriptAndItsScenesRead)
         EXPECT_EQ(members.count(name), 1u);
         EXPECT_FALSE(Extract(name).empty()) << "extracts with the build's password";
     }
-    // HelixScene draws its flares with this texture name.
+    // The fixed names scene types draw with (HelixScene's flares) are loaded.
+    for (int i = 0; i < kSceneTypeListCount; ++i) {
+        const SceneTypeInfo& type = *kSceneTypeList[i].type;
+        if (!script.types.count(type.typeName)) continue;
+        for (const char* texture : type.drawsTextures) {
+            if (!texture) continue;
+            EXPECT_EQ(script.textureNames.count(texture), 1u) << type.typeName << " draws with " << texture;
+        }
+    }
     EXPECT_EQ(script.textureNames.count("flare_sun"), 1u);
 }
 

@@ -2,7 +2,11 @@
 
 #include "core/scene_registry.h"
 #include "platform/gl.h"
-#include "scenes/scene_factories.h"
+#include "scenes/dust.h"
+#include "scenes/fader.h"
+#include "scenes/fx_render_texture.h"
+#include "scenes/greets_quad.h"
+#include "scenes/quad.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -50,11 +54,11 @@ protected:
 TEST_F(ComposedFrameTest, AllFiveTypesInOneFrame)
 {
     Open(800, 600);
-    Register("FxRenderTexture", CreateFxRenderTexture);
-    Register("GreetsQuad", CreateGreetsQuad);
-    Register("Dust", CreateDust);
-    Register("Quad", CreateQuad);
-    Register("Fader", CreateFader);
+    Register(kFxRenderTextureType, CreateFxRenderTexture);
+    Register(kGreetsQuadType, CreateGreetsQuad);
+    Register(kDustType, CreateDust);
+    Register(kQuadType, CreateQuad);
+    Register(kFaderType, CreateFader);
 
     Scene* backdrop = Add("quad", "backdrop", 10);
     Scene* helper = Add("FxRenderTexture", "helper", 20);

@@ -95,19 +95,4 @@ TEST_F(Ortho2DTest, ViewsPutTheirOriginWhereNamed)
     }
 }
 
-TEST(StoreTextureNameTest, CopiesOnlyTextureAndCutsAtTheField)
-{
-    char field[8];
-    memset(field, 'x', sizeof field);
-    EXPECT_EQ(StoreTextureName(field, "TEXTURE", "logo"), 0);
-    EXPECT_STREQ(field, "logo");
-    StoreTextureName(field, "flareTexture", "other");
-    EXPECT_STREQ(field, "logo");
-    char guarded[16];
-    memset(guarded, '#', sizeof guarded);
-    StoreTextureName(guarded, 8, "texture", "abcdefghijklmnop");
-    EXPECT_STREQ(guarded, "abcdefg");
-    EXPECT_EQ(guarded[8], '#');  // nothing written past the field
-}
-
 }  // namespace

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "app/register_scene_types.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
@@ -12,35 +8,17 @@
 
 namespace {
 
-// The registry's fixed order; types another build has not added yet are
-// simply absent, but those present keep their places.
-const char* const kOrder[] = {"Clear",     "FxRenderTexture", "TunnelFlight", "TorusRing",  "LandScape", "Cilindros",
-                              "CubeScene", "GreetsQuad",      "Dust",         "HelixScene", "Quad",      "Fader"};
-
-TEST(ModelSceneRegistration, BothTypesTakeTheirPlacesInTheFixedOrder)
+// Both model types take their fixed numbers, with their factories and tables.
+TEST(ModelSceneRegistration, BothTypesTakeTheirFixedNumbers)
 {
     ResetSceneRegistry();
     RegisterSceneTypes();
-    std::vector<std::string> names;
-    for (int i = 1; i <= g_sceneRegistry.count; ++i)
-        names.push_back(g_sceneRegistry.entries[i].typeName);
-    size_t next = 0;
-    for (const std::string& name : names) {
-        size_t at = next;
-        while (at < sizeof kOrder / sizeof kOrder[0] && name != kOrder[at])
-            ++at;
-        ASSERT_LT(at, sizeof kOrder / sizeof kOrder[0]) << name << " out of order";
-        next = at + 1;
-    }
-    EXPECT_NE(std::find(names.begin(), names.end(), "CubeScene"), names.end());
-    EXPECT_NE(std::find(names.begin(), names.end(), "HelixScene"), names.end());
-    // With all twelve types in, their numbers are fixed too.
-    if (g_sceneRegistry.count == 12) {
-        EXPECT_STREQ(g_sceneRegistry.entries[7].typeName, "CubeScene");
-        EXPECT_EQ(g_sceneRegistry.entries[7].factory, &CreateCubeScene);
-        EXPECT_STREQ(g_sceneRegistry.entries[10].typeName, "HelixScene");
-        EXPECT_EQ(g_sceneRegistry.entries[10].factory, &CreateHelixScene);
-    }
+    EXPECT_STREQ(g_sceneRegistry.entries[7].typeName, "CubeScene");
+    EXPECT_EQ(g_sceneRegistry.entries[7].factory, &CreateCubeScene);
+    EXPECT_EQ(g_sceneRegistry.entries[7].typeInfo, &kCubeSceneType);
+    EXPECT_STREQ(g_sceneRegistry.entries[10].typeName, "HelixScene");
+    EXPECT_EQ(g_sceneRegistry.entries[10].factory, &CreateHelixScene);
+    EXPECT_EQ(g_sceneRegistry.entries[10].typeInfo, &kHelixSceneType);
 
     ResetSceneTable();
     ASSERT_TRUE(Declare("cubescene", "cubes"));

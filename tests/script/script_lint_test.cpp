@@ -7,29 +7,28 @@
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "script/script_lint.h"
+#include "scenes/clear.h"
+#include "scenes/cube_scene.h"
+#include "scenes/fx_render_texture.h"
+#include "scenes/greets_quad.h"
+#include "scenes/helix_scene.h"
+#include "scenes/quad.h"
+#include "scenes/torus_ring.h"
 #include "tests/support/player_run.h"
 #include "tests/support/probe_scene.h"
 
 namespace {
 
-// Music as these tests make it: "MOD..." plays as a module, "RIFF..." as a
-// stream, and nothing else plays.
-bool MusicPlays(const unsigned char* data, uint32_t size, bool module)
-{
-    const std::string head(reinterpret_cast<const char*>(data), size < 4 ? size : 4);
-    return module ? head.rfind("MOD", 0) == 0 : head == "RIFF";
-}
-
-// The registry holds a few real type names (their parameter rows are the
-// ones the player uses) made by a probe, so no GL is needed.
+// The registry holds a few real types with the tables the player uses, made
+// by a probe, so no GL is needed.
 class ScriptLint : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetSceneRegistry();
-        for (const char* type :
-             {"Clear", "FxRenderTexture", "TorusRing", "CubeScene", "GreetsQuad", "HelixScene", "Quad"})
-            Register(type, CreateProbeScene);
+        for (const SceneTypeInfo* type : {&kClearType, &kFxRenderTextureType, &kTorusRingType, &kCubeSceneType,
+                                          &kGreetsQuadType, &kHelixSceneType, &kQuadType})
+            Register(*type, CreateProbeScene);
         folder = MakeTempFolder() + "/";
         files.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
     }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/name.h"
-#include "core/scene_parameters.h"
+#include "core/scene_type_info.h"
 
 namespace {
 

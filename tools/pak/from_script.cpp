@@ -7,7 +7,7 @@
 
 #include "data/rarpack/pack_reader.h"
 #include "diagnostics/overlay_files.h"
-#include "core/scene_parameters.h"
+#include "core/scene_type_info.h"
 #include "script/script_files.h"
 
 namespace {
