@@ -19,6 +19,14 @@
 
 namespace {
 
+// Music as these tests make it: "MOD..." plays as a module, "RIFF..." as a
+// stream, and nothing else plays.
+bool MusicPlays(const unsigned char* data, uint32_t size, bool module)
+{
+    const std::string head(reinterpret_cast<const char*>(data), size < 4 ? size : 4);
+    return module ? head.rfind("MOD", 0) == 0 : head == "RIFF";
+}
+
 // The registry holds a few real types with the tables the player uses, made
 // by a probe, so no GL is needed.
 class ScriptLint : public ::testing::Test {

@@ -129,7 +129,7 @@ TEST_F(GLWindowTest, FullscreenAtAnySizeTakesTheDesktopAndCentresThePicture)
     window.KeepPictureShape(shapeW, shapeH);
     ASSERT_TRUE(window.Create("fs", shapeW, shapeH, 32, true));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(window.IsFullscreen());
     EXPECT_EQ(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
               Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
