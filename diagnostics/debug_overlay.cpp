@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/scene_registry.h"
+#include "core/frame_statistics.h"
 #include "diagnostics/overlay_files.h"
 #include "platform/gl.h"
 #include "textures/file_load.h"
@@ -23,9 +23,7 @@ DebugOverlay::DebugOverlay()
       fps(0),
       spinnerPos(0),
       spinnerTick(0),
-      passStart(0),
-      passEnd(0),
-      frameTimes(),
+      statistics(nullptr),
       showAll(0),
       textHook(nullptr),
       textHookContext(nullptr)
@@ -256,13 +254,15 @@ int32_t DebugOverlay::Render(int32_t time)
     DrawText(10, 70, "%s", line);
 
     int32_t y = 105;
-    for (int32_t k = 0; k < g_sceneTable.count && k < kFrameTimes; ++k) {
-        const Scene* scene = g_sceneTable.scenes[k].get();
+    const int32_t rows = statistics ? statistics->count : 0;
+    for (int32_t k = 0; k < rows && k < FrameStatistics::kScenes; ++k) {
+        const Scene* scene = statistics->scenes[k];
         if (!scene || !OverlayListsScene(*scene, showAll)) continue;
         if (scene->visible) glColor3f(1, 1, 1);
         else glColor3f(1, 0.8f, 0.4f);
-        int32_t share = OverlayShare(frameTimes[k], passStart, passEnd);
-        FormatOverlayRow(line, sizeof line, *scene, time, frameTimes[k], share);
+        const int32_t frameTime = statistics->frameTimes[k];
+        int32_t share = OverlayShare(frameTime, statistics->passStart, statistics->passEnd);
+        FormatOverlayRow(line, sizeof line, *scene, time, frameTime, share);
         DrawText(10, y, "%s", line);
         glColor3f(1, 1, 0);
         DrawText(10, y, "%3s |%-23s|%10s|%5s|%11s", "", "", "", "", "");

@@ -8,29 +8,6 @@
 #include "engine/engine.h"
 #include "platform/keys.h"
 
-namespace {
-
-struct KeyDebounce {
-    int32_t lastKey;
-    int32_t nextAllowed;
-};
-KeyDebounce g_debounce = {-1, -300};
-const int32_t kDebounceInterval = 300;
-
-}  // namespace
-
-bool DebounceKey(int32_t key, int32_t now)
-{
-    if (key == g_debounce.lastKey &&
-        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(g_debounce.nextAllowed)) < 0)
-        return false;
-    g_debounce.lastKey = key;
-    g_debounce.nextAllowed = static_cast<int32_t>(static_cast<uint32_t>(now) + kDebounceInterval);
-    return true;
-}
-
-void ResetKeyDebounce() { g_debounce = {-1, -300}; }
-
 void Engine::Prepare(int32_t requestedStart)
 {
     // The overlay exists from the Engine's construction (it needs no GL
@@ -66,7 +43,19 @@ void Engine::Prepare(int32_t requestedStart)
         g_sceneTable.scenes[i]->height = script->windowHeight;
     }
     passClock.Start();
-    if (profileWriter) profileWriter->Begin();
+    ListScenes();
+    if (profileWriter) profileWriter->Begin(statistics);
+}
+
+// Every declared scene starts the frame as not drawn, in 0 time.
+void Engine::ListScenes()
+{
+    statistics.count = g_sceneTable.count;
+    for (int32_t i = 0; i < g_sceneTable.count; ++i) {
+        statistics.scenes[i] = g_sceneTable.scenes[i].get();
+        statistics.frameTimes[i] = 0;
+        statistics.drawn[i] = false;
+    }
 }
 
 void Engine::BuildDrawList()
@@ -78,16 +67,13 @@ void Engine::BuildDrawList()
             if (scene->visible && scene->layer == layer) drawList[drawCount++] = {scene, i};
         }
     }
-    for (int32_t i = 0; i < g_sceneTable.count; ++i) {
-        overlay->frameTimes[i] = 0;
-        drawn[i] = false;
-    }
+    ListScenes();
 }
 
 void Engine::DrawScenes(int32_t now)
 {
-    overlay->passStart = PassClock();
-    int32_t mark = overlay->passStart;
+    statistics.passStart = PassClock();
+    int32_t mark = statistics.passStart;
     for (int32_t i = 0; i < drawCount; ++i) {
         Scene* scene = drawList[i].scene;
         if (!scene->visible) continue;
@@ -96,13 +82,13 @@ void Engine::DrawScenes(int32_t now)
         scene->height = window->Height();
         scene->Render(scene->timeOffset + now);
         int32_t after = PassClock();
-        overlay->frameTimes[drawList[i].index] =
+        statistics.frameTimes[drawList[i].index] =
             static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(mark));
-        drawn[drawList[i].index] = true;
+        statistics.drawn[drawList[i].index] = true;
         mark = after;
     }
     previousFrameTime = now;
-    overlay->passEnd = PassClock();
+    statistics.passEnd = PassClock();
     if (overlay->visible) {
         overlay->CommandFloat("fps", window->Fps());
         overlay->Render(now);
@@ -120,19 +106,14 @@ bool Engine::DrawFrame(int32_t* frameTime)
     int32_t now = Now();
     *frameTime = now;
 
-    if (window->KeyDown(kKeyF12) && DebounceKey(kKeyF12, now)) overlay->visible = !overlay->visible;
-    if (window->KeyDown(kKeySpace) && DebounceKey(kKeySpace, now)) overlay->showAll = !overlay->showAll;
+    if (window->KeyDown(kKeyF12) && keys.DebounceKey(kKeyF12, now)) overlay->visible = !overlay->visible;
+    if (window->KeyDown(kKeySpace) && keys.DebounceKey(kKeySpace, now)) overlay->showAll = !overlay->showAll;
 
     BuildDrawList();
     timeline->Advance(now);
     int32_t frameMs = now - previousFrameTime;
     DrawScenes(now);
-    if (profileWriter) {
-        profileWriter->Frame(
-            now, frameMs,
-            static_cast<int32_t>(static_cast<uint32_t>(overlay->passEnd) - static_cast<uint32_t>(overlay->passStart)),
-            overlay->frameTimes, drawn, g_sceneTable.count);
-    }
+    if (profileWriter) profileWriter->Frame(now, frameMs, statistics);
     return true;
 }
 

@@ -30,7 +30,6 @@ void EngineFixture::SetUp()
     SetMessageBoxRecorder(Record);
     ResetSceneRegistry();
     ResetSceneTable();
-    ResetKeyDebounce();
     Register("Probe", CreateProbeScene);
     ProbeRenders().clear();
     ProbeRenders().reserve(100000);
