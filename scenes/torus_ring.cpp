@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/int32_range.h"
 #include "geometry/perspective.h"
 #include "geometry/vec3.h"
 #include "platform/gl_state_cache.h"
@@ -16,15 +17,6 @@ Scene* CreateTorusRing() { return new TorusRing(); }
 namespace {
 
 const double kTwoPi = 6.283185307179586;
-
-// Truncation toward zero, kept inside the 32-bit range; NaN counts as 0.
-int32_t TruncateToInt(float value)
-{
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -171,8 +163,8 @@ int32_t TorusRing::Render(int32_t time)
 
 int32_t TorusRing::SetupFloat(const char* param, float value)
 {
-    if (SameName(param, "speedstart")) stepStart = TruncateToInt(value);
-    else if (SameName(param, "speeddiff")) stepPeriod = TruncateToInt(value);
+    if (SameName(param, "speedstart")) stepStart = TruncateToInt32(value);
+    else if (SameName(param, "speeddiff")) stepPeriod = TruncateToInt32(value);
     return 0;
 }
 
