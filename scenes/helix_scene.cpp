@@ -7,6 +7,7 @@
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
 #include "scenes/helix_scene_keys.h"
+#include "scenes/sphere_map.h"
 #include "textures/texture_server.h"
 
 Scene* CreateHelixScene() { return new HelixScene(); }
@@ -112,16 +113,11 @@ int32_t HelixScene::Render(int32_t time)
     GLStateCache::Enable(GL_TEXTURE_2D);
     GLStateCache::Enable(GL_DEPTH_TEST);
     GLStateCache::Enable(GL_NORMALIZE);
-    // The model's textures become sphere maps: generated coordinates
-    // replace the ones DrawModel sends.
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    GLStateCache::Enable(GL_TEXTURE_GEN_S);
-    GLStateCache::Enable(GL_TEXTURE_GEN_T);
+    // The model's textures become sphere maps.
+    EnableSphereMap();
     glLineWidth(2);
     DrawModel(model, textures, GL_TRIANGLES, 1, 1, 1, false);
-    GLStateCache::Disable(GL_TEXTURE_GEN_S);
-    GLStateCache::Disable(GL_TEXTURE_GEN_T);
+    DisableSphereMap();
 
     GLdouble modelview[16], projection[16];
     GLint viewport[4];

@@ -8,6 +8,7 @@
 #include "geometry/vec3.h"
 #include "platform/gl_state_cache.h"
 #include "scenes/ortho2d.h"
+#include "scenes/sphere_map.h"
 #include "textures/texture_server.h"
 
 // Zero-filled: a script that never sets the beat gets stepStart 0 and no
@@ -125,10 +126,7 @@ int32_t TorusRing::Render(int32_t time)
     GLStateCache::Enable(GL_NORMALIZE);
     GLStateCache::Enable(GL_DEPTH_TEST);
     GLStateCache::Enable(GL_LIGHTING);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    GLStateCache::Enable(GL_TEXTURE_GEN_S);
-    GLStateCache::Enable(GL_TEXTURE_GEN_T);
+    EnableSphereMap();
     glColor4f(1, 1, 1, 1);
     for (int j = 0; j < kRings; ++j) {
         ringRadius = RingRadius(j);
@@ -143,8 +141,7 @@ int32_t TorusRing::Render(int32_t time)
     glLineWidth(2);
     GLStateCache::Enable(GL_BLEND);
     GLStateCache::Disable(GL_TEXTURE_2D);
-    GLStateCache::Disable(GL_TEXTURE_GEN_S);
-    GLStateCache::Disable(GL_TEXTURE_GEN_T);
+    DisableSphereMap();
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     glShadeModel(GL_SMOOTH);
     for (int j = 0; j < kRings; ++j) {
