@@ -27,7 +27,8 @@ public:
 
 private:
     int32_t SetString(const char* name, const char* value);
-    void UpdateHeights(float tau);
+    // The grid at `elapsed` milliseconds after the first frame drawn.
+    void UpdateHeights(float elapsed);
 };
 
 Scene* CreateLandScape();
