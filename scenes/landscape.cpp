@@ -41,7 +41,7 @@ namespace {
 // spans 256: one turn of the long wave.
 constexpr double kUnitsPerCell = 5.12;            // 256 across the 50 cells
 constexpr double kRadiansPerUnit = 0.0245436875;  // 2 pi / 256
-constexpr double kPi = 3.141592;                  // the rounding the effect was tuned with
+constexpr double kPi = 3.141592;                  // rounded: the look is made with this value
 constexpr float kRippleHalfTurns = 10;            // across the grid: five whole ripples
 constexpr float kAmplitude = 2;
 

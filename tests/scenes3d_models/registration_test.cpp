@@ -12,8 +12,8 @@
 
 namespace {
 
-// The registry's fixed order; types another build has not added yet are
-// simply absent, but those present keep their places.
+// The registry's fixed order: every registered type stands at its place in
+// it.
 const char* const kOrder[] = {"Clear",     "FxRenderTexture", "TunnelFlight", "TorusRing",  "LandScape", "Cilindros",
                               "CubeScene", "GreetsQuad",      "Dust",         "HelixScene", "Quad",      "Fader"};
 
