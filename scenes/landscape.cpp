@@ -95,6 +95,9 @@ int32_t LandScape::Render(int32_t time)
 
     UpdateHeights(elapsed);
 
+    // With the turns about x and z the grid lies flat, its heights along
+    // -y: the plane y = -100, below the point the camera looks at, from
+    // x = 150 - 40 gx and z = -40 gy for the grid's (gx, gy).
     glRotatef(180, 0, 0, 1);
     glTranslatef(-150, 0, 100);
     GLStateCache::Enable(GL_BLEND);
