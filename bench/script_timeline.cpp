@@ -10,15 +10,22 @@
 
 namespace {
 
-// A script of `records` events and as many slides spread over ten minutes,
-// then one Advance per 60 Hz frame time.
-void BM_TimelineAdvance(benchmark::State& state)
+// Empties the registry and the scene table, then declares one sink scene
+// "s" in `script`.
+void DeclareSink(Script* script)
 {
     ResetSceneRegistry();
     ResetSceneTable();
     Register("Sink", CreateSinkScene);
+    script->CompileLine(1, "declare \"Sink\" \"s\"", nullptr);
+}
+
+// A script of `records` events and as many slides spread over ten minutes,
+// then one Advance per 60 Hz frame time.
+void BM_TimelineAdvance(benchmark::State& state)
+{
     Script script;
-    script.CompileLine(1, "declare \"Sink\" \"s\"", nullptr);
+    DeclareSink(&script);
     const int records = static_cast<int>(state.range(0));
     for (int i = 0; i < records; ++i) {
         int t = i * 600000 / records;
@@ -49,11 +56,8 @@ BENCHMARK(BM_TimelineAdvance)->Arg(100)->Arg(500);
 // Compiling one typical line, tokenizer and grammar walk included.
 void BM_CompileLine(benchmark::State& state)
 {
-    ResetSceneRegistry();
-    ResetSceneTable();
-    Register("Sink", CreateSinkScene);
     Script script;
-    script.CompileLine(1, "declare \"Sink\" \"s\"", nullptr);
+    DeclareSink(&script);
     for (auto _ : state) {
         script.CompileLine(2, "windowsize 800, 600", nullptr);
     }
