@@ -24,4 +24,17 @@ inline int32_t SaturateToInt32(int64_t value)
     return static_cast<int32_t>(value);
 }
 
+// Clock readings in 32 bits wrap; their sums and differences are taken
+// modulo 2^32, so a difference stays right across the wrap as long as the
+// two lie less than 2^31 apart.
+inline int32_t WrappingSum(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t WrappingDifference(int32_t later, int32_t earlier)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
+}
+
 #endif

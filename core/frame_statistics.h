@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/int32_range.h"
+
 class Scene;
 
 // What the frame loop measured of one frame's scene pass, by scene table
@@ -19,10 +21,7 @@ struct FrameStatistics {
     bool drawn[kScenes] = {};          // drawn this frame (a frame time of 0 may be either)
 
     // passEnd - passStart, right across a wrap of the microsecond clock.
-    int32_t PassTime() const
-    {
-        return static_cast<int32_t>(static_cast<uint32_t>(passEnd) - static_cast<uint32_t>(passStart));
-    }
+    int32_t PassTime() const { return WrappingDifference(passEnd, passStart); }
 };
 
 #endif

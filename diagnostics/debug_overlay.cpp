@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/int32_range.h"
 #include "core/frame_statistics.h"
 #include "diagnostics/overlay_files.h"
 #include "platform/gl.h"
@@ -316,7 +317,7 @@ void FormatOverlayTime(char* out, size_t size, int32_t time, float fps)
 
 void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, int32_t frameTime, int32_t share)
 {
-    int32_t sceneTime = static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(scene.timeOffset));
+    const int32_t sceneTime = WrappingSum(time, scene.timeOffset);
     snprintf(out, size, "%3d  %-25.25s %8d %5d %10d (%3d%%)", scene.id, scene.name, sceneTime, scene.layer, frameTime,
              share);
 }
@@ -326,7 +327,7 @@ void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, 
 // taken in 64 bits so a very slow scene cannot overflow it.
 int32_t OverlayShare(int32_t frameTime, int32_t passStart, int32_t passEnd)
 {
-    int32_t pass = static_cast<int32_t>(static_cast<uint32_t>(passEnd) - static_cast<uint32_t>(passStart));
+    const int32_t pass = WrappingDifference(passEnd, passStart);
     if (pass <= 0) return 0;
     return static_cast<int32_t>(static_cast<int64_t>(frameTime) * 100 / pass);
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/int32_range.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "diagnostics/profile_writer.h"
@@ -82,8 +83,7 @@ void Engine::DrawScenes(int32_t now)
         scene->height = window->Height();
         scene->Render(scene->timeOffset + now);
         int32_t after = PassClock();
-        statistics.frameTimes[drawList[i].index] =
-            static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(mark));
+        statistics.frameTimes[drawList[i].index] = WrappingDifference(after, mark);
         statistics.drawn[drawList[i].index] = true;
         mark = after;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/int32_range.h"
 #include "geometry/perspective.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
@@ -79,8 +80,7 @@ void LandScape::UpdateHeights(float elapsed)
 int32_t LandScape::Render(int32_t time)
 {
     if (startTime == 0) startTime = time;
-    const float elapsed =
-        static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(time) - static_cast<uint32_t>(startTime)));
+    const float elapsed = static_cast<float>(WrappingDifference(time, startTime));
 
     SetPerspectiveNear(45);
     glLoadIdentity();

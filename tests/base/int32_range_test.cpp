@@ -50,4 +50,20 @@ TEST(SaturateToInt32, KeepsWhatFitsAndPinsTheRest)
         EXPECT_EQ(SaturateToInt32(c.value), c.expected) << c.value;
 }
 
+TEST(WrappingDifference, StaysRightAcrossTheWrap)
+{
+    struct Case {
+        int32_t later, earlier, difference;
+    } cases[] = {
+        {1000, 400, 600},
+        {400, 1000, -600},
+        {INT32_MIN + 99, INT32_MAX - 100, 200},  // the clock wrapped between the two
+        {INT32_MAX - 100, INT32_MIN + 99, -200},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WrappingDifference(c.later, c.earlier), c.difference) << c.later << " - " << c.earlier;
+        EXPECT_EQ(WrappingSum(c.earlier, c.difference), c.later) << c.earlier << " + " << c.difference;
+    }
+}
+
 }  // namespace
