@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "scenes/register_scene_types.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "scenes/cube_scene.h"
 #include "scenes/helix_scene.h"
+#include "scenes/register_scene_types.h"
 
 namespace {
 
