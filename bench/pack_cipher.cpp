@@ -20,7 +20,10 @@ std::vector<unsigned char> Encrypted(size_t bytes)
     return data;
 }
 
-void BM_DecryptOneBlockAtATime(benchmark::State& state)
+// Decrypts a fresh copy of 1 MB with `decrypt` each iteration, from the
+// same starting key.
+template <typename Decrypt>
+void DecryptMegabyte(benchmark::State& state, Decrypt decrypt)
 {
     const std::vector<unsigned char> source = Encrypted(1u << 20);
     std::vector<unsigned char> data;
@@ -31,28 +34,25 @@ void BM_DecryptOneBlockAtATime(benchmark::State& state)
         data = source;
         RarCipherKey key = start;
         state.ResumeTiming();
-        for (size_t i = 0; i < data.size(); i += kRarCipherBlock)
-            DecryptBlock16(&key, data.data() + i);
+        decrypt(&key, &data);
         benchmark::DoNotOptimize(data.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
 }
 
+void BM_DecryptOneBlockAtATime(benchmark::State& state)
+{
+    DecryptMegabyte(state, [](RarCipherKey* key, std::vector<unsigned char>* data) {
+        for (size_t i = 0; i < data->size(); i += kRarCipherBlock)
+            DecryptBlock16(key, data->data() + i);
+    });
+}
+
 void BM_DecryptBlocks(benchmark::State& state)
 {
-    const std::vector<unsigned char> source = Encrypted(1u << 20);
-    std::vector<unsigned char> data;
-    RarCipherKey start;
-    SetKeyFromPassword(&start, "bench password");
-    for (auto _ : state) {
-        state.PauseTiming();
-        data = source;
-        RarCipherKey key = start;
-        state.ResumeTiming();
-        DecryptBlocks(&key, data.data(), data.size() / kRarCipherBlock);
-        benchmark::DoNotOptimize(data.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
+    DecryptMegabyte(state, [](RarCipherKey* key, std::vector<unsigned char>* data) {
+        DecryptBlocks(key, data->data(), data->size() / kRarCipherBlock);
+    });
 }
 
 void BM_KeyFromPassword(benchmark::State& state)

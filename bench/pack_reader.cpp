@@ -9,6 +9,7 @@
 
 #include "data/rarpack/audio20.h"
 #include "data/rarpack/pack_reader.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/rar_builder.h"
 
 using rartest::ArchiveBuilder;
@@ -16,19 +17,6 @@ using rartest::Bytes;
 using rartest::Rar20Writer;
 
 namespace {
-
-bool LoadFixture(const char* name, Bytes* bytes)
-{
-    std::string path = std::string(QUORVEX_FIXTURES_DIR) + "/rar20/" + name;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes->insert(bytes->end(), buf, buf + n);
-    fclose(f);
-    return true;
-}
 
 void RunExtraction(benchmark::State& state, const Bytes& archive, const char* member, const char* password)
 {
@@ -50,8 +38,8 @@ void RunExtraction(benchmark::State& state, const Bytes& archive, const char* me
 
 void FixtureCase(benchmark::State& state, const char* file, const char* member, const char* password)
 {
-    Bytes archive;
-    if (!LoadFixture(file, &archive)) {
+    const Bytes archive = ReadFileBytes(std::string(QUORVEX_FIXTURES_DIR) + "/rar20/" + file);
+    if (archive.empty()) {
         state.SkipWithError("RAR fixtures not found");
         return;
     }

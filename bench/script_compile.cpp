@@ -7,24 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/sink_scene.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "script/script.h"
 
 namespace {
-
-class Sink : public Scene {
-public:
-    int32_t Init(int32_t, FileSystem*) override { return 0; }
-    int32_t Render(int32_t) override { return 1; }
-    int32_t SetupFloat(const char*, float) override { return 0; }
-    int32_t SetupString(const char*, const char*) override { return 0; }
-    int32_t CommandFloat(const char*, float) override { return 0; }
-    int32_t CommandString(const char*, const char*) override { return 0; }
-    void Release() override {}
-};
-Scene* CreateSink() { return new Sink(); }
 
 // A script of `lines` lines: a few declarations, then show, command, slide
 // and hide lines over ten minutes, with a comment every tenth line.
@@ -76,7 +65,7 @@ void BM_CompileLongScript(benchmark::State& state)
 
     ResetSceneRegistry();
     ResetSceneTable();
-    Register("Sink", CreateSink);
+    Register("Sink", CreateSinkScene);
     FileSystem files;
     files.Open(FileSystem::kModeDirectory, (std::string(folder) + "/").c_str(), nullptr);
     int32_t events = 0;

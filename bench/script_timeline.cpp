@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bench/sink_scene.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "script/script.h"
@@ -9,32 +10,22 @@
 
 namespace {
 
-// A scene whose parameter calls cost nothing, so the walk itself is measured.
-class Sink : public Scene {
-public:
-    int32_t Init(int32_t, FileSystem*) override { return 0; }
-    int32_t Render(int32_t) override { return 1; }
-    int32_t SetupFloat(const char*, float) override { return 0; }
-    int32_t SetupString(const char*, const char*) override { return 0; }
-    int32_t CommandFloat(const char*, float v) override
-    {
-        benchmark::DoNotOptimize(v);
-        return 0;
-    }
-    int32_t CommandString(const char*, const char*) override { return 0; }
-    void Release() override {}
-};
-Scene* CreateSink() { return new Sink(); }
+// Empties the registry and the scene table, then declares one sink scene
+// "s" in `script`.
+void DeclareSink(Script* script)
+{
+    ResetSceneRegistry();
+    ResetSceneTable();
+    Register("Sink", CreateSinkScene);
+    script->CompileLine(1, "declare \"Sink\" \"s\"", nullptr);
+}
 
 // A script of `records` events and as many slides spread over ten minutes,
 // then one Advance per 60 Hz frame time.
 void BM_TimelineAdvance(benchmark::State& state)
 {
-    ResetSceneRegistry();
-    ResetSceneTable();
-    Register("Sink", CreateSink);
     Script script;
-    script.CompileLine(1, "declare \"Sink\" \"s\"", nullptr);
+    DeclareSink(&script);
     const int records = static_cast<int>(state.range(0));
     for (int i = 0; i < records; ++i) {
         int t = i * 600000 / records;
@@ -65,11 +56,8 @@ BENCHMARK(BM_TimelineAdvance)->Arg(100)->Arg(500);
 // Compiling one typical line, tokenizer and grammar walk included.
 void BM_CompileLine(benchmark::State& state)
 {
-    ResetSceneRegistry();
-    ResetSceneTable();
-    Register("Sink", CreateSink);
     Script script;
-    script.CompileLine(1, "declare \"Sink\" \"s\"", nullptr);
+    DeclareSink(&script);
     for (auto _ : state) {
         script.CompileLine(2, "windowsize 800, 600", nullptr);
     }

@@ -216,28 +216,20 @@ void FrameCapture::BeginVideo()
     if (total == 0) fprintf(stderr, "render: nothing to draw (the demo ends at %d ms)\n", EndTime());
 }
 
-void FrameCapture::ReadVideoFrame()
+void FrameCapture::ReadBackBuffer(std::vector<unsigned char>* rgb) const
 {
-    GLWindow* window = engine->Window();
-    int w = window->Width();
-    int h = window->Height();
-    pixels.resize(static_cast<size_t>(w) * h * 3);
+    const GLWindow* window = engine->Window();
+    rgb->resize(static_cast<size_t>(window->Width()) * window->Height() * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, window->Width(), window->Height(), GL_RGB, GL_UNSIGNED_BYTE, rgb->data());
 }
 
 void FrameCapture::WriteFrame(const char* path)
 {
-    GLWindow* window = engine->Window();
-    int w = window->Width();
-    int h = window->Height();
     std::vector<unsigned char> frame = queue->TakeBuffer();
-    frame.resize(static_cast<size_t>(w) * h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
-    queue->Push(path, std::move(frame), w, h);
+    ReadBackBuffer(&frame);
+    queue->Push(path, std::move(frame), engine->Window()->Width(), engine->Window()->Height());
 }
 
 void FrameCapture::ReportFailures()
@@ -251,7 +243,7 @@ void FrameCapture::ReportFailures()
 void FrameCapture::FrameDrawn(int32_t now)
 {
     if (video) {
-        ReadVideoFrame();
+        ReadBackBuffer(&pixels);
         if (video->Write(pixels.data())) {
             ++written;
         } else {

@@ -57,9 +57,10 @@ private:
     void FrameDrawn(int32_t now);  // before the swap: the back buffer holds the frame
     void NextFrame();
     void End();
+    // The frame just drawn, bottom row first, three bytes a pixel.
+    void ReadBackBuffer(std::vector<unsigned char>* rgb) const;
     void WriteFrame(const char* path);
     void ReportFailures();
-    void ReadVideoFrame();
     void BeginVideo();
     bool BeginAudio(const std::string& path);
     void EndAudio();

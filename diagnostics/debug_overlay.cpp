@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/scene_registry.h"
+#include "base/int32_range.h"
+#include "core/frame_statistics.h"
 #include "diagnostics/overlay_files.h"
 #include "platform/gl.h"
 #include "textures/file_load.h"
@@ -23,9 +24,7 @@ DebugOverlay::DebugOverlay()
       fps(0),
       spinnerPos(0),
       spinnerTick(0),
-      passStart(0),
-      passEnd(0),
-      frameTimes(),
+      statistics(nullptr),
       showAll(0),
       textHook(nullptr),
       textHookContext(nullptr)
@@ -256,13 +255,15 @@ int32_t DebugOverlay::Render(int32_t time)
     DrawText(10, 70, "%s", line);
 
     int32_t y = 105;
-    for (int32_t k = 0; k < g_sceneTable.count && k < kFrameTimes; ++k) {
-        const Scene* scene = g_sceneTable.scenes[k].get();
+    const int32_t rows = statistics ? statistics->count : 0;
+    for (int32_t k = 0; k < rows && k < FrameStatistics::kScenes; ++k) {
+        const Scene* scene = statistics->scenes[k];
         if (!scene || !OverlayListsScene(*scene, showAll)) continue;
         if (scene->visible) glColor3f(1, 1, 1);
         else glColor3f(1, 0.8f, 0.4f);
-        int32_t share = OverlayShare(frameTimes[k], passStart, passEnd);
-        FormatOverlayRow(line, sizeof line, *scene, time, frameTimes[k], share);
+        const int32_t frameTime = statistics->frameTimes[k];
+        int32_t share = OverlayShare(frameTime, statistics->passStart, statistics->passEnd);
+        FormatOverlayRow(line, sizeof line, *scene, time, frameTime, share);
         DrawText(10, y, "%s", line);
         glColor3f(1, 1, 0);
         DrawText(10, y, "%3s |%-23s|%10s|%5s|%11s", "", "", "", "", "");
@@ -316,7 +317,7 @@ void FormatOverlayTime(char* out, size_t size, int32_t time, float fps)
 
 void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, int32_t frameTime, int32_t share)
 {
-    int32_t sceneTime = static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(scene.timeOffset));
+    const int32_t sceneTime = WrappingSum(time, scene.timeOffset);
     snprintf(out, size, "%3d  %-25.25s %8d %5d %10d (%3d%%)", scene.id, scene.name, sceneTime, scene.layer, frameTime,
              share);
 }
@@ -326,7 +327,7 @@ void FormatOverlayRow(char* out, size_t size, const Scene& scene, int32_t time, 
 // taken in 64 bits so a very slow scene cannot overflow it.
 int32_t OverlayShare(int32_t frameTime, int32_t passStart, int32_t passEnd)
 {
-    int32_t pass = static_cast<int32_t>(static_cast<uint32_t>(passEnd) - static_cast<uint32_t>(passStart));
+    const int32_t pass = WrappingDifference(passEnd, passStart);
     if (pass <= 0) return 0;
     return static_cast<int32_t>(static_cast<int64_t>(frameTime) * 100 / pass);
 }

@@ -6,13 +6,15 @@
 
 #include "core/scene.h"
 
+struct FrameStatistics;
+
 // The profiler panel drawn over the finished frame while F12 has it on. It
 // is a Scene, but not a registered type: the frame loop alone creates,
 // feeds and draws it. All GL state it touches is set directly and restored
 // by one attribute push and pop.
 class DebugOverlay : public Scene {
 public:
-    enum { kFrameTimes = 512, kTextSize = 256 };
+    enum { kTextSize = 256 };
 
     DebugOverlay();
 
@@ -29,9 +31,9 @@ public:
     float fps;
     int32_t spinnerPos;
     int32_t spinnerTick;
-    int32_t passStart;  // microseconds, written by the frame loop
-    int32_t passEnd;
-    int32_t frameTimes[kFrameTimes];  // microseconds, by scene table index
+    // The scenes listed and what their Render took, the frame loop's
+    // (its engine owns them); none listed while null.
+    const FrameStatistics* statistics;
     int32_t showAll;
 
     // Sees every line of text as it is drawn (tests read the panel with it).

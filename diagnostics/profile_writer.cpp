@@ -1,7 +1,7 @@
 #include "diagnostics/profile_writer.h"
 
+#include "core/frame_statistics.h"
 #include "core/scene.h"
-#include "core/scene_registry.h"
 
 namespace {
 
@@ -38,25 +38,24 @@ bool ProfileWriter::Open(const char* path)
     return file != nullptr;
 }
 
-void ProfileWriter::Begin()
+void ProfileWriter::Begin(const FrameStatistics& frame)
 {
     if (!file) return;
-    columns = g_sceneTable.count;
+    columns = frame.count;
     fputs("time_ms,frame_ms,pass_us", file);
     for (int32_t i = 0; i < columns; ++i) {
         fputc(',', file);
-        WriteName(file, g_sceneTable.scenes[i]->name);
+        WriteName(file, frame.scenes[i]->name);
     }
     fputc('\n', file);
 }
 
-void ProfileWriter::Frame(int32_t time, int32_t frameMs, int32_t passUs, const int32_t* frameTimes, const bool* drawn,
-                          int32_t count)
+void ProfileWriter::Frame(int32_t time, int32_t frameMs, const FrameStatistics& frame)
 {
     if (!file) return;
-    fprintf(file, "%d,%d,%d", time, frameMs, passUs);
+    fprintf(file, "%d,%d,%d", time, frameMs, frame.PassTime());
     for (int32_t i = 0; i < columns; ++i) {
-        if (i < count && drawn[i]) fprintf(file, ",%d", frameTimes[i]);
+        if (i < frame.count && frame.drawn[i]) fprintf(file, ",%d", frame.frameTimes[i]);
         else fputc(',', file);
     }
     if (fputc('\n', file) == EOF) failed = true;

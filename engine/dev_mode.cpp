@@ -31,7 +31,7 @@ DevMode::DevMode(Engine* e, ReadScript read, const std::string& pack, CheckScrip
     : engine(e), readScript(std::move(read)), packPath(pack), check(std::move(checkScript))
 {
     if (!check) check = PrintCompilerFindings;
-    lastPoll = lastTitle = std::chrono::steady_clock::now();
+    started = lastPoll = lastTitle = std::chrono::steady_clock::now();
 }
 
 DevMode::~DevMode() { SetFileOpenListener(nullptr, nullptr); }
@@ -158,10 +158,10 @@ void DevMode::MarkLoopEnd()
 
 bool DevMode::Pressed(int key)
 {
-    bool down = engine->Window()->KeyDown(key);
-    bool pressed = down && !keyWasDown[key];
-    keyWasDown[key] = down;
-    return pressed;
+    if (!engine->Window()->KeyDown(key)) return false;
+    const auto since = std::chrono::steady_clock::now() - started;
+    return keys.DebounceKey(key,
+                            static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
 }
 
 void DevMode::Keys()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/script_finding.h"
+#include "engine/key_debounce.h"
 
 class Engine;
 
@@ -73,9 +74,12 @@ private:
     std::vector<unsigned char> goodText;
     std::map<std::string, Stamp> watched;
     mutable std::vector<std::string> watchedNames;
+    std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point lastPoll;
     std::chrono::steady_clock::time_point lastTitle;
-    bool keyWasDown[256] = {};
+    // Timed on the wall clock: the demo clock stands still while paused and
+    // jumps back on a seek, and a key must work through both.
+    KeyDebounce keys;
     int32_t loopStart = 0;
     int32_t loopEnd = 0;
 };

@@ -13,7 +13,6 @@ Engine::Engine()
     : dataFiles(nullptr),
       musicFiles(nullptr),
       musicReady(false),
-      drawn(),
       drawList(),
       drawCount(0),
       startTime(0),
@@ -26,6 +25,7 @@ Engine::Engine()
       overrideFullscreen(-1)
 {
     overlay = std::make_unique<DebugOverlay>();
+    overlay->statistics = &statistics;
     textures = std::make_unique<TextureServer>();
     timer = std::make_unique<Timer>();
     window = std::make_unique<GLWindow>();

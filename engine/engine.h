@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/frame_statistics.h"
 #include "diagnostics/debug_overlay.h"
+#include "engine/key_debounce.h"
 #include "platform/gl_window.h"
 #include "platform/music_player.h"
 #include "platform/timer.h"
@@ -60,9 +62,9 @@ public:
     // system clock (a capture steps its own); call before Prepare. Scenes
     // stay timed on the system clock, which is what the profile measures.
     void UseClock(const Timer::Counter& counter, int64_t frequency);
-    // The clock the scenes' render times are measured on: the system's
-    // unless set here.
-    void UseSceneClock(const Timer::Counter& counter, int64_t frequency) { passClock.SetCounter(counter, frequency); }
+    // The scenes are timed on `counter` instead (tests that give a scene a
+    // known cost); call before Prepare.
+    void TimeScenesWith(const Timer::Counter& counter, int64_t frequency) { passClock.SetCounter(counter, frequency); }
 
     // The overlay shown from the first frame (with hidden scenes listed too
     // when `all`), for runs that capture the profile to frames.
@@ -111,6 +113,7 @@ public:
     MusicPlayer& Music() { return *music; }
     Timer& DemoClock() { return *timer; }
     const DebugOverlay& Overlay() const { return *overlay; }
+    const FrameStatistics& Statistics() const { return statistics; }
     int32_t StartTime() const { return startTime; }
 
 private:
@@ -121,6 +124,7 @@ private:
     enum { kDrawListSize = 512 };
 
     void NoteScriptTextureNames();
+    void ListScenes();
     void BuildDrawList();
     void DrawScenes(int32_t now);
     void ReplayFramesBefore(int32_t time);
@@ -140,7 +144,7 @@ private:
 
     std::unique_ptr<Timeline> timeline;
     std::unique_ptr<DebugOverlay> overlay;
-    bool drawn[DebugOverlay::kFrameTimes];  // scenes drawn this frame, by table index
+    FrameStatistics statistics;  // of the last frame drawn
     DrawEntry drawList[kDrawListSize];
     int32_t drawCount;
     int32_t startTime;
@@ -158,10 +162,5 @@ private:
     bool stretchPicture = false;
     bool findingBoxes = true;
 };
-
-// Key debounce shared by all keys: a press acts at most once per 300 ms
-// unless another key came between.
-bool DebounceKey(int32_t key, int32_t now);
-void ResetKeyDebounce();
 
 #endif

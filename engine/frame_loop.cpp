@@ -3,35 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/int32_range.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "diagnostics/profile_writer.h"
 #include "engine/engine.h"
 #include "platform/interrupt.h"
 #include "platform/keys.h"
-
-namespace {
-
-struct KeyDebounce {
-    int32_t lastKey;
-    int32_t nextAllowed;
-};
-KeyDebounce g_debounce = {-1, -300};
-const int32_t kDebounceInterval = 300;
-
-}  // namespace
-
-bool DebounceKey(int32_t key, int32_t now)
-{
-    if (key == g_debounce.lastKey &&
-        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(g_debounce.nextAllowed)) < 0)
-        return false;
-    g_debounce.lastKey = key;
-    g_debounce.nextAllowed = static_cast<int32_t>(static_cast<uint32_t>(now) + kDebounceInterval);
-    return true;
-}
-
-void ResetKeyDebounce() { g_debounce = {-1, -300}; }
 
 void Engine::Prepare(int32_t requestedStart, bool replayFrames)
 {
@@ -74,7 +52,19 @@ void Engine::Prepare(int32_t requestedStart, bool replayFrames)
     for (int i = 0; i < g_sceneTable.count; ++i)
         GivePicture(g_sceneTable.scenes[i].get());
     passClock.Start();
-    if (profileWriter) profileWriter->Begin();
+    ListScenes();
+    if (profileWriter) profileWriter->Begin(statistics);
+}
+
+// Every declared scene starts the frame as not drawn, in 0 time.
+void Engine::ListScenes()
+{
+    statistics.count = g_sceneTable.count;
+    for (int32_t i = 0; i < g_sceneTable.count; ++i) {
+        statistics.scenes[i] = g_sceneTable.scenes[i].get();
+        statistics.frameTimes[i] = 0;
+        statistics.drawn[i] = false;
+    }
 }
 
 void Engine::BuildDrawList()
@@ -86,10 +76,7 @@ void Engine::BuildDrawList()
             if (scene->visible && scene->layer == layer) drawList[drawCount++] = {scene, i};
         }
     }
-    for (int32_t i = 0; i < g_sceneTable.count; ++i) {
-        overlay->frameTimes[i] = 0;
-        drawn[i] = false;
-    }
+    ListScenes();
 }
 
 void Engine::GivePicture(Scene* scene)
@@ -103,8 +90,8 @@ void Engine::GivePicture(Scene* scene)
 
 void Engine::DrawScenes(int32_t now)
 {
-    overlay->passStart = PassClock();
-    int32_t mark = overlay->passStart;
+    statistics.passStart = PassClock();
+    int32_t mark = statistics.passStart;
     for (int32_t i = 0; i < drawCount; ++i) {
         Scene* scene = drawList[i].scene;
         if (!scene->visible) continue;
@@ -112,13 +99,12 @@ void Engine::DrawScenes(int32_t now)
         GivePicture(scene);
         scene->Render(scene->timeOffset + now);
         int32_t after = PassClock();
-        overlay->frameTimes[drawList[i].index] =
-            static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(mark));
-        drawn[drawList[i].index] = true;
+        statistics.frameTimes[drawList[i].index] = WrappingDifference(after, mark);
+        statistics.drawn[drawList[i].index] = true;
         mark = after;
     }
     previousFrameTime = now;
-    overlay->passEnd = PassClock();
+    statistics.passEnd = PassClock();
     window->ClearBars();
     if (overlay->visible) {
         overlay->CommandFloat("fps", window->Fps());
@@ -146,12 +132,7 @@ bool Engine::DrawFrame(int32_t* frameTime)
     timeline->Advance(now);
     int32_t frameMs = now - previousFrameTime;
     DrawScenes(now);
-    if (profileWriter) {
-        profileWriter->Frame(
-            now, frameMs,
-            static_cast<int32_t>(static_cast<uint32_t>(overlay->passEnd) - static_cast<uint32_t>(overlay->passStart)),
-            overlay->frameTimes, drawn, g_sceneTable.count);
-    }
+    if (profileWriter) profileWriter->Frame(now, frameMs, statistics);
     return true;
 }
 

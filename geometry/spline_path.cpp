@@ -22,6 +22,14 @@ void SplinePath::AddKey(float x, float y, float z, int32_t time)
     ++added;
 }
 
+void SplinePath::Build(const float (*table)[3], int32_t n)
+{
+    Allocate(n);
+    for (int32_t i = 0; i < n; ++i)
+        AddKey(table[i][0], table[i][1], table[i][2], -1);
+    Finish();
+}
+
 // Integer time differences divided in floating point; equal times (possible
 // only with explicit ones) give 0 instead of a division by zero.
 static float Ratio(int64_t num, int64_t den)

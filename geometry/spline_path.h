@@ -26,6 +26,8 @@ public:
     // Keys past the declared count are ignored.
     void AddKey(float x, float y, float z, int32_t time);
     void Finish();
+    // All three steps for a table of (x, y, z) keys, timed automatically.
+    void Build(const float (*table)[3], int32_t n);
     // The point at time total x u; u is nominally 0 to 1.
     Vec3 Evaluate(float u) const;
 

@@ -5,20 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-// The adaptive predictor of RAR 2.0 audio mode, run on the encoder's side: it
-// sees the same bytes the decoder produces, so it makes the same predictions,
-// and each byte is coded as the prediction minus the byte.
-struct AudioChannelState {
-    int32_t k[5];
-    int32_t d[4];
-    int32_t lastDelta;
-    uint32_t dif[12];  // the last one unused
-    uint32_t count;
-    uint8_t lastByte;
-};
+#include "data/rarpack/audio20.h"
 
+// The reader's audio predictor (data/rarpack/audio20.h) run on the
+// encoder's side, over up to four interleaved channels.
 struct AudioState {
-    AudioChannelState channel[4];
+    AudioChannel channel[4];
     int32_t channelDelta;
     int current;
 

@@ -37,11 +37,7 @@ public:
         }
     }
 
-    uint32_t MaxLength(size_t pos) const
-    {
-        size_t left = end_ - pos;
-        return left < rar20::kMaxStepLength ? static_cast<uint32_t>(left) : rar20::kMaxStepLength;
-    }
+    uint32_t MaxLength(size_t pos) const { return rar20::StepLimit(end_ - pos); }
 
     uint32_t LiteralCost(size_t pos, uint32_t length) const
     {
@@ -176,7 +172,7 @@ public:
                 const uint32_t base = nodes.cost[i];
                 Relax(&nodes, i + 1, base + prices_->Literal(data_[pos]), static_cast<uint32_t>(i), 0, 0);
                 if (i < skipUntil) continue;
-                uint32_t maxLen = static_cast<uint32_t>(std::min<size_t>(segEnd - pos, rar20::kMaxStepLength));
+                uint32_t maxLen = rar20::StepLimit(segEnd - pos);
                 if (maxLen < 2) continue;
                 uint32_t longest = 0;
                 for (int r = 0; r < 4; ++r) {

@@ -93,13 +93,45 @@ void MatchFinder::InsertUpTo(size_t pos)
     }
 }
 
-uint32_t MatchFinder::Near3(size_t pos) const
+MatchFinder::Match MatchFinder::Near3Match(size_t pos, uint32_t limit) const
 {
-    uint32_t p = head3_[Hash3(pos)];
-    if (p == 0 || p - 1 >= pos || pos - (p - 1) > rar20::kMaxDistance) return 0;
+    const uint32_t p = head3_[Hash3(pos)];
+    if (p == 0 || p - 1 >= pos || pos - (p - 1) > rar20::kMaxDistance) return Match{0, 0};
     const uint8_t* a = data_ + (p - 1);
     const uint8_t* b = data_ + pos;
-    return (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) ? p : 0;
+    if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) return Match{0, 0};
+    const uint32_t dist = static_cast<uint32_t>(pos - (p - 1));
+    const uint32_t len = MatchLength(a, b, limit);
+    return len >= rar20::MinNewMatch(dist) ? Match{len, dist} : Match{0, 0};
+}
+
+// Inline: the search of every position runs it.
+template <typename Found>
+inline void MatchFinder::WalkChain(size_t pos, uint32_t cand, int maxChain, uint32_t bestLen, uint32_t niceLength,
+                                   uint32_t limit, Found found) const
+{
+    const uint8_t* cur = data_ + pos;
+    while (cand != 0 && maxChain-- > 0) {
+        size_t c = cand - 1;
+        uint32_t dist = static_cast<uint32_t>(pos - c);
+        if (c >= pos || dist > rar20::kMaxDistance) break;
+        const uint32_t next = chain_[c & chainMask_];
+        if (next != 0 && next < cand) {
+            __builtin_prefetch(&chain_[(next - 1) & chainMask_]);
+            __builtin_prefetch(data_ + next - 1 + bestLen);
+        }
+        // A longer match must agree at the byte that would extend the best.
+        if (data_[c + bestLen] == cur[bestLen] && data_[c] == cur[0]) {
+            uint32_t len = MatchLength(data_ + c, cur, limit);
+            if (len > bestLen && len >= rar20::MinNewMatch(dist)) {
+                found(Match{len, dist});
+                bestLen = len;
+                if (len >= niceLength || len == limit) break;
+            }
+        }
+        if (next >= cand) break;
+        cand = next;
+    }
 }
 
 uint32_t MatchFinder::NearestPair(size_t pos) const
@@ -119,40 +151,12 @@ MatchFinder::Match MatchFinder::Longest(size_t pos, int maxChain, uint32_t niceL
         return all.empty() ? best : all.back();
     }
     if (pos + 3 > size_ || !ready_) return best;
-    uint32_t limit = static_cast<uint32_t>(size_ - pos);
-    if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
-    const uint8_t* cur = data_ + pos;
-    uint32_t bestLen = 3;  // the chains hold four-byte matches and longer
-    uint32_t cand = pos + 4 <= size_ ? head_[Hash4(pos)] : 0;
-    while (cand != 0 && maxChain-- > 0) {
-        size_t c = cand - 1;
-        uint32_t dist = static_cast<uint32_t>(pos - c);
-        if (c >= pos || dist > rar20::kMaxDistance) break;
-        const uint32_t next = chain_[c & chainMask_];
-        if (next != 0 && next < cand) {
-            __builtin_prefetch(&chain_[(next - 1) & chainMask_]);
-            __builtin_prefetch(data_ + next - 1 + bestLen);
-        }
-        // A longer match must agree at the byte that would extend the best.
-        if (data_[c + bestLen] == cur[bestLen] && data_[c] == cur[0]) {
-            uint32_t len = MatchLength(data_ + c, cur, limit);
-            if (len > bestLen && len >= rar20::MinNewMatch(dist)) {
-                best = Match{len, dist};
-                bestLen = len;
-                if (len >= niceLength || len == limit) break;
-            }
-        }
-        if (next >= cand) break;
-        cand = next;
-    }
-    if (best.length == 0) {
-        // No four bytes anywhere: the nearest three may still do.
-        if (uint32_t n3 = Near3(pos)) {
-            uint32_t dist = static_cast<uint32_t>(pos - (n3 - 1));
-            uint32_t len = MatchLength(data_ + n3 - 1, cur, limit);
-            if (len >= rar20::MinNewMatch(dist)) best = Match{len, dist};
-        }
-    }
+    const uint32_t limit = rar20::StepLimit(size_ - pos);
+    // The chains hold four-byte matches and longer.
+    const uint32_t cand = pos + 4 <= size_ ? head_[Hash4(pos)] : 0;
+    WalkChain(pos, cand, maxChain, 3, niceLength, limit, [&best](Match m) { best = m; });
+    // No four bytes anywhere: the nearest three may still do.
+    if (best.length == 0) best = Near3Match(pos, limit);
     return best;
 }
 
@@ -161,18 +165,13 @@ void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector
     out->clear();
     if (tree_) InsertUpTo(pos);
     if (pos + 3 > size_ || !ready_) return;
-    uint32_t limit = static_cast<uint32_t>(size_ - pos);
-    if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
-    const uint8_t* cur = data_ + pos;
+    const uint32_t limit = rar20::StepLimit(size_ - pos);
     uint32_t bestLen = 2;
-    if (uint32_t n3 = Near3(pos)) {
-        uint32_t dist = static_cast<uint32_t>(pos - (n3 - 1));
-        uint32_t len = MatchLength(data_ + n3 - 1, cur, limit);
-        if (len >= rar20::MinNewMatch(dist)) {
-            out->push_back(Match{len, dist});
-            bestLen = len;
-            if (len == limit) return;
-        }
+    const Match near = Near3Match(pos, limit);
+    if (near.length != 0) {
+        out->push_back(near);
+        bestLen = near.length;
+        if (near.length == limit) return;
     }
     if (pos + 4 > size_) return;
     if (tree_) {
@@ -184,33 +183,12 @@ void MatchFinder::All(size_t pos, int maxChain, uint32_t niceLength, std::vector
         inserted_ = pos + 1;
         return;
     }
-    uint32_t cand = head_[Hash4(pos)];
-    while (cand != 0 && maxChain-- > 0) {
-        size_t c = cand - 1;
-        uint32_t dist = static_cast<uint32_t>(pos - c);
-        if (c >= pos || dist > rar20::kMaxDistance) break;
-        const uint32_t next = chain_[c & chainMask_];
-        if (next != 0 && next < cand) {
-            __builtin_prefetch(&chain_[(next - 1) & chainMask_]);
-            __builtin_prefetch(data_ + next - 1 + bestLen);
-        }
-        if (data_[c + bestLen] == cur[bestLen]) {
-            uint32_t len = MatchLength(data_ + c, cur, limit);
-            if (len > bestLen && len >= rar20::MinNewMatch(dist)) {
-                out->push_back(Match{len, dist});
-                bestLen = len;
-                if (len >= niceLength || len == limit) break;
-            }
-        }
-        if (next >= cand) break;
-        cand = next;
-    }
+    WalkChain(pos, head_[Hash4(pos)], maxChain, bestLen, niceLength, limit, [out](Match m) { out->push_back(m); });
 }
 
 void MatchFinder::TreeStep(size_t pos, int depth, uint32_t bestLen, std::vector<Match>* out)
 {
-    uint32_t limit = static_cast<uint32_t>(size_ - pos);
-    if (limit > rar20::kMaxStepLength) limit = rar20::kMaxStepLength;
+    const uint32_t limit = rar20::StepLimit(size_ - pos);
     const uint8_t* cur = data_ + pos;
     const uint32_t h = Hash4(pos);
     uint32_t cand = head_[h];

@@ -71,8 +71,15 @@ private:
         uint32_t v = data_[pos] | (data_[pos + 1] << 8) | (data_[pos + 2] << 16);
         return (v * 2246822519u) >> (32 - kHash3Bits);
     }
-    // Nearest earlier position (+1) with the same first three bytes, or 0.
-    uint32_t Near3(size_t pos) const;
+    // The match at the nearest earlier position with the same first three
+    // bytes, when the format can code it; length 0 otherwise.
+    Match Near3Match(size_t pos, uint32_t limit) const;
+    // Walks the hash chain from `cand` (position + 1 of the newest four-byte
+    // match) and hands each match longer than `bestLen` that the format can
+    // code to `found`, until one reaches `niceLength` or `limit`.
+    template <typename Found>
+    void WalkChain(size_t pos, uint32_t cand, int maxChain, uint32_t bestLen, uint32_t niceLength, uint32_t limit,
+                   Found found) const;
     void Insert(size_t pos);
     void InsertShort(size_t pos);  // the two- and three-byte tables
     void Allocate();

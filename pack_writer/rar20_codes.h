@@ -1,6 +1,7 @@
 #ifndef QUORVEX_PACK_WRITER_RAR20_CODES_H
 #define QUORVEX_PACK_WRITER_RAR20_CODES_H
 
+#include <cstddef>
 #include <cstdint>
 
 // Fixed code tables of RAR 2.0 compression, as the encoder needs them: how a
@@ -27,6 +28,12 @@ constexpr int kAudioNewTable = 256;
 constexpr uint32_t kWindowSize = 0x100000;
 constexpr uint32_t kMaxDistance = kWindowSize - 1;
 constexpr int kMaxStepLength = 260;
+
+// The longest match that may start where `left` bytes are still to code.
+constexpr uint32_t StepLimit(size_t left)
+{
+    return left < kMaxStepLength ? static_cast<uint32_t>(left) : kMaxStepLength;
+}
 
 struct Slot {
     int index;

@@ -2,20 +2,14 @@
 
 #include <cmath>
 
+#include "platform/pcm16.h"
+
 namespace {
 
 const int kTableSteps = 512;
 const double kZeroCrossings = 16.0;  // of the sinc on each side
 const double kPassband = 0.95;       // of the lower Nyquist frequency
 const double kPi = 3.14159265358979323846;
-
-inline int16_t ToSample(double x)
-{
-    double v = x * 32768.0;
-    if (v >= 32767.0) return 32767;
-    if (v <= -32768.0) return -32768;
-    return static_cast<int16_t>(std::lrint(v));
-}
 
 }  // namespace
 
@@ -113,8 +107,8 @@ int Resampler::Pull(int16_t* stereo, int frames)
             left += w * frame[0];
             right += w * frame[1];
         }
-        stereo[2 * done] = ToSample(left);
-        stereo[2 * done + 1] = ToSample(right);
+        stereo[2 * done] = ToSample16(left);
+        stereo[2 * done + 1] = ToSample16(right);
         ++done;
         ++produced;
         phase += static_cast<uint64_t>(sourceRate);

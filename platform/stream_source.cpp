@@ -1,5 +1,6 @@
 #include "platform/stream_source.h"
 
+#include "platform/pcm16.h"
 #include "platform/resampler.h"
 
 #include <cmath>
@@ -89,20 +90,6 @@ StreamSource::~StreamSource()
     if (file != nullptr) sf_close(file);
 }
 
-namespace {
-
-// libsndfile's floats are sample / 32768 for 16-bit sources, so this is
-// exact for them; louder float sources are clipped, not wrapped.
-inline int16_t ToSample(float x)
-{
-    float v = x * 32768.0f;
-    if (v >= 32767.0f) return 32767;
-    if (v <= -32768.0f) return -32768;
-    return static_cast<int16_t>(std::lrint(v));
-}
-
-}  // namespace
-
 int StreamSource::ReadStereo(float* stereo, int count)
 {
     if (count > kChunkFrames) count = kChunkFrames;
@@ -131,7 +118,7 @@ int StreamSource::Render(int16_t* stereo, int count)
             int n = ReadStereo(chunk.data(), count - done);
             if (n <= 0) break;
             for (int i = 0; i < 2 * n; ++i)
-                stereo[2 * done + i] = ToSample(chunk[i]);
+                stereo[2 * done + i] = ToSample16(chunk[i]);
             done += n;
         }
         return done;

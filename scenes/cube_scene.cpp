@@ -20,27 +20,12 @@ static_assert(int{CubeScene::kCameraKeys} == kCubeSceneCameraKeys &&
                   int{CubeScene::kTargetKeys} == kCubeSceneTargetKeys,
               "the key tables fill the scene's paths");
 
-namespace {
-
-void Build(SplinePath& path, const float (*keys)[3], int32_t count)
-{
-    path.Allocate(count);
-    for (int32_t i = 0; i < count; ++i)
-        path.AddKey(keys[i][0], keys[i][1], keys[i][2], -1);
-    path.Finish();
-}
-
-// Both paths run on one fraction of the scene time.
-float PathFraction(int32_t time) { return static_cast<float>(time * 0.00003); }
-
-}  // namespace
-
 int32_t CubeScene::Init(int32_t first, FileSystem* files)
 {
     if (first != 0) return 0;
     LoadAndReset(files, kModelFile);
-    Build(cameraPath, kCubeSceneCameraKeyTable, kCameraKeys);
-    Build(targetPath, kCubeSceneTargetKeyTable, kTargetKeys);
+    cameraPath.Build(kCubeSceneCameraKeyTable, kCameraKeys);
+    targetPath.Build(kCubeSceneTargetKeyTable, kTargetKeys);
     return 0;
 }
 

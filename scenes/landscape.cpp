@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/int32_range.h"
 #include "geometry/perspective.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
@@ -49,33 +50,52 @@ int32_t LandScape::Init(int32_t first, FileSystem* files)
     return 0;
 }
 
-void LandScape::UpdateHeights(float tau)
+namespace {
+
+// The heights are a long wave times a ripple, both running along the rows
+// and along the columns. Their phase is counted in units of which the grid
+// spans 256: one turn of the long wave.
+constexpr double kUnitsPerCell = 5.12;            // 256 across the 50 cells
+constexpr double kRadiansPerUnit = 0.0245436875;  // 2 pi / 256
+constexpr double kPi = 3.141592;                  // rounded: the look is made with this value
+constexpr float kRippleHalfTurns = 10;            // across the grid: five whole ripples
+constexpr float kAmplitude = 2;
+
+// How fast the waves move, in units per millisecond of scene time: the row
+// and column phases, and the long waves a little faster on top of those.
+constexpr double kRowSpeed = 0.01;
+constexpr double kColumnSpeed = 0.05;
+constexpr double kColumnWaveSpeed = 0.02;
+constexpr double kRowWaveSpeed = 0.03;
+
+}  // namespace
+
+// The grid spans -5 to 4.8 in x and y, in steps of 0.2; z is the height.
+void LandScape::UpdateHeights(float elapsed)
 {
-    const float a = 0.01 * tau;
-    const float b = 0.05 * tau;
-    const float c = 10;
-    const float d = 2;
-    const float e = 0.02 * tau;
-    const float f = 0.03 * tau;
+    const float rowShift = kRowSpeed * elapsed;
+    const float columnShift = kColumnSpeed * elapsed;
+    const float columnWaveShift = kColumnWaveSpeed * elapsed;
+    const float rowWaveShift = kRowWaveSpeed * elapsed;
     for (int i = 0; i < kGrid; ++i) {
-        const float g = 5.12 * i + a;
-        const double m = sin(g * 3.141592 / (256 / c));
-        const double l = sin((g + f) * 0.0245436875) * d;
+        const float rowPhase = kUnitsPerCell * i + rowShift;
+        const double rowRipple = sin(rowPhase * kPi / (256 / kRippleHalfTurns));
+        const double rowWave = sin((rowPhase + rowWaveShift) * kRadiansPerUnit) * kAmplitude;
         const float y = i * 0.02 * 10 - 5;
         for (int j = 0; j < kGrid; ++j) {
-            const float o = 5.12 * j + b;
+            const float columnPhase = kUnitsPerCell * j + columnShift;
             const float x = j * 0.02 * 10 - 5;
-            const float z = d * sin((o + e) * 0.0245436875) * cos(o * 3.141592 / (256 / c)) * l * m;
+            const float z = kAmplitude * sin((columnPhase + columnWaveShift) * kRadiansPerUnit) *
+                            cos(columnPhase * kPi / (256 / kRippleHalfTurns)) * rowWave * rowRipple;
             heightGrid[kGrid * i + j] = Vec3(x, y, z);
         }
     }
 }
 
-int32_t LandScape::Render(int32_t t)
+int32_t LandScape::Render(int32_t time)
 {
-    if (startTime == 0) startTime = t;
-    const float tau =
-        static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(startTime)));
+    if (startTime == 0) startTime = time;
+    const float elapsed = static_cast<float>(WrappingDifference(time, startTime));
 
     SetPerspectiveNear(45);
     glLoadIdentity();
@@ -88,23 +108,28 @@ int32_t LandScape::Render(int32_t t)
     glDepthFunc(GL_LEQUAL);
     if (textures) textures->Bind(textureName);
 
-    UpdateHeights(tau);
+    UpdateHeights(elapsed);
 
+    // With the turns about x and z the grid lies flat, its heights along
+    // -y: the plane y = -100, below the point the camera looks at, from
+    // x = 150 - 40 gx and z = -40 gy for the grid's (gx, gy).
     glRotatef(180, 0, 0, 1);
     glTranslatef(-150, 0, 100);
     GLStateCache::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    const float s = tau * 0.00004;
-    const float step = 0.020408163f;    // 1 / 49
+    // The texture covers the grid once and slides along its diagonal, by
+    // 0.04 of itself a second.
+    const float scroll = elapsed * 0.00004;
+    const float step = 0.020408163f;    // 1 / 49: one cell of the texture
     const float toUnit = 0.003921569f;  // 1 / 255
     glBegin(GL_QUADS);
     for (int i = 0; i < kGrid - 1; ++i) {
-        const float vA = s + i * step;
-        const float vB = s + (i + 1) * step;
+        const float vA = scroll + i * step;
+        const float vB = scroll + (i + 1) * step;
         for (int j = 0; j < kGrid - 1; ++j) {
-            const float uA = s + j * step;
-            const float uB = s + (j + 1) * step;
+            const float uA = scroll + j * step;
+            const float uB = scroll + (j + 1) * step;
             const struct {
                 int modulatorIndex;
                 float u, v;
@@ -117,7 +142,9 @@ int32_t LandScape::Render(int32_t t)
             };
             for (const auto& corner : corners) {
                 const Vec3& p = heightGrid[corner.gridIndex];
+                // A white modulator pixel makes its vertex half opaque.
                 glColor4f(1, 1, 1, modulator[corner.modulatorIndex] * toUnit * 0.5f);
+                // The grid stretched to 400 x 400 and its heights to 15 per unit.
                 glTexCoord2f(corner.u, corner.v);
                 glVertex3f(40 * p.x, 40 * p.y, 15 * p.z);
             }

@@ -24,7 +24,8 @@ public:
     char opacityTextureName[257];  // kept, never drawn
 
 private:
-    void UpdateHeights(float tau);
+    // The grid at `elapsed` milliseconds after the first frame drawn.
+    void UpdateHeights(float elapsed);
 };
 
 Scene* CreateLandScape();

@@ -43,4 +43,8 @@ constexpr SceneTypeInfo ModelSceneType(const char* typeName, const char* modelFi
 // Path keys are z up; GL is y up: (x, y, z) becomes (x, z, -y).
 inline Vec3 ZUpToGL(const Vec3& p) { return Vec3(p.x, p.z, -p.y); }
 
+// The fraction of its path a model scene's camera has flown at scene time
+// `time`: the whole path takes 33 1/3 s.
+inline float PathFraction(int32_t time) { return static_cast<float>(time * 0.00003); }
+
 #endif

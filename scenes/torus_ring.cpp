@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/int32_range.h"
 #include "geometry/perspective.h"
 #include "geometry/vec3.h"
 #include "platform/gl_state_cache.h"
 #include "scenes/ortho2d.h"
+#include "scenes/sphere_map.h"
 #include "textures/texture_server.h"
 
 // Zero-filled: a script that never sets the beat gets stepStart 0 and no
@@ -17,20 +19,11 @@ namespace {
 
 const double kTwoPi = 6.283185307179586;
 
-// Truncation toward zero, kept inside the 32-bit range; NaN counts as 0.
-int32_t TruncateToInt(float value)
-{
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 // The beat is whole milliseconds.
 template <int32_t TorusRing::*Field>
 void StoreTruncated(Scene& scene, SceneLine, float value)
 {
-    FieldOf<Field>(scene) = TruncateToInt(value);
+    FieldOf<Field>(scene) = TruncateToInt32(value);
 }
 
 template <int kRing>
@@ -167,10 +160,7 @@ int32_t TorusRing::Render(int32_t time)
     GLStateCache::Enable(GL_NORMALIZE);
     GLStateCache::Enable(GL_DEPTH_TEST);
     GLStateCache::Enable(GL_LIGHTING);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    GLStateCache::Enable(GL_TEXTURE_GEN_S);
-    GLStateCache::Enable(GL_TEXTURE_GEN_T);
+    EnableSphereMap();
     glColor4f(1, 1, 1, 1);
     for (int j = 0; j < kRings; ++j) {
         ringRadius = RingRadius(j);
@@ -185,8 +175,7 @@ int32_t TorusRing::Render(int32_t time)
     glLineWidth(2);
     GLStateCache::Enable(GL_BLEND);
     GLStateCache::Disable(GL_TEXTURE_2D);
-    GLStateCache::Disable(GL_TEXTURE_GEN_S);
-    GLStateCache::Disable(GL_TEXTURE_GEN_T);
+    DisableSphereMap();
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     glShadeModel(GL_SMOOTH);
     for (int j = 0; j < kRings; ++j) {

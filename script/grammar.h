@@ -7,7 +7,8 @@
 
 enum { kMaxParameters = 15 };
 
-// The numbers are those of the compiled form; "start" came late and is 12.
+// The numbers are those of the compiled form and fixed with it: "start",
+// which sets up the run like the lines above it, is 12, after "slide".
 enum Opcode {
     kOpWindowTitle = 0,
     kOpWindowSize = 1,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/int32_range.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
@@ -323,10 +324,7 @@ bool Script::AddSlide(int32_t lineNumber, const ByteCode& line, FindingReport* r
     s->toValue = p[4].floatValue;
     // Kept within 32 bits: a late start plus a long duration must not wrap
     // around to an end before the start.
-    int64_t end = static_cast<int64_t>(p[0].intValue) + p[5].intValue;
-    if (end > INT32_MAX) end = INT32_MAX;
-    if (end < INT32_MIN) end = INT32_MIN;
-    s->endTime = static_cast<int32_t>(end);
+    s->endTime = SaturateToInt32(static_cast<int64_t>(p[0].intValue) + p[5].intValue);
     CopyName(s->name, sizeof s->name, p[2].text);
     s->done = false;
     s->next = nullptr;

@@ -1,29 +1,10 @@
 #include "script/timeline.h"
 
-#include <cmath>
-
+#include "base/int32_range.h"
 #include "core/scene.h"
 #include "script/script.h"
 
 namespace {
-
-// Truncation toward zero, held inside 32 bits (a float made from INT32_MAX
-// rounds up to 2^31, which no int32_t holds).
-int32_t TruncateToInt32(float value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
-int32_t Difference(int32_t a, int32_t b)
-{
-    int64_t d = static_cast<int64_t>(a) - b;
-    if (d > INT32_MAX) return INT32_MAX;
-    if (d < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
 
 void Fire(Event* e)
 {
@@ -49,7 +30,7 @@ void Fire(Event* e)
             scene->SetupFloat(e->name, e->value);
             break;
         case SetSceneTime:
-            scene->timeOffset = Difference(TruncateToInt32(e->value), e->time);
+            scene->timeOffset = SaturateToInt32(static_cast<int64_t>(TruncateToInt32(e->value)) - e->time);
             break;
         default:
             break;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/int32_range.h"
+
 namespace {
 
 bool IsBlankByte(char c) { return static_cast<signed char>(c) <= 32; }
@@ -77,9 +79,7 @@ bool ParseInt(const char* token, int32_t* value)
     errno = 0;
     long long v = strtoll(token, nullptr, 10);
     // Out-of-range numbers saturate, as a 32-bit long conversion would.
-    if (v > INT32_MAX) v = INT32_MAX;
-    if (v < INT32_MIN) v = INT32_MIN;
-    *value = static_cast<int32_t>(v);
+    *value = SaturateToInt32(v);
     return true;
 }
 

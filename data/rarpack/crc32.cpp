@@ -1,5 +1,7 @@
 #include "data/rarpack/crc32.h"
 
+#include "base/little_endian.h"
+
 namespace {
 
 // Slice-by-8 tables: the first row is the ordinary byte table, the others let
@@ -37,8 +39,7 @@ uint32_t Crc32Update(uint32_t state, const void* data, size_t length)
     const unsigned char* p = static_cast<const unsigned char*>(data);
     uint32_t c = state;
     while (length >= 8) {
-        const uint32_t a = c ^ (static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+        const uint32_t a = c ^ Get32(p);
         c = kTables.row[7][a & 0xFF] ^ kTables.row[6][(a >> 8) & 0xFF] ^ kTables.row[5][(a >> 16) & 0xFF] ^
             kTables.row[4][a >> 24] ^ kTables.row[3][p[4]] ^ kTables.row[2][p[5]] ^ kTables.row[1][p[6]] ^
             kTables.row[0][p[7]];

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "data/rarpack/crc32.h"
 
 namespace {
@@ -24,20 +25,6 @@ constexpr unsigned char kInitialSubstitution[256] = {
 };
 
 inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t LoadWord(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-inline void StoreWord(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
 
 inline uint32_t Substitute(const unsigned char* s, uint32_t t)
 {
@@ -65,10 +52,10 @@ inline void Rounds(const RarCipherKey* state, unsigned char* block)
 {
     const uint32_t* key = state->key;
     const unsigned char* s = state->substitution;
-    uint32_t a = LoadWord(block) ^ key[0];
-    uint32_t b = LoadWord(block + 4) ^ key[1];
-    uint32_t c = LoadWord(block + 8) ^ key[2];
-    uint32_t d = LoadWord(block + 12) ^ key[3];
+    uint32_t a = Get32(block) ^ key[0];
+    uint32_t b = Get32(block + 4) ^ key[1];
+    uint32_t c = Get32(block + 8) ^ key[2];
+    uint32_t d = Get32(block + 12) ^ key[3];
     const uint32_t k0 = key[kForward ? 0 : 3], k1 = key[kForward ? 1 : 2];
     const uint32_t k2 = key[kForward ? 2 : 1], k3 = key[kForward ? 3 : 0];
     for (int i = 0; i < 32; i += 4) {
@@ -77,10 +64,10 @@ inline void Rounds(const RarCipherKey* state, unsigned char* block)
         Round(s, k2, a, b, c, d);
         Round(s, k3, a, b, c, d);
     }
-    StoreWord(block, c ^ key[0]);
-    StoreWord(block + 4, d ^ key[1]);
-    StoreWord(block + 8, a ^ key[2]);
-    StoreWord(block + 12, b ^ key[3]);
+    Put32(block, c ^ key[0]);
+    Put32(block + 4, d ^ key[1]);
+    Put32(block + 8, a ^ key[2]);
+    Put32(block + 12, b ^ key[3]);
 }
 
 // Decryption of kLanes blocks at once. The key each block starts from
@@ -141,10 +128,10 @@ void DecryptLanes(RarCipherKey* state, const WideSubstitution& s, const uint32_t
             key[l][w] = from[w];
         if (l > 0) MixWords(key[l], crc, blocks + 16 * (l - 1));
         unsigned char* block = blocks + 16 * l;
-        a[l] = LoadWord(block) ^ key[l][0];
-        b[l] = LoadWord(block + 4) ^ key[l][1];
-        c[l] = LoadWord(block + 8) ^ key[l][2];
-        d[l] = LoadWord(block + 12) ^ key[l][3];
+        a[l] = Get32(block) ^ key[l][0];
+        b[l] = Get32(block + 4) ^ key[l][1];
+        c[l] = Get32(block + 8) ^ key[l][2];
+        d[l] = Get32(block + 12) ^ key[l][3];
     }
     for (int w = 0; w < 4; ++w)
         state->key[w] = key[kLanes - 1][w];
@@ -157,10 +144,10 @@ void DecryptLanes(RarCipherKey* state, const WideSubstitution& s, const uint32_t
     }
     for (int l = 0; l < kLanes; ++l) {
         unsigned char* block = blocks + 16 * l;
-        StoreWord(block, c[l] ^ key[l][0]);
-        StoreWord(block + 4, d[l] ^ key[l][1]);
-        StoreWord(block + 8, a[l] ^ key[l][2]);
-        StoreWord(block + 12, b[l] ^ key[l][3]);
+        Put32(block, c[l] ^ key[l][0]);
+        Put32(block + 4, d[l] ^ key[l][1]);
+        Put32(block + 8, a[l] ^ key[l][2]);
+        Put32(block + 12, b[l] ^ key[l][3]);
     }
 }
 

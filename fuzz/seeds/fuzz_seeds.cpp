@@ -18,6 +18,7 @@
 
 #include "base/little_endian.h"
 #include "pack_writer/rar_writer.h"
+#include "tests/support/file_bytes.h"
 #include "tools/demo-assets/image_writers.h"
 #include "tools/demo-assets/xm_writer.h"
 
@@ -37,17 +38,11 @@ void Write(const std::string& target, const std::string& name, const Bytes& byte
     }
 }
 
-bool ReadFile(const std::string& path, Bytes* bytes)
+// A file of the sample demo as a seed, when it is there.
+void WriteFileAsSeed(const std::string& target, const std::string& name, const std::string& path)
 {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes->clear();
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes->insert(bytes->end(), buf, buf + n);
-    fclose(f);
-    return true;
+    const Bytes bytes = ReadFileBytes(path);
+    if (!bytes.empty()) Write(target, name, bytes);
 }
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -229,7 +224,7 @@ Bytes Sound(int format, int rate, int channels, int frames)
             samples[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
         sf_writef_float(f, samples.data(), frames);
         sf_close(f);
-        ReadFile(path, &out);
+        out = ReadFileBytes(path);
     }
     unlink(path);
     return out;
@@ -282,8 +277,7 @@ void MusicSeeds(const std::string& assets)
     m.instruments.push_back(inst);
     Write("music_module", "seed.xm", WriteXm(m));
 
-    Bytes bytes;
-    if (!assets.empty() && ReadFile(assets + "/music.xm", &bytes)) Write("music_module", "demo.xm", bytes);
+    if (!assets.empty()) WriteFileAsSeed("music_module", "demo.xm", assets + "/music.xm");
 }
 
 Bytes SeedScript()
@@ -319,8 +313,7 @@ void ScriptSeeds(const std::string& demoScript)
 {
     Write("script", "keywords.txt", SeedScript());
     Write("script", "lf-only.txt", Text("windowtitle \"x\"\nduration 10\ndeclare \"Clear\" \"c\"\nshow 0 c 1\n"));
-    Bytes bytes;
-    if (!demoScript.empty() && ReadFile(demoScript, &bytes)) Write("script", "demo.txt", bytes);
+    if (!demoScript.empty()) WriteFileAsSeed("script", "demo.txt", demoScript);
 }
 
 Bytes Pack(const std::vector<PackInput>& members, int level, bool solid, bool encrypt, AudioChoice audio)
@@ -342,9 +335,8 @@ Bytes Pack(const std::vector<PackInput>& members, int level, bool solid, bool en
 
 void PackSeeds(const std::string& demoScript)
 {
-    Bytes script = SeedScript();
-    Bytes demo;
-    if (!demoScript.empty() && ReadFile(demoScript, &demo)) script = demo;
+    Bytes script = demoScript.empty() ? Bytes() : ReadFileBytes(demoScript);
+    if (script.empty()) script = SeedScript();
     std::vector<PackInput> members;
     members.push_back({"script.txt", script});
     members.push_back({"tex\\rgb.tga", EncodeTga(Picture(16, 8, 3), 16, 8, 24)});
@@ -490,10 +482,8 @@ int main(int argc, char** argv)
     ModelSeeds();
     if (!assets.empty()) {
         // The sample demo's small pictures as they are.
-        for (const char* name : {"flare.png", "plasma.jpg", "sunset.tga"}) {
-            Bytes bytes;
-            if (ReadFile(assets + "/" + name, &bytes)) Write("image", std::string("demo-") + name, bytes);
-        }
+        for (const char* name : {"flare.png", "plasma.jpg", "sunset.tga"})
+            WriteFileAsSeed("image", std::string("demo-") + name, assets + "/" + name);
     }
     return 0;
 }

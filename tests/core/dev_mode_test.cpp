@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/scene_registry.h"
 #include "engine/dev_mode.h"
 #include "engine/engine.h"
+#include "engine/key_debounce.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/wav_builder.h"
 
@@ -240,6 +244,37 @@ TEST_F(DevModeTest, PauseHoldsTheClockAndALoopPlaysOver)
     dev.Step();
     EXPECT_EQ(Renders(0), (std::vector<int32_t>{1050}));
     EXPECT_NE(dev.Title().find("[loop 1.050-2.050 s]"), std::string::npos) << dev.Title();
+}
+
+void Key(GLWindow* window, Uint32 type, SDL_Keycode key)
+{
+    SDL_Event e = {};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    // The window takes one message at a time, and it may have some of its
+    // own waiting.
+    for (int i = 0; i < 8; ++i)
+        window->PumpMessage();
+}
+
+// The keys are debounced on the wall clock: the demo clock stands still
+// while paused, and a second P must still go on.
+TEST_F(DevModeTest, PAgainWhilePausedGoesOn)
+{
+    DevMode dev(engine.get(), ReadFromFolder(), "");
+    SetUpEngine();
+    dev.Start(0, Bytes(kOne));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Ticks() = 1000;
+    Key(engine->Window(), SDL_KEYDOWN, SDLK_p);
+    dev.Step();
+    ASSERT_TRUE(engine->ClockHeld());
+    Key(engine->Window(), SDL_KEYUP, SDLK_p);
+    std::this_thread::sleep_for(std::chrono::milliseconds(KeyDebounce::kInterval + 20));
+    Key(engine->Window(), SDL_KEYDOWN, SDLK_p);
+    dev.Step();
+    EXPECT_FALSE(engine->ClockHeld());
 }
 
 TEST_F(DevModeTest, TheEndOfTheDemoHoldsTheClock)

@@ -5,6 +5,7 @@
 #include "core/scene_registry.h"
 #include "engine/engine.h"
 #include "platform/gl.h"
+#include "engine/key_debounce.h"
 #include "platform/keys.h"
 #include "scenes/clear.h"
 #include "tests/support/engine_fixture.h"
@@ -226,11 +227,10 @@ TEST(DebounceKeyTest, Table)
         {32, 299, true},    // another key always passes
         {32, 500, false},  {32, 599, true}, {123, 600, true},
     };
-    ResetKeyDebounce();
+    KeyDebounce keys;
     for (const Case& c : cases)
-        EXPECT_EQ(DebounceKey(c.key, c.now), c.expected) << c.key << " at " << c.now;
-    ResetKeyDebounce();
-    EXPECT_TRUE(DebounceKey(123, -300));  // a different key than "none"
+        EXPECT_EQ(keys.DebounceKey(c.key, c.now), c.expected) << c.key << " at " << c.now;
+    EXPECT_TRUE(KeyDebounce().DebounceKey(123, -300));  // a different key than "none"
 }
 
 }  // namespace

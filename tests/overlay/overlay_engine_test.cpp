@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "core/scene_registry.h"
 #include "diagnostics/profile_writer.h"
+#include "engine/engine.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/player_run.h"
 
@@ -65,6 +65,7 @@ protected:
         EngineFixture::SetUp();
         Register("Costly", CreateCostlyScene);
         g_clock = &Ticks();
+        engine->TimeScenesWith([] { return *g_clock; }, 1000);
     }
 };
 
@@ -88,13 +89,20 @@ TEST_F(OverlayEngineTest, FrameTimesAndPassOfTheDrawnScenes)
     EXPECT_EQ(engine->Overlay().showAll, 1);
     Ticks() = 100;
     ASSERT_TRUE(engine->RunFrame());
+    const FrameStatistics& f = engine->Statistics();
+    EXPECT_EQ(f.count, 3);
+    EXPECT_EQ(f.frameTimes[0], 3000);
+    EXPECT_EQ(f.frameTimes[1], 1000);
+    EXPECT_EQ(f.frameTimes[2], 0);
+    EXPECT_TRUE(f.drawn[0] && f.drawn[1]);
+    EXPECT_FALSE(f.drawn[2]);
+    EXPECT_EQ(f.passEnd - f.passStart, 4000);
+    EXPECT_EQ(f.PassTime(), 4000);
+    EXPECT_EQ(OverlayShare(f.frameTimes[0], f.passStart, f.passEnd), 75);
+    // The overlay was drawn from the engine's record: its spinner counted
+    // the frame.
     const DebugOverlay& o = engine->Overlay();
-    EXPECT_EQ(o.frameTimes[0], 3000);
-    EXPECT_EQ(o.frameTimes[1], 1000);
-    EXPECT_EQ(o.frameTimes[2], 0);
-    EXPECT_EQ(o.passEnd - o.passStart, 4000);
-    EXPECT_EQ(OverlayShare(o.frameTimes[0], o.passStart, o.passEnd), 75);
-    // The overlay was drawn: its spinner counted the frame.
+    EXPECT_EQ(o.statistics, &f);
     EXPECT_EQ(o.spinnerTick, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_statistics.h"
 #include "core/scene_registry.h"
 #include "data/file_system.h"
 #include "diagnostics/debug_overlay.h"
@@ -81,6 +82,12 @@ protected:
         server = std::make_unique<TextureServer>();
         overlay = std::make_unique<DebugOverlay>();
         overlay->textures = server.get();
+        // The scenes declared so far are the overlay's rows.
+        frame = FrameStatistics();
+        frame.count = g_sceneTable.count;
+        for (int i = 0; i < g_sceneTable.count; ++i)
+            frame.scenes[i] = g_sceneTable.scenes[i].get();
+        overlay->statistics = &frame;
         ASSERT_EQ(overlay->Init(0, files), 0);
         server->UploadAll();
     }
@@ -88,8 +95,8 @@ protected:
     {
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        overlay->passStart = 0;
-        overlay->passEnd = 1000;
+        frame.passStart = 0;
+        frame.passEnd = 1000;
         overlay->CommandFloat("fps", 60);
         overlay->Render(time);
         pixels = gl->ReadPixels();
@@ -130,6 +137,7 @@ protected:
     std::unique_ptr<GLTestContext> gl;
     std::unique_ptr<TextureServer> server;
     std::unique_ptr<DebugOverlay> overlay;
+    FrameStatistics frame;
     std::vector<uint8_t> pixels;
 };
 
@@ -143,8 +151,8 @@ TEST_F(OverlayPixelsTest, PanelHeaderRowBarButtonAndText)
         g_sceneTable.scenes[i]->timeOffset = 0;
     }
     Start(nullptr);
-    overlay->frameTimes[0] = 250;
-    overlay->frameTimes[1] = 750;
+    frame.frameTimes[0] = 250;
+    frame.frameTimes[1] = 750;
     DrawOverWhite(3723456);
     Save("panel");
 

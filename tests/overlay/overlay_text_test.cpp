@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_statistics.h"
 #include "core/scene_registry.h"
 #include "diagnostics/debug_overlay.h"
 #include "tests/support/gl_test_context.h"
@@ -117,6 +118,7 @@ protected:
         ASSERT_EQ(overlay.Init(0, nullptr), 0);
         server.UploadAll();
         overlay.SetTextHook(Record, &lines);
+        overlay.statistics = &frame;
     }
     void TearDown() override
     {
@@ -130,6 +132,7 @@ protected:
         s->visible = visible;
         s->layer = layer;
         s->timeOffset = 0;
+        frame.scenes[frame.count++] = s;
         return s;
     }
     // Rows are the lines at y >= 105 that start with a right-aligned id.
@@ -146,6 +149,7 @@ protected:
     std::unique_ptr<GLTestContext> gl;
     TextureServer server;
     DebugOverlay overlay;
+    FrameStatistics frame;
     std::vector<DrawnText> lines;
 };
 
@@ -154,10 +158,10 @@ TEST_F(OverlayRowsTest, OnlyVisibleScenesAreListedUnlessShowAll)
     Add("first", true, 5);
     Add("hidden", false, 1);
     Add("third", true, 300);  // never drawn, still visible
-    overlay.passStart = 0;
-    overlay.passEnd = 10000;
-    overlay.frameTimes[0] = 2500;
-    overlay.frameTimes[2] = 0;
+    frame.passStart = 0;
+    frame.passEnd = 10000;
+    frame.frameTimes[0] = 2500;
+    frame.frameTimes[2] = 0;
 
     overlay.Render(1000);
     std::vector<DrawnText> rows = Rows();
@@ -186,10 +190,10 @@ TEST_F(OverlayRowsTest, NoSceneDrawnGivesEveryShareZero)
 {
     Add("a", true, 0);
     Add("b", true, 1);
-    overlay.passStart = 777;
-    overlay.passEnd = 777;
-    overlay.frameTimes[0] = 0;
-    overlay.frameTimes[1] = 0;
+    frame.passStart = 777;
+    frame.passEnd = 777;
+    frame.frameTimes[0] = 0;
+    frame.frameTimes[1] = 0;
     overlay.Render(0);
     std::vector<DrawnText> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);

@@ -54,11 +54,7 @@ uint32_t Common(const Bytes& d, size_t a, size_t b, uint32_t limit)
     return n;
 }
 
-uint32_t Limit(const Bytes& d, size_t pos)
-{
-    const size_t left = d.size() - pos;
-    return left < rar20::kMaxStepLength ? static_cast<uint32_t>(left) : rar20::kMaxStepLength;
-}
+uint32_t Limit(const Bytes& d, size_t pos) { return rar20::StepLimit(d.size() - pos); }
 
 std::string Show(const std::vector<Match>& v)
 {

@@ -30,10 +30,12 @@ double Kraft(const uint8_t* lengths, int n)
 bool SameAudioState(const AudioState& a, const AudioState& b)
 {
     for (int c = 0; c < 4; ++c) {
-        const AudioChannelState& x = a.channel[c];
-        const AudioChannelState& y = b.channel[c];
-        if (!std::equal(x.k, x.k + 5, y.k) || !std::equal(x.d, x.d + 4, y.d) || x.lastDelta != y.lastDelta ||
-            !std::equal(x.dif, x.dif + 11, y.dif) || x.count != y.count || x.lastByte != y.lastByte)
+        const AudioChannel& x = a.channel[c];
+        const AudioChannel& y = b.channel[c];
+        const int32_t xk[] = {x.k1, x.k2, x.k3, x.k4, x.k5, x.d1, x.d2, x.d3, x.d4, x.lastDelta};
+        const int32_t yk[] = {y.k1, y.k2, y.k3, y.k4, y.k5, y.d1, y.d2, y.d3, y.d4, y.lastDelta};
+        if (!std::equal(xk, xk + 10, yk) || !std::equal(x.dif, x.dif + 11, y.dif) || x.byteCount != y.byteCount ||
+            x.lastByte != y.lastByte)
             return false;
     }
     return a.channelDelta == b.channelDelta && a.current == b.current;
@@ -120,9 +122,10 @@ TEST(AudioEncoder, DecoderStepsGiveTheBytesBack)
         EXPECT_TRUE(SameAudioState(enc, dec));
         // The weights adapt but stay inside the format's bounds.
         for (int c = 0; c < channels; ++c) {
-            for (int k = 0; k < 5; ++k) {
-                EXPECT_GE(enc.channel[c].k[k], -17);
-                EXPECT_LE(enc.channel[c].k[k], 16);
+            const AudioChannel& v = enc.channel[c];
+            for (int32_t k : {v.k1, v.k2, v.k3, v.k4, v.k5}) {
+                EXPECT_GE(k, -17);
+                EXPECT_LE(k, 16);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/scene_registry.h"
+#include "engine/key_debounce.h"
 #include "platform/timer.h"
 
 namespace {
@@ -30,7 +31,7 @@ void EngineFixture::SetUp()
     folder += "/";
     engine = std::make_unique<Engine>();
     engine->UseClock(TestCounter, 1000);
-    engine->UseSceneClock(TestCounter, 1000);
+    engine->TimeScenesWith(TestCounter, 1000);
 }
 
 void EngineFixture::TearDown()

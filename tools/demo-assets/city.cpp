@@ -16,10 +16,7 @@ namespace {
 std::vector<Vec3> Flight()
 {
     SplinePath path;
-    path.Allocate(kCubeSceneCameraKeys);
-    for (const auto& k : kCubeSceneCameraKeyTable)
-        path.AddKey(k[0], k[1], k[2], -1);
-    path.Finish();
+    path.Build(kCubeSceneCameraKeyTable, kCubeSceneCameraKeys);
     std::vector<Vec3> points;
     for (int i = 0; i <= 3000; ++i) {
         Vec3 p = path.Evaluate(i / 3000.0f);

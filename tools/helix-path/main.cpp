@@ -1,24 +1,27 @@
-// helix-path: prints the 161 camera keys of HelixScene as a C++ table.
+// helix-path: writes scenes/helix_scene_keys.h, the 161 camera keys of
+// HelixScene, so the scene never builds the path itself.
 //
-// Run once by hand; its output is pasted into scenes/helix_scene.cpp, so
-// the scene never builds the path itself. The camera comes straight down the
-// vertical axis, circles the model at a swinging height and climbs back up
-// the axis. Thirteen keys are fixed: the path passes exactly through them.
-// Everything else follows from monotone cubic (Fritsch-Carlson) curves
-// through a few control values, so the extremes sit at control keys and
-// nothing overshoots: x, y in the circle part are built from a radius and an
-// unwrapped angle, z from one curve over the whole path.
+// The camera comes straight down the vertical axis, circles the model at a
+// swinging height and climbs back up the axis. Thirteen keys are fixed: the
+// path passes exactly through them, and they are read from the header as it
+// stands, so a new path is made by editing them there and running the tool
+// again. Everything else follows from monotone cubic (Fritsch-Carlson)
+// curves through a few control values, so the extremes sit at control keys
+// and nothing overshoots: x, y in the circle part are built from a radius
+// and an unwrapped angle, z from one curve over the whole path.
 //
-//   helix-path [-v] > table.txt   (ranges go to stderr; -v lists every key)
+//   helix-path [-v] > scenes/helix_scene_keys.h   (ranges go to stderr; -v lists every key)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "scenes/helix_scene_keys.h"
+
 namespace {
 
-const int kKeys = 161;
+const int kKeys = kHelixSceneCameraKeys;
 const double kPi = 3.14159265358979323846;
 
 struct Row {
@@ -26,14 +29,27 @@ struct Row {
     float x, y, z;
 };
 
-// Coordinates are z up, as the scene's table holds them.
-const Row kFixed[] = {
-    {0, 0.2591f, 1.7087f, 188},          {5, 0.2599f, 1.7378f, 66.276f},      {9, -0.053f, 0.6662f, 21.759f},
-    {10, -0.5096f, -0.8449f, 21.8822f},  {20, 11.9117f, 42.9769f, -25.8491f}, {40, -43.6644f, -22.8269f, 61.0843f},
-    {60, 46.2504f, 29.521f, 9.4186f},    {80, -45.3363f, 13.5593f, -42.181f}, {100, 31.521f, 9.5632f, 94.4485f},
-    {120, -37.808f, 9.7567f, -17.0614f}, {140, -12.4005f, 3.1185f, 7.1713f},  {150, 1.6679f, 0.2718f, 63.6599f},
-    {160, 1.7716f, -0.3565f, 151.8194f},
-};
+const int kFixedKeys[] = {0, 5, 9, 10, 20, 40, 60, 80, 100, 120, 140, 150, 160};
+
+const char kHeaderTop[] =
+    "#ifndef QUORVEX_SCENES_HELIX_SCENE_KEYS_H\n"
+    "#define QUORVEX_SCENES_HELIX_SCENE_KEYS_H\n"
+    "\n"
+    "// HelixScene's camera keys, z up; the scene draws (x, y, z) at GL\n"
+    "// (x, z, -y). Down the axis (keys 0-9), around the model (10-140), up the\n"
+    "// axis again (140-160). Written by tools/helix-path, which keeps keys 0, 5,\n"
+    "// 9, 10, 20, 40, 60, 80, 100, 120, 140, 150 and 160 as they stand here and\n"
+    "// works out the others from them: edit those, then run\n"
+    "// helix-path > scenes/helix_scene_keys.h\n"
+    "inline constexpr int kHelixSceneCameraKeys = 161;\n"
+    "\n"
+    "// clang-format off\n"
+    "inline constexpr float kHelixSceneCameraKeyTable[kHelixSceneCameraKeys][3] = {\n";
+const char kHeaderBottom[] =
+    "};\n"
+    "// clang-format on\n"
+    "\n"
+    "#endif\n";
 
 struct Point {
     double key, value;
@@ -69,11 +85,11 @@ double Monotone(const std::vector<Point>& p, double k)
            (3 * s2 - 2 * s3) * p[i + 1].value + (s3 - s2) * h * tangent[i + 1];
 }
 
-const Row& Fixed(int key)
+// A fixed key as the header holds it: z up.
+Row Fixed(int key)
 {
-    for (const Row& r : kFixed)
-        if (r.key == key) return r;
-    return kFixed[0];
+    const float* k = kHelixSceneCameraKeyTable[key];
+    return {key, k[0], k[1], k[2]};
 }
 
 double Radius(int key) { return std::hypot(Fixed(key).x, Fixed(key).y); }
@@ -110,12 +126,17 @@ std::vector<Point> Radii()
     };
 }
 
+// A fixed key's height as the decimal the header writes, not as its float:
+// the curve through the heights is made of the decimals.
+double Height(int key) { return std::round(Fixed(key).z * 1e4) / 1e4; }
+
 std::vector<Point> Heights()
 {
     return {
-        {0, 188},       {5, 66.276}, {9, 21.759},     {10, 21.8822}, {20, -25.8491}, {27, -64},
-        {40, 61.0843},  {47, 72},    {60, 9.4186},    {70, -88.94},  {80, -42.181},  {97, 95},
-        {100, 94.4485}, {110, -40},  {120, -17.0614}, {140, 7.1713}, {150, 63.6599}, {160, 151.8194},
+        {0, Height(0)},     {5, Height(5)},     {9, Height(9)},     {10, Height(10)}, {20, Height(20)},
+        {27, -64},          {40, Height(40)},   {47, 72},           {60, Height(60)}, {70, -88.94},
+        {80, Height(80)},   {97, 95},           {100, Height(100)}, {110, -40},       {120, Height(120)},
+        {140, Height(140)}, {150, Height(150)}, {160, Height(160)},
     };
 }
 
@@ -175,10 +196,11 @@ int main(int argc, char** argv)
             keys[k][c] = static_cast<float>(std::round(keys[k][c] * 1e4) / 1e4);
     }
     // The fixed keys as given, not as the curves round them.
-    for (const Row& r : kFixed) {
-        keys[r.key][0] = r.x;
-        keys[r.key][1] = r.y;
-        keys[r.key][2] = r.z;
+    for (int key : kFixedKeys) {
+        const Row r = Fixed(key);
+        keys[key][0] = r.x;
+        keys[key][1] = r.y;
+        keys[key][2] = r.z;
     }
 
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
@@ -198,6 +220,7 @@ int main(int argc, char** argv)
     fprintf(stderr, "x %.4f .. %.4f  y %.4f .. %.4f  z %.4f .. %.4f\n", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
     fprintf(stderr, "circle: %.2f turns, radius at most %.2f\n", turned, maxRadius);
 
+    printf("%s", kHeaderTop);
     for (int k = 0; k < kKeys; ++k) {
         char v[3][32];
         for (int c = 0; c < 3; ++c) {
@@ -208,8 +231,9 @@ int main(int argc, char** argv)
             }
         }
         printf("    {%sf, %sf, %sf},", v[0], v[1], v[2]);
-        if (k % 10 == 0) printf("   // %d", k);
+        if (k % 10 == 0) printf("  // %d", k);
         printf("\n");
     }
+    printf("%s", kHeaderBottom);
     return 0;
 }
