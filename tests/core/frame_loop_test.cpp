@@ -233,6 +233,17 @@ TEST(DebounceKeyTest, Table)
     EXPECT_TRUE(KeyDebounce().DebounceKey(123, -300));  // a different key than "none"
 }
 
+// F12 and space share the one state of the process, whatever engine asks.
+TEST(DebounceKeyTest, TheFrameLoopsKeysShareTheProcessWideState)
+{
+    ResetKeyDebounce();
+    EXPECT_TRUE(DebounceKey(123, 0));
+    EXPECT_FALSE(g_keyDebounce.DebounceKey(123, 100));
+    EXPECT_TRUE(DebounceKey(32, 100));
+    ResetKeyDebounce();
+    EXPECT_TRUE(DebounceKey(32, 100));
+}
+
 }  // namespace
 
 namespace {
