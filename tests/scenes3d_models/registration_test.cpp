@@ -5,7 +5,6 @@
 #include "core/scene_registry.h"
 #include "scenes/cube_scene.h"
 #include "scenes/helix_scene.h"
-#include "scenes/register_scene_types.h"
 
 namespace {
 
