@@ -36,6 +36,7 @@ public:
         std::vector<std::string> args = {"Xvfb",   "-displayfd", fd,          "-screen", "0",       screen,
                                          "-fbdir", folder,       "-nolisten", "tcp",     "-noreset"};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
