@@ -1,8 +1,9 @@
 #include "texture_check.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
+#include <initializer_list>
 
 #include "base/image.h"
 #include "base/name.h"
@@ -62,15 +63,17 @@ bool ReadStart(const std::string& path, std::vector<unsigned char>* bytes)
 // no signature: its name says it is one).
 std::string FormatName(const std::vector<unsigned char>& b, const std::string& ext)
 {
-    auto starts = [&b](const char* magic, size_t n) { return b.size() >= n && memcmp(b.data(), magic, n) == 0; };
-    if (starts("BM", 2)) return "a BMP picture";
-    if (starts("GIF8", 4)) return "a GIF picture";
-    if (starts("II*\0", 4) || starts("MM\0*", 4)) return "a TIFF picture";
-    if (starts("DDS ", 4)) return "a DDS picture";
-    if (starts("8BPS", 4)) return "a Photoshop picture";
-    if (starts("\x89PNG", 4)) return "a PNG it cannot decode (damaged, or not 8 bits a channel)";
-    if (starts("\xFF\xD8\xFF\xE0", 4)) return "a JPEG it cannot decode";
-    if (starts("\xFF\xD8", 2)) return "a JPEG without a JFIF header (as cameras and some editors save them)";
+    auto starts = [&b](std::initializer_list<unsigned char> magic) {
+        return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
+    };
+    if (starts({'B', 'M'})) return "a BMP picture";
+    if (starts({'G', 'I', 'F', '8'})) return "a GIF picture";
+    if (starts({'I', 'I', '*', 0}) || starts({'M', 'M', 0, '*'})) return "a TIFF picture";
+    if (starts({'D', 'D', 'S', ' '})) return "a DDS picture";
+    if (starts({'8', 'B', 'P', 'S'})) return "a Photoshop picture";
+    if (starts({0x89, 'P', 'N', 'G'})) return "a PNG it cannot decode (damaged, or not 8 bits a channel)";
+    if (starts({0xFF, 0xD8, 0xFF, 0xE0})) return "a JPEG it cannot decode";
+    if (starts({0xFF, 0xD8})) return "a JPEG without a JFIF header (as cameras and some editors save them)";
     if (ext == "tga" && b.size() >= 3 && b[2] >= 9 && b[2] <= 11) return "a run-length compressed TGA";
     if (ext == "tga") return "a TGA that is not plain true colour (colour map, grey, or an ID field)";
     return "a picture";
