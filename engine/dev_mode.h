@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "script/script_finding.h"
 #include "engine/key_debounce.h"
+#include "script/script_finding.h"
 
 class Engine;
 

@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "base/little_endian.h"
-#include "pack_writer/audio_encoder.h"
 #include "data/rarpack/crc32.h"
+#include "data/rarpack/rar_cipher.h"
+#include "data/rarpack/rar_format.h"
+#include "pack_writer/audio_encoder.h"
 #include "pack_writer/huffman_builder.h"
 #include "pack_writer/lz_encoder.h"
 #include "pack_writer/match_finder.h"
 #include "pack_writer/member_coder.h"
 #include "pack_writer/mode_probe.h"
-#include "data/rarpack/rar_cipher.h"
-#include "data/rarpack/rar_format.h"
 #include "pack_writer/stream_writer.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "core/scene.h"
-#include "core/scene_type_info.h"
 #include "core/scene_registry.h"
 #include "core/scene_type_info.h"
 #include "data/file_system.h"

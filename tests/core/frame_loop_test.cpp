@@ -4,8 +4,8 @@
 
 #include "core/scene_registry.h"
 #include "engine/engine.h"
-#include "platform/gl.h"
 #include "engine/key_debounce.h"
+#include "platform/gl.h"
 #include "platform/keys.h"
 #include "scenes/clear.h"
 #include "tests/support/engine_fixture.h"

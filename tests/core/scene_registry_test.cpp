@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "app/register_scene_types.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "core/scene_type_info.h"
-#include "app/register_scene_types.h"
 #include "tests/support/probe_scene.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/register_scene_types.h"
 #include "base/name.h"
 #include "core/scene.h"
 #include "core/scene_type_info.h"
 #include "core/table_scene.h"
-#include "app/register_scene_types.h"
 
 namespace {
 

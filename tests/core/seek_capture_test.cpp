@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "engine/dev_mode.h"
 #include "engine/engine.h"
 #include "geometry/model_writer.h"
 #include "platform/gl.h"
-#include "app/register_scene_types.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/model_shapes.h"
 #include "tests/support/player_run.h"

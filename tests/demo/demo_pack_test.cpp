@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/register_scene_types.h"
 #include "data/rarpack/pack_list.h"
 #include "data/rarpack/pack_reader.h"
 #include "geometry/model.h"
-#include "app/register_scene_types.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/player_run.h"
 

@@ -6,7 +6,6 @@
 
 #include "core/scene_registry.h"
 #include "data/file_system.h"
-#include "script/script_lint.h"
 #include "scenes/clear.h"
 #include "scenes/cube_scene.h"
 #include "scenes/fx_render_texture.h"
@@ -14,6 +13,7 @@
 #include "scenes/helix_scene.h"
 #include "scenes/quad.h"
 #include "scenes/torus_ring.h"
+#include "script/script_lint.h"
 #include "tests/support/player_run.h"
 #include "tests/support/probe_scene.h"
 

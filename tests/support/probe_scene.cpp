@@ -44,4 +44,7 @@ int32_t ProbeScene::CommandFloat(const char* n, float v)
 }
 int32_t ProbeScene::CommandString(const char* n, const char* v) { return IgnoreParameter(n, v); }
 void ProbeScene::Release() { ReleaseNothing(); }
-void ProbeScene::SkipFrame(int32_t time) { ProbeSkips().push_back({id, time, frameDelta, width, height, left, bottom}); }
+void ProbeScene::SkipFrame(int32_t time)
+{
+    ProbeSkips().push_back({id, time, frameDelta, width, height, left, bottom});
+}

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/scene_type_info.h"
 #include "data/rarpack/pack_reader.h"
 #include "diagnostics/overlay_files.h"
-#include "core/scene_type_info.h"
 #include "script/script_files.h"
 
 namespace {
