@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/register_scene_types.h"
 #include "bounds.h"
 #include "convert.h"
 #include "framing.h"
@@ -226,6 +227,8 @@ int Convert(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The framing warnings read the model scene types' tables.
+    RegisterSceneTypes();
     // A picture reader's complaint goes to the terminal, never into a box.
     SetMessageBoxMode(kMessageBoxNonInteractive);
     if (argc >= 2 && !strcmp(argv[1], "convert")) return Convert(argc - 2, argv + 2);

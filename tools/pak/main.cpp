@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/register_scene_types.h"
 #include "tools/pak/commands.h"
 
 namespace {
@@ -59,6 +60,8 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    // --from-script reads the files each scene type needs from its table.
+    RegisterSceneTypes();
     if (argc < 2) return Usage();
     if (IsHelp(argv[1])) {
         PrintUsage(stdout);
