@@ -13,6 +13,7 @@
 #include "scenes/scene_parameters.h"
 #include "script/grammar.h"
 #include "script/script_lines.h"
+#include "script/tempo.h"
 #include "script/tokenizer.h"
 
 namespace {
@@ -117,6 +118,7 @@ private:
     int32_t musicLine = 0;
     std::string musicFile;
     bool musicIsModule = false;
+    bool tempoSet = false;
 };
 
 void Linter::Line(int32_t number, const char* text)
@@ -175,6 +177,14 @@ void Linter::Line(int32_t number, const char* text)
             Add(number, "texts are written in double quotes: " + Quoted(token));
         }
     }
+    for (int i = 0; i < row->count; ++i) {
+        int32_t ms = 0;
+        if (!tempoSet && IsTimeParameter(row->opcode, i) && ParseBeatTime(tokens[i].c_str(), Tempo(), &ms)) {
+            Add(number, tokens[i] + " is a time in " +
+                            (tokens[i].back() == 'r' || tokens[i].back() == 'R' ? "rows" : "beats") +
+                            ", which needs a \"tempo\" line above it; the line is refused");
+        }
+    }
     if (!complete) return;
 
     char a[kTokenSize], b[kTokenSize];
@@ -205,6 +215,14 @@ void Linter::Line(int32_t number, const char* text)
         case kOpSlide:
             if (ParseString(tokens[2].c_str(), a, sizeof a)) Parameter(number, kOpSlide, tokens[1], a, nullptr);
             break;
+        case kOpTempo: {
+            float bpm = 0.0f;
+            int32_t rowsPerBeat = 0;
+            if (ParseFloat(tokens[0].c_str(), &bpm) && ParseInt(tokens[1].c_str(), &rowsPerBeat) &&
+                ValidTempo(bpm, rowsPerBeat))
+                tempoSet = true;
+            break;
+        }
         default:
             break;
     }

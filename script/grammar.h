@@ -23,6 +23,7 @@ enum Opcode {
     kOpSlide = 11,
     kOpStart = 12,
     kOpTimer = 13,
+    kOpTempo = 14,
 };
 
 enum ParamType {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "script/tempo.h"
+
 class FileReader;
 class FileSystem;
 class Scene;
@@ -87,6 +89,7 @@ public:
     char musicFile[256];
     bool musicIsModule;
     int32_t start;
+    Tempo tempo;
 
     EventList eventList;
     SlideList slideList;

@@ -135,7 +135,8 @@ bool Script::ReadParameters(int32_t lineNumber, const char* rest, const GrammarR
                 break;
             case kTypeInt:
                 p.kind = kParamInteger;
-                if (!ParseInt(token, &p.intValue)) {
+                if (!ParseInt(token, &p.intValue) &&
+                    !(tempo.set && IsTimeParameter(row.opcode, i) && ParseBeatTime(token, tempo, &p.intValue))) {
                     Report("Error, line %d: Expected INTEGER parameter %d (%s)", lineNumber, i, token);
                     ok = false;
                 }
@@ -243,6 +244,19 @@ void Script::Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataF
             break;
         case kOpTimer:
             AddEvent(lineNumber, code, SetSceneTime, p[0].intValue, "", static_cast<float>(p[2].intValue), "");
+            break;
+        case kOpTempo:
+            if (ValidTempo(p[0].floatValue, p[1].intValue)) {
+                tempo.bpm = p[0].floatValue;
+                tempo.rowsPerBeat = p[1].intValue;
+                tempo.set = true;
+            } else {
+                Report(
+                    "Error, line %d: Tempo needs beats per minute above 0 and at most %d, and rows per beat from 1 "
+                    "to %d (%g, %d)",
+                    lineNumber, static_cast<int>(Tempo::kMaxBpm), static_cast<int>(Tempo::kMaxRowsPerBeat),
+                    static_cast<double>(p[0].floatValue), static_cast<int>(p[1].intValue));
+            }
             break;
         default:
             Report("ByteCode: %02X not found", static_cast<unsigned>(code.opcode));
