@@ -8,6 +8,8 @@
 
 #include "app/demo_source.h"
 #include "app/player_options.h"
+#include "app/player_sync.h"
+#include "app/register_scene_types.h"
 #include "app/script_lint.h"
 #include "capture/capture.h"
 #include "capture/video_pipe.h"
@@ -17,7 +19,6 @@
 #include "engine/dev_mode.h"
 #include "engine/engine.h"
 #include "platform/message_box.h"
-#include "app/register_scene_types.h"
 
 namespace {
 
@@ -183,10 +184,16 @@ int main(int argc, char** argv)
     if (!engine.HasWindow()) return 1;
     // Run(0) starts at the script's own start time; --start 0 means 0.
     if (options.hasStart && options.start == 0) engine.CompiledScript().start = 0;
+    std::vector<unsigned char> text;
+    if (scriptFiles.reader.Data())
+        text.assign(scriptFiles.reader.Data(), scriptFiles.reader.Data() + scriptFiles.reader.Size());
+    PlayerSync sync;
+    if (options.sync &&
+        !sync.Start(options, &engine, text, dev.get(), capture != nullptr, source.Prefix() + "sync", &error)) {
+        fprintf(stderr, "quorvex: %s\n", error.c_str());
+        return 1;
+    }
     if (dev) {
-        const FileReader& script = scriptFiles.reader;
-        std::vector<unsigned char> text;
-        if (script.Data()) text.assign(script.Data(), script.Data() + script.Size());
         int status = dev->Run(options.hasStart ? options.start : 0, text);
         if (!options.profile.empty() && !profile.Close()) {
             fprintf(stderr, "quorvex: writing %s failed\n", options.profile.c_str());

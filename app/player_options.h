@@ -29,6 +29,9 @@ struct PlayerOptions {
     bool overlayAll = false;
     std::string profile;          // --profile FILE.csv
     bool firstFrameTime = false;  // --first-frame-time
+    bool sync = false;            // --sync [HOST:PORT]: follow the sync editor there
+    std::string syncHost = "127.0.0.1";
+    uint16_t syncPort = 1338;
 };
 
 // False (with a message in `error`) for options it does not understand.

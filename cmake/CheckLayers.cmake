@@ -26,9 +26,9 @@ set(_may_sync        base data platform core sync)
 set(_may_scenes      base platform textures geometry core scenes)
 set(_may_diagnostics base platform textures core diagnostics)
 # The engine never names a concrete scene: app/ hands the types over.
-set(_may_engine      base data platform textures geometry core script diagnostics engine)
+set(_may_engine      base data platform textures geometry core script sync diagnostics engine)
 set(_may_capture     base platform textures engine capture)
-set(_may_app         base data platform textures geometry core script scenes diagnostics engine capture app)
+set(_may_app         base data platform textures geometry core script sync scenes diagnostics engine capture app)
 set(_folders base data pack_writer platform textures geometry core script sync scenes diagnostics engine capture app)
 
 # Failures a user must see reach a message box from any layer above platform.

@@ -111,6 +111,7 @@ void Engine::DrawScenes(int32_t now)
 
 bool Engine::DrawFrame(int32_t* frameTime)
 {
+    if (frameListener) frameListener->FrameStarting();
     window->PumpMessage();
     bool ended = window->QuitRequested() || window->KeyDown(kKeyEscape) || (endAtDuration && Now() >= script->duration);
     if (ended) {
@@ -125,6 +126,7 @@ bool Engine::DrawFrame(int32_t* frameTime)
 
     BuildDrawList();
     timeline->Advance(now);
+    if (frameListener) frameListener->EventsFired(now);
     int32_t frameMs = now - previousFrameTime;
     DrawScenes(now);
     if (profileWriter) {

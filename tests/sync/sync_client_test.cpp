@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "sync/sync_client.h"
-#include "tests/sync/scripted_editor.h"
+#include "tests/support/scripted_editor.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "sync/sync_protocol.h"
 #include "tests/sync/case_name.h"
-#include "tests/sync/sync_wire.h"
+#include "tests/support/sync_wire.h"
 
 namespace {
 

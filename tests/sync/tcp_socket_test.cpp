@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/tcp_socket.h"
-#include "tests/sync/scripted_editor.h"
+#include "tests/support/scripted_editor.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef QUORVEX_TESTS_SYNC_SYNC_WIRE_H
-#define QUORVEX_TESTS_SYNC_SYNC_WIRE_H
+#ifndef QUORVEX_TESTS_SUPPORT_SYNC_WIRE_H
+#define QUORVEX_TESTS_SUPPORT_SYNC_WIRE_H
 
 // The editor's side of the wire, written out byte by byte for the tests.
 #include <cstdint>

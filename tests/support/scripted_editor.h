@@ -1,5 +1,5 @@
-#ifndef QUORVEX_TESTS_SYNC_SCRIPTED_EDITOR_H
-#define QUORVEX_TESTS_SYNC_SCRIPTED_EDITOR_H
+#ifndef QUORVEX_TESTS_SUPPORT_SCRIPTED_EDITOR_H
+#define QUORVEX_TESTS_SUPPORT_SCRIPTED_EDITOR_H
 
 // A stand-in for the sync editor on the loopback: a real TCP listener in
 // the test process, whose every byte and moment the test decides.
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/tcp_socket.h"
-#include "tests/sync/sync_wire.h"
+#include "tests/support/sync_wire.h"
 
 class ScriptedEditor {
 public:

@@ -1,4 +1,4 @@
-#include "tests/sync/scripted_editor.h"
+#include "tests/support/scripted_editor.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
