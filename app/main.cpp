@@ -49,8 +49,21 @@ void PrintFinding(const std::string& file, const ScriptFinding& f)
     }
 }
 
+// A sync file as messages name it: in the demo's folder, or in its pack.
+std::string SyncFileName(const DemoSource& source, const std::string& file)
+{
+    return source.UsesPack() ? source.PackName() + "/" + file : source.Prefix() + file;
+}
+
+void PrintSyncFindings(const DemoSource& source, const std::vector<SyncFileFinding>& findings)
+{
+    for (const SyncFileFinding& f : findings)
+        fprintf(stderr, "%s: %s\n", SyncFileName(source, f.file).c_str(), f.message.c_str());
+}
+
 // Compiles the script as a run would and prints every message of the
-// compiler and every finding of the lint, in line order. 1 when there was any.
+// compiler and every finding of the lint, in line order, then what is wrong
+// with the demo's sync files. 1 when there was any.
 int CheckScript(Engine* engine, DemoSource* source, FileSystem* scriptFiles, FileSystem* dataFiles)
 {
     SetMessageBoxRecorder(KeepMessage);
@@ -72,7 +85,10 @@ int CheckScript(Engine* engine, DemoSource* source, FileSystem* scriptFiles, Fil
                      [](const ScriptFinding& a, const ScriptFinding& b) { return a.line < b.line; });
     for (const ScriptFinding& f : all)
         PrintFinding(source->ScriptPath(), f);
-    return all.empty() ? 0 : 1;
+    const std::vector<unsigned char> text(script.Data(), script.Data() + (script.Data() ? script.Size() : 0));
+    const std::vector<SyncFileFinding> sync = PlayerSync::Check(text, &lintFiles);
+    PrintSyncFindings(*source, sync);
+    return all.empty() && sync.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -188,10 +204,14 @@ int main(int argc, char** argv)
     if (scriptFiles.reader.Data())
         text.assign(scriptFiles.reader.Data(), scriptFiles.reader.Data() + scriptFiles.reader.Size());
     PlayerSync sync;
-    if (options.sync &&
-        !sync.Start(options, &engine, text, dev.get(), capture != nullptr, source.Prefix() + "sync", &error)) {
-        fprintf(stderr, "quorvex: %s\n", error.c_str());
-        return 1;
+    if (options.sync) {
+        if (!sync.Start(options, &engine, text, dev.get(), capture != nullptr, source.Prefix() + kSyncFilePrefix,
+                        &error)) {
+            fprintf(stderr, "quorvex: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
+        PrintSyncFindings(source, sync.StartFromFiles(&engine, text, &dataFiles));
     }
     if (dev) {
         int status = dev->Run(options.hasStart ? options.start : 0, text);

@@ -18,6 +18,8 @@ const int64_t kFetchQuietMs = 300;
 
 }  // namespace
 
+const char kSyncFilePrefix[] = "sync";
+
 PlayerSync::PlayerSync() = default;
 
 PlayerSync::~PlayerSync()
@@ -72,4 +74,32 @@ bool PlayerSync::Start(const PlayerOptions& options, Engine* e, const std::vecto
     engine->SetFrameListener(link.get());
     fprintf(stderr, "sync: following the editor at %s with %zu track(s)\n", editor.c_str(), tracks.Count());
     return true;
+}
+
+std::vector<SyncFileFinding> PlayerSync::StartFromFiles(Engine* e, const std::vector<unsigned char>& text,
+                                                        FileSystem* files)
+{
+    engine = e;
+    for (const std::string& name : DefaultSyncTrackNames(text.data(), static_cast<uint32_t>(text.size())))
+        tracks.Add(name);
+    const SyncFilesRead read = ReadSyncFiles(files, kSyncFilePrefix, &tracks);
+    if (read.tracksWithKeys > 0) {
+        link = std::make_unique<SyncLink>(engine, &tracks, nullptr, nullptr);
+        engine->SetFrameListener(link.get());
+    }
+    return read.findings;
+}
+
+std::vector<SyncFileFinding> PlayerSync::Check(const std::vector<unsigned char>& text, FileSystem* files)
+{
+    const std::vector<std::string> known = DefaultSyncTrackNames(text.data(), static_cast<uint32_t>(text.size()));
+    SyncTracks tracks;
+    for (const std::string& name : known)
+        tracks.Add(name);
+    SyncFilesRead read = ReadSyncFiles(files, kSyncFilePrefix, &tracks);
+    for (const std::string& name : read.projectTracks) {
+        const std::string problem = SyncTrackNameProblem(name, known);
+        if (!problem.empty()) read.findings.push_back({std::string(kSyncFilePrefix) + ".rocket", problem});
+    }
+    return read.findings;
 }

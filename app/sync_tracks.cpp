@@ -42,3 +42,18 @@ std::vector<std::string> DefaultSyncTrackNames(const unsigned char* script, uint
     }
     return names;
 }
+
+std::string SyncTrackNameProblem(const std::string& name, const std::vector<std::string>& known)
+{
+    for (const std::string& k : known)
+        if (k == name) return "";
+    const size_t colon = name.rfind(':');
+    if (colon == std::string::npos)
+        return "track \"" + name + "\" is not named INSTANCE:parameter, so it drives nothing";
+    const std::string instance = name.substr(0, colon);
+    for (const std::string& k : known)
+        if (k.compare(0, colon + 1, instance + ":") == 0)
+            return "track \"" + name + "\": instance " + instance + " has no number parameter \"" +
+                   name.substr(colon + 1) + "\" that command lines set";
+    return "track \"" + name + "\": no declared instance is named " + instance;
+}

@@ -11,4 +11,9 @@
 // table's order.
 std::vector<std::string> DefaultSyncTrackNames(const unsigned char* script, uint32_t size);
 
+// Empty when `name` is one of `known` (the names above); otherwise why the
+// demo has no such track: no declared instance of that name, or no number
+// parameter of that name that its command lines set.
+std::string SyncTrackNameProblem(const std::string& name, const std::vector<std::string>& known);
+
 #endif

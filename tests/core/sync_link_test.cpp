@@ -3,9 +3,14 @@
 // rows of the playing demo.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/sync_link.h"
 #include "sync/sync_client.h"
+#include "sync/track_file.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scripted_editor.h"
 
@@ -128,6 +134,44 @@ TEST_F(SyncLinkTest, TheEditorSeeksPausesAndFollowsTheRow)
     EXPECT_EQ(seeks.back(), 1000);
     EXPECT_TRUE(engine->ClockHeld());
     engine->SetFrameListener(nullptr);
+}
+
+TEST_F(SyncLinkTest, SaveTracksWritesEveryTrackIntoTheDemoFolder)
+{
+    ScriptedEditor editor;
+    DevMode dev(engine.get(), nullptr, "");
+    Start(&dev);
+    SyncTracks tracks;
+    tracks.Add("a:alpha");
+    tracks.Add("b:alpha");
+    SyncClient client(&tracks, editor.Address());
+    SyncLink link(engine.get(), &tracks, &client, nullptr);
+    link.SetSavePrefix(folder + "sync");
+    engine->SetFrameListener(&link);
+    dev.Step();
+    ASSERT_TRUE(editor.Accept(2000));
+    ASSERT_TRUE(editor.Send(EditorGreeting() + SetKey(0, 4, 0.5f, kSyncRamp) + SetKey(0, 9, 1.5f, kSyncStep)));
+    const std::string saved[] = {folder + "sync_a-3Aalpha.track", folder + "sync_b-3Aalpha.track"};
+    for (int i = 0; i < 2000 && tracks.At(0).Keys().size() < 2; ++i) {
+        dev.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(editor.Send(SaveTracks()));
+    for (int i = 0; i < 2000 && access(saved[1].c_str(), F_OK) != 0; ++i) {
+        dev.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine->SetFrameListener(nullptr);
+    for (int t = 0; t < 2; ++t) {
+        std::ifstream in(saved[t], std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<SyncKey> keys;
+        std::string error;
+        EXPECT_TRUE(ReadSyncTrackBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &keys, &error))
+            << saved[t] << ": " << error;
+        EXPECT_EQ(keys.size(), t == 0 ? 2u : 0u) << saved[t];
+        std::remove(saved[t].c_str());
+    }
 }
 
 }  // namespace
