@@ -39,7 +39,7 @@ bool PlayerSync::Start(const PlayerOptions& options, Engine* e, const std::vecto
         *error = "--sync: " + why;
         return false;
     }
-    for (const std::string& name : DefaultSyncTrackNames(script.data(), static_cast<uint32_t>(script.size())))
+    for (const std::string& name : ReadSyncTrackNames(script.data(), static_cast<uint32_t>(script.size())).asked)
         tracks.Add(name);
 
     if (fixedClock) {
@@ -80,7 +80,7 @@ std::vector<SyncFileFinding> PlayerSync::StartFromFiles(Engine* e, const std::ve
                                                         FileSystem* files)
 {
     engine = e;
-    for (const std::string& name : DefaultSyncTrackNames(text.data(), static_cast<uint32_t>(text.size())))
+    for (const std::string& name : ReadSyncTrackNames(text.data(), static_cast<uint32_t>(text.size())).asked)
         tracks.Add(name);
     const SyncFilesRead read = ReadSyncFiles(files, kSyncFilePrefix, &tracks);
     if (read.tracksWithKeys > 0) {
@@ -92,9 +92,10 @@ std::vector<SyncFileFinding> PlayerSync::StartFromFiles(Engine* e, const std::ve
 
 std::vector<SyncFileFinding> PlayerSync::Check(const std::vector<unsigned char>& text, FileSystem* files)
 {
-    const std::vector<std::string> known = DefaultSyncTrackNames(text.data(), static_cast<uint32_t>(text.size()));
+    const SyncTrackNames names = ReadSyncTrackNames(text.data(), static_cast<uint32_t>(text.size()));
+    const std::vector<std::string>& known = names.all;
     SyncTracks tracks;
-    for (const std::string& name : known)
+    for (const std::string& name : names.asked)
         tracks.Add(name);
     SyncFilesRead read = ReadSyncFiles(files, kSyncFilePrefix, &tracks);
     for (const std::string& name : read.projectTracks) {

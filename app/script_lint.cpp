@@ -106,6 +106,7 @@ public:
 private:
     void Add(int32_t line, const std::string& text) { findings.push_back({line, text}); }
     void Parameter(int32_t line, Opcode op, const std::string& instance, const char* name, const char* value);
+    void SyncTrack(int32_t line, const std::string& instance, const char* name);
     void Declare(int32_t line, const std::string& type, const std::string& instance);
     bool Has(const std::string& file);
 
@@ -215,6 +216,9 @@ void Linter::Line(int32_t number, const char* text)
         case kOpSlide:
             if (ParseString(tokens[2].c_str(), a, sizeof a)) Parameter(number, kOpSlide, tokens[1], a, nullptr);
             break;
+        case kOpSyncTrack:
+            if (ParseString(tokens[1].c_str(), a, sizeof a)) SyncTrack(number, tokens[0], a);
+            break;
         case kOpTempo: {
             float bpm = 0.0f;
             int32_t rowsPerBeat = 0;
@@ -295,6 +299,21 @@ void Linter::Parameter(int32_t line, Opcode op, const std::string& instance, con
     } else if (p->kind == kValueTexture && text) {
         char texture[kTokenSize];
         if (ParseString(value, texture, sizeof texture)) uses.push_back({line, texture, what + " names the texture"});
+    }
+}
+
+void Linter::SyncTrack(int32_t line, const std::string& instance, const char* name)
+{
+    auto found = instances.find(Lower(instance));
+    if (found == instances.end() || !found->second) return;
+    const SceneParameter* p = FindSceneParameter(*found->second, name);
+    if (!p) {
+        Parameter(line, kOpSyncTrack, instance, name, nullptr);  // names the nearest
+        return;
+    }
+    if (p->kind != kValueNumber || !(p->slots & kCommandOnly)) {
+        Add(line, Quoted(p->name) + " of " + found->second->typeName +
+                      " is no number that command lines set, so no sync track drives it");
     }
 }
 

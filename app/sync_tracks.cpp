@@ -7,9 +7,9 @@
 #include "script/script_lines.h"
 #include "script/tokenizer.h"
 
-std::vector<std::string> DefaultSyncTrackNames(const unsigned char* script, uint32_t size)
+SyncTrackNames ReadSyncTrackNames(const unsigned char* script, uint32_t size)
 {
-    std::vector<std::string> names;
+    SyncTrackNames names;
     ScriptLines lines(script, size);
     const char* bytes = nullptr;
     size_t length = 0;
@@ -24,22 +24,28 @@ std::vector<std::string> DefaultSyncTrackNames(const unsigned char* script, uint
         char token[kTokenSize];
         const char* rest = NextToken(text, token, sizeof token);
         const GrammarRow* row = FindGrammarRow(token);
-        if (!row || row->opcode != kOpDeclare || !rest) continue;
-        char typeToken[kTokenSize], instanceToken[kTokenSize];
-        rest = NextToken(rest, typeToken, sizeof typeToken);
+        if (!row || !rest || (row->opcode != kOpDeclare && row->opcode != kOpSyncTrack)) continue;
+        char first[kTokenSize], second[kTokenSize];
+        rest = NextToken(rest, first, sizeof first);
         if (!rest) continue;
-        NextToken(rest, instanceToken, sizeof instanceToken);
-        char type[kTokenSize], instance[kTokenSize];
-        if (!ParseString(typeToken, type, sizeof type) || !ParseString(instanceToken, instance, sizeof instance))
+        NextToken(rest, second, sizeof second);
+        char quoted[kTokenSize];
+        if (!ParseString(second, quoted, sizeof quoted)) continue;
+        if (row->opcode == kOpSyncTrack) {
+            names.asked.push_back(std::string(first) + ":" + quoted);
             continue;
+        }
+        char type[kTokenSize];
+        if (!ParseString(first, type, sizeof type)) continue;
         const SceneTypeInfo* info = FindSceneTypeInfo(type);
         if (!info) continue;
         for (int i = 0; i < kMaxSceneParameters && info->parameters[i].name; ++i) {
             const SceneParameter& p = info->parameters[i];
             if (p.kind == kValueNumber && (p.slots & kCommandOnly))
-                names.push_back(std::string(instance) + ":" + p.name);
+                names.all.push_back(std::string(quoted) + ":" + p.name);
         }
     }
+    if (names.asked.empty()) names.asked = names.all;
     return names;
 }
 

@@ -5,15 +5,22 @@
 #include <string>
 #include <vector>
 
-// The tracks a demo asks the sync editor for: "INSTANCE:parameter" for every
-// number parameter that an instance the script declares reads from command
-// lines, instances in declaration order and each type's parameters in its
-// table's order.
-std::vector<std::string> DefaultSyncTrackNames(const unsigned char* script, uint32_t size);
+// The sync tracks a script offers, named "INSTANCE:parameter".
+struct SyncTrackNames {
+    // Every number parameter that an instance the script declares reads
+    // from command lines: instances in declaration order, each type's
+    // parameters in its table's order.
+    std::vector<std::string> all;
+    // What the player asks the editor for: the script's "synctrack" lines
+    // in their order when it has any, else all of them.
+    std::vector<std::string> asked;
+};
 
-// Empty when `name` is one of `known` (the names above); otherwise why the
-// demo has no such track: no declared instance of that name, or no number
-// parameter of that name that its command lines set.
+SyncTrackNames ReadSyncTrackNames(const unsigned char* script, uint32_t size);
+
+// Empty when `name` is one of `known` (SyncTrackNames::all); otherwise why
+// the demo has no such track: no declared instance of that name, or no
+// number parameter of that name that its command lines set.
 std::string SyncTrackNameProblem(const std::string& name, const std::vector<std::string>& known);
 
 #endif

@@ -18,6 +18,7 @@ const GrammarRow kGrammar[] = {
     {kOpSlide, "slide", 6, {kTypeInt, kTypeFx, kTypeStr, kTypeFloat, kTypeFloat, kTypeInt}},
     {kOpTimer, "timer", 3, {kTypeInt, kTypeFx, kTypeInt}},
     {kOpTempo, "tempo", 2, {kTypeFloat, kTypeInt}},
+    {kOpSyncTrack, "synctrack", 2, {kTypeFx, kTypeStr}},
 };
 
 const int kGrammarRowCount = static_cast<int>(sizeof kGrammar / sizeof kGrammar[0]);

@@ -24,6 +24,7 @@ enum Opcode {
     kOpStart = 12,
     kOpTimer = 13,
     kOpTempo = 14,
+    kOpSyncTrack = 15,
 };
 
 enum ParamType {

@@ -258,6 +258,10 @@ void Script::Execute(int32_t lineNumber, const ByteCode& code, FileSystem* dataF
                     static_cast<double>(p[0].floatValue), static_cast<int>(p[1].intValue));
             }
             break;
+        case kOpSyncTrack:
+            // Read by the player when it asks the sync editor for tracks;
+            // compiling it checks that its instance is declared.
+            break;
         default:
             Report("ByteCode: %02X not found", static_cast<unsigned>(code.opcode));
             break;

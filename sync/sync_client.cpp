@@ -4,7 +4,7 @@
 #include <thread>
 
 SyncClient::SyncClient(SyncTracks* tracks, const TcpAddress& address)
-    : tracks(tracks), address(address), protocol(tracks), attempted(false), attemptMs(0)
+    : address(address), protocol(tracks), attempted(false), attemptMs(0)
 {
 }
 

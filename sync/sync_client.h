@@ -49,7 +49,6 @@ public:
 private:
     void Lost(SyncStep* step, const std::string& why);
 
-    SyncTracks* tracks;
     TcpAddress address;
     TcpSocket socket;
     SyncProtocol protocol;

@@ -40,6 +40,7 @@ TEST(Grammar, RowsInTableOrder)
         "11 slide int fx str float float int",
         "13 timer int fx int",
         "14 tempo float int",
+        "15 synctrack fx str",
     };
     EXPECT_EQ(Rows(), expected);
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sync/sync_protocol.h"
-#include "tests/sync/case_name.h"
 #include "tests/support/sync_wire.h"
+#include "tests/sync/case_name.h"
 
 namespace {
 
