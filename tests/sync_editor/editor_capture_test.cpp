@@ -54,7 +54,7 @@ bool PortListening()
 std::string Editor(std::string* reason)
 {
     const std::string out = std::string(QUORVEX_BINARY_DIR) + "/rocket-editor";
-    const std::string program = out + "/editor";
+    std::string program = out + "/editor";
     if (FileExists(program)) return program;
     if (system("command -v qmake >/dev/null 2>&1") != 0) {
         *reason = "Qt's qmake is not installed (apt-get install qtbase5-dev qt5-qmake)";
@@ -79,6 +79,7 @@ public:
     {
         std::vector<std::string> args = {program, project};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
