@@ -57,6 +57,11 @@ SyncStep SyncClient::Update(int64_t nowMs)
         Lost(&step, why);
         return step;
     }
+    if (!protocol.Greeted() && nowMs - attemptMs >= kGreetingTimeoutMs) {
+        Close();
+        step.closed = "no greeting within " + std::to_string(kGreetingTimeoutMs) + " ms, so not a sync editor";
+        return step;
+    }
     const std::vector<uint8_t> out = protocol.TakeOutput();
     if (!out.empty() && !socket.Send(out.data(), out.size(), &why)) Lost(&step, why);
     return step;

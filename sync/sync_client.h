@@ -28,6 +28,9 @@ public:
     static const int64_t kRetryMs = 1000;
     // A connection not made within this long is given up and tried again.
     static const int64_t kConnectTimeoutMs = 1000;
+    // A peer that has not greeted as the editor does within this long is
+    // not one, and is left.
+    static const int64_t kGreetingTimeoutMs = 5000;
     // At most this much is read in one step, so a flood cannot hold a frame.
     static const size_t kReadLimit = 256 * 1024;
 

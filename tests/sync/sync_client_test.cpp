@@ -162,6 +162,21 @@ TEST_F(SyncClientTest, SomethingElseOnThePortIsNoEditor)
     EXPECT_FALSE(client.Connected());
 }
 
+TEST_F(SyncClientTest, APeerThatNeverGreetsIsLeft)
+{
+    StepFor(0, 5);
+    ASSERT_TRUE(editor.Accept(2000));
+    EXPECT_EQ(editor.Read(19, 2000), DemoGreeting());
+    StepFor(4999, 20);
+    EXPECT_TRUE(closed.empty());
+    StepFor(5000, 5);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0], "no greeting within 5000 ms, so not a sync editor");
+    EXPECT_TRUE(editor.DemoClosed(2000));
+    StepFor(6000, 5);
+    EXPECT_TRUE(editor.Accept(2000)) << "tried again a second after";
+}
+
 TEST(SyncFetchTest, FetchesEveryTrackOnce)
 {
     ScriptedEditor editor;
