@@ -7,6 +7,7 @@
 
 #include "app/demo_source.h"
 #include "app/player_options.h"
+#include "app/player_sync.h"
 #include "app/register_scene_types.h"
 #include "capture/capture.h"
 #include "capture/video_pipe.h"
@@ -34,6 +35,18 @@ bool MusicPlays(const unsigned char* data, uint32_t size, bool module)
     return player.Load(data, module ? kMusicModule : kMusicStream, size) != 0;
 }
 
+// A sync file as messages name it: in the demo's folder, or in its pack.
+std::string SyncFileName(const DemoSource& source, const std::string& file)
+{
+    return source.UsesPack() ? source.PackName() + "/" + file : source.Prefix() + file;
+}
+
+void PrintSyncFindings(const DemoSource& source, const std::vector<SyncFileFinding>& findings)
+{
+    for (const SyncFileFinding& f : findings)
+        fprintf(stderr, "%s: %s\n", SyncFileName(source, f.file).c_str(), f.message.c_str());
+}
+
 // The whole check of a script: the compiler's findings with those of the
 // lint, which looks for the files where the demo reads them. Prints each as
 // FILE:LINE: message, in line order, and returns how many there were.
@@ -45,7 +58,10 @@ size_t CheckScript(const DemoSource& source, const unsigned char* data, uint32_t
         CheckFindings(compiled, LintScript(data, size, &lintFiles, source.SourceName(), MusicPlays));
     for (const ScriptFinding& f : all)
         fprintf(stderr, "%s\n", FindingLine(source.ScriptPath(), f).c_str());
-    return all.size();
+    const std::vector<unsigned char> text(data, data + (data ? size : 0));
+    const std::vector<SyncFileFinding> sync = PlayerSync::Check(text, &lintFiles);
+    PrintSyncFindings(source, sync);
+    return all.size() + sync.size();
 }
 
 // Live editing of loose files goes unseen while a pack is played instead.
@@ -202,10 +218,20 @@ int main(int argc, char** argv)
     }
     // Run(0) starts at the script's own start time; --start 0 means 0.
     if (options.hasStart && options.start == 0) engine.CompiledScript().start = 0;
+    std::vector<unsigned char> text;
+    if (scriptFiles.reader.Data())
+        text.assign(scriptFiles.reader.Data(), scriptFiles.reader.Data() + scriptFiles.reader.Size());
+    PlayerSync sync;
+    if (options.sync) {
+        if (!sync.Start(options, &engine, text, dev.get(), capture != nullptr, source.Prefix() + kSyncFilePrefix,
+                        &error)) {
+            fprintf(stderr, "quorvex: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
+        PrintSyncFindings(source, sync.StartFromFiles(&engine, text, &dataFiles));
+    }
     if (dev) {
-        const FileReader& script = scriptFiles.reader;
-        std::vector<unsigned char> text;
-        if (script.Data()) text.assign(script.Data(), script.Data() + script.Size());
         int status = dev->Run(options.hasStart ? options.start : 0, text);
         if (!options.profile.empty() && !profile.Close()) {
             fprintf(stderr, "quorvex: writing %s failed\n", options.profile.c_str());

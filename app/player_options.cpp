@@ -44,6 +44,10 @@ const char kPlayerUsage[] =
     "                     frame was drawn, for start-up timings\n"
     "  --verbose          let the sound system and the libraries under the player\n"
     "                     (ALSA, SDL, libopenmpt) print their own messages too\n"
+    "  --sync [HOST:PORT] follow the sync editor (GNU Rocket) there (default\n"
+    "                     127.0.0.1:1338): its tracks drive scene parameters, it\n"
+    "                     seeks and pauses; with --capture or --render its tracks\n"
+    "                     are fetched once (see docs/sync.md)\n"
     "  --help             show this text\n"
     "\n"
     "Keys: Escape ends the demo, F12 shows the profiling overlay, space switches its\n"
@@ -79,6 +83,28 @@ bool ParseTimes(const char* text, std::vector<int32_t>* times)
         times->push_back(t);
         pos = comma + 1;
     }
+    return true;
+}
+
+// "HOST:PORT" (HOST may be empty for the default, or an IPv6 address in
+// brackets). Only a word of that form is the option's value, so
+// "--sync DIR" still names the demo folder.
+bool IsHostPort(const char* text)
+{
+    if (!text || !*text || text[0] == '-') return false;
+    const char* colon = strrchr(text, ':');
+    return colon && colon[1] && strspn(colon + 1, "0123456789") == strlen(colon + 1);
+}
+
+bool ParseHostPort(const char* text, std::string* host, uint16_t* port)
+{
+    const char* colon = strrchr(text, ':');
+    int32_t number = 0;
+    if (!ParseInt(colon + 1, 1, 65535, &number)) return false;
+    std::string h(text, colon - text);
+    if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+    if (!h.empty()) *host = h;
+    *port = static_cast<uint16_t>(number);
     return true;
 }
 
@@ -195,6 +221,15 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
             o->firstFrameTime = true;
         } else if (!strcmp(a, "--verbose")) {
             o->verbose = true;
+        } else if (!strcmp(a, "--sync")) {
+            o->sync = true;
+            if (IsHostPort(value)) {
+                if (!ParseHostPort(value, &o->syncHost, &o->syncPort)) {
+                    *error = "--sync needs HOST:PORT with a port from 1 to 65535";
+                    return false;
+                }
+                ++i;
+            }
         } else if (a[0] == '-' && a[1] != 0) {
             *error = std::string("unknown option ") + a;
             return false;
@@ -221,6 +256,10 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
     int modes = (o->check ? 1 : 0) + (o->capture ? 1 : 0) + (render ? 1 : 0) + (o->dev ? 1 : 0);
     if (modes > 1) {
         *error = "--check, --capture, --render and --dev cannot be combined";
+        return false;
+    }
+    if (o->sync && o->check) {
+        *error = "--sync goes with a run, --dev, --capture or --render, not with --check";
         return false;
     }
     return true;

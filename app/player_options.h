@@ -31,6 +31,9 @@ struct PlayerOptions {
     std::string profile;          // --profile FILE.csv
     bool firstFrameTime = false;  // --first-frame-time
     bool verbose = false;         // --verbose: the libraries' own messages too
+    bool sync = false;            // --sync [HOST:PORT]: follow the sync editor there
+    std::string syncHost = "127.0.0.1";
+    uint16_t syncPort = 1338;
 };
 
 // False (with a message in `error`) for options it does not understand.

@@ -19,6 +19,19 @@ class FileSystem;
 class ProfileWriter;
 class Scene;
 
+// Told of each frame the engine draws, whatever drives it (the frame loop,
+// live editing or a capture).
+class FrameListener {
+public:
+    virtual ~FrameListener() = default;
+    // Before the frame reads the clock: the listener may seek (Rebuild) or
+    // hold and release the clock.
+    virtual void FrameStarting() = 0;
+    // The frame's slides and events have fired for `now`; its scenes are
+    // drawn next.
+    virtual void EventsFired(int32_t now) = 0;
+};
+
 // Owns the window, the demo clock, the music, the compiled script and the
 // textures, and fixes the order in which the system comes up and goes down.
 class Engine {
@@ -91,6 +104,9 @@ public:
     void HoldClock(int32_t time);
     void ReleaseClock();
     bool ClockHeld() const { return clockHeld; }
+    // One listener at a time; null for none. The caller keeps it.
+    void SetFrameListener(FrameListener* listener) { frameListener = listener; }
+
     // Off: reaching the duration no longer ends the frame loop.
     void SetEndAtDuration(bool on) { endAtDuration = on; }
     FileSystem* DataFiles() { return dataFiles; }
@@ -161,6 +177,7 @@ private:
     bool reportFirstFrame = false;
     bool stretchPicture = false;
     bool findingBoxes = true;
+    FrameListener* frameListener = nullptr;
 };
 
 #endif

@@ -114,6 +114,7 @@ void Engine::DrawScenes(int32_t now)
 
 bool Engine::DrawFrame(int32_t* frameTime)
 {
+    if (frameListener) frameListener->FrameStarting();
     window->PumpMessage();
     // Ctrl-C or a request to terminate ends the loop as the window's close does.
     bool ended = window->QuitRequested() || window->KeyDown(kKeyEscape) || Interrupted() ||
@@ -130,6 +131,7 @@ bool Engine::DrawFrame(int32_t* frameTime)
 
     BuildDrawList();
     timeline->Advance(now);
+    if (frameListener) frameListener->EventsFired(now);
     int32_t frameMs = now - previousFrameTime;
     DrawScenes(now);
     if (profileWriter) profileWriter->Frame(now, frameMs, statistics);

@@ -17,6 +17,8 @@ const GrammarRow kGrammar[] = {
     {kOpCommand, "command", 4, {kTypeInt, kTypeFx, kTypeStr, kTypeVar}},
     {kOpSlide, "slide", 6, {kTypeInt, kTypeFx, kTypeStr, kTypeFloat, kTypeFloat, kTypeInt}},
     {kOpTimer, "timer", 3, {kTypeInt, kTypeFx, kTypeInt}},
+    {kOpTempo, "tempo", 2, {kTypeFloat, kTypeInt}},
+    {kOpSyncTrack, "synctrack", 2, {kTypeFx, kTypeStr}},
 };
 
 const int kGrammarRowCount = static_cast<int>(sizeof kGrammar / sizeof kGrammar[0]);

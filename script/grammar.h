@@ -24,6 +24,8 @@ enum Opcode {
     kOpSlide = 11,
     kOpStart = 12,
     kOpTimer = 13,
+    kOpTempo = 14,
+    kOpSyncTrack = 15,
 };
 
 enum ParamType {

@@ -50,7 +50,8 @@ ParameterStatus ReadValue(ParamType type, const char* token, SceneLookup findSce
 
 }  // namespace
 
-bool ReadParameters(const char* rest, const GrammarRow& row, SceneLookup findScene, ByteCode* line)
+bool ReadParameters(const char* rest, const GrammarRow& row, SceneLookup findScene, ByteCode* line,
+                    const Tempo* tempo)
 {
     line->opcode = row.opcode;
     line->scene = nullptr;
@@ -68,6 +69,10 @@ bool ReadParameters(const char* rest, const GrammarRow& row, SceneLookup findSce
             p.status = kParamLoneQuote;
         } else {
             p.status = ReadValue(type, p.token, findScene, &p, &line->scene);
+            if (p.status == kParamWrongForm && type == kTypeInt && tempo && tempo->set &&
+                IsTimeParameter(row.opcode, i) && ParseBeatTime(p.token, *tempo, &p.intValue)) {
+                p.status = kParamRead;
+            }
         }
         ok = ok && p.status == kParamRead;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "script/grammar.h"
+#include "script/tempo.h"
 #include "script/tokenizer.h"
 
 class Scene;
@@ -59,6 +60,9 @@ typedef Scene* (*SceneLookup)(const char* name);
 // left in `line->rest`. An "fx" token is looked up with `findScene`; without
 // one it is taken as a name and no scene is set. True when every parameter
 // was read.
-bool ReadParameters(const char* rest, const GrammarRow& row, SceneLookup findScene, ByteCode* line);
+// Where `tempo` is set, an integer time parameter may also be written in
+// beats or rows.
+bool ReadParameters(const char* rest, const GrammarRow& row, SceneLookup findScene, ByteCode* line,
+                    const Tempo* tempo = nullptr);
 
 #endif

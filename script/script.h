@@ -7,6 +7,8 @@
 
 #include "script/script_finding.h"
 
+#include "script/tempo.h"
+
 class FileReader;
 class FileSystem;
 class Scene;
@@ -95,6 +97,7 @@ public:
     char musicFile[256];
     bool musicIsModule;
     int32_t start;
+    Tempo tempo;
 
     EventList eventList;
     SlideList slideList;

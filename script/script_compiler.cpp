@@ -120,7 +120,7 @@ void Script::CompileOneLine(int32_t lineNumber, const char* text, FileSystem* da
     g_errLog.Write("%3d: %s", lineNumber, row.keyword);
     ByteCode* line = new (std::nothrow) ByteCode();
     if (!line) return;
-    const bool read = ReadParameters(start.rest, row, FindScene, line);
+    const bool read = ReadParameters(start.rest, row, FindScene, line, &tempo);
     ReportParameters(lineNumber, row, *line, report);
     if (read) {
         Execute(lineNumber, *line, dataFiles, report);
@@ -245,6 +245,22 @@ void Script::Execute(int32_t lineNumber, const ByteCode& line, FileSystem* dataF
             break;
         case kOpTimer:
             AddEvent(lineNumber, line, SetSceneTime, p[0].intValue, "", static_cast<float>(p[2].intValue), "", report);
+            break;
+        case kOpTempo:
+            if (ValidTempo(p[0].floatValue, p[1].intValue)) {
+                tempo.bpm = p[0].floatValue;
+                tempo.rowsPerBeat = p[1].intValue;
+                tempo.set = true;
+            } else {
+                report->Add(lineNumber, Format("Tempo needs beats per minute above 0 and at most %d, and rows per "
+                                               "beat from 1 to %d (%g, %d)",
+                                               static_cast<int>(Tempo::kMaxBpm), static_cast<int>(Tempo::kMaxRowsPerBeat),
+                                               static_cast<double>(p[0].floatValue), static_cast<int>(p[1].intValue)));
+            }
+            break;
+        case kOpSyncTrack:
+            // Read by the player when it asks the sync editor for tracks;
+            // compiling it checks that its instance is declared.
             break;
         default:
             report->Add(0, Format("ByteCode: %02X not found", static_cast<unsigned>(line.opcode)));

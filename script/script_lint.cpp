@@ -13,6 +13,7 @@
 #include "script/grammar.h"
 #include "script/parsed_line.h"
 #include "script/script_lines.h"
+#include "script/tempo.h"
 #include "script/tokenizer.h"
 
 namespace {
@@ -130,6 +131,7 @@ public:
 private:
     void Add(int32_t line, const std::string& text) { findings.push_back({line, text}); }
     void Parameter(int32_t line, Opcode op, const std::string& instance, const char* name, const char* value);
+    void SyncTrack(int32_t line, const std::string& instance, const char* name);
     void Declare(int32_t line, const std::string& type, const std::string& instance);
     void Timed(int32_t line, const GrammarRow& row, const ByteCode& parsed);
     void TimesAgainstTheEnd();
@@ -155,6 +157,7 @@ private:
     std::vector<TimedLine> times;
     std::vector<Visibility> shows;
     std::vector<Visibility> hides;
+    Tempo tempo;  // as the compiler has it at this line
 };
 
 void Linter::Line(int32_t number, const char* text)
@@ -180,7 +183,7 @@ void Linter::Line(int32_t number, const char* text)
         return;
     }
     ByteCode parsed;
-    const bool read = ReadParameters(start.rest, row, nullptr, &parsed);
+    const bool read = ReadParameters(start.rest, row, nullptr, &parsed, &tempo);
     const ParsedParameter* p = parsed.params;
     bool complete = true;
     for (int i = 0; i < row.count; ++i)
@@ -210,6 +213,15 @@ void Linter::Line(int32_t number, const char* text)
             Add(number, "texts are written in double quotes: " + Requoted(token));
         }
     }
+    for (int i = 0; i < row.count; ++i) {
+        int32_t ms = 0;
+        const std::string token = p[i].token;
+        if (!tempo.set && !token.empty() && IsTimeParameter(row.opcode, i) &&
+            ParseBeatTime(token.c_str(), Tempo(), &ms)) {
+            Add(number, token + " is a time in " + (token.back() == 'r' || token.back() == 'R' ? "rows" : "beats") +
+                            ", which needs a \"tempo\" line above it; the line is refused");
+        }
+    }
     if (!complete) return;
 
     switch (row.opcode) {
@@ -236,6 +248,16 @@ void Linter::Line(int32_t number, const char* text)
             break;
         case kOpSlide:
             if (p[2].status == kParamRead) Parameter(number, kOpSlide, p[1].token, p[2].text, nullptr);
+            break;
+        case kOpSyncTrack:
+            if (p[1].status == kParamRead) SyncTrack(number, p[0].token, p[1].text);
+            break;
+        case kOpTempo:
+            if (read && ValidTempo(p[0].floatValue, p[1].intValue)) {
+                tempo.bpm = p[0].floatValue;
+                tempo.rowsPerBeat = p[1].intValue;
+                tempo.set = true;
+            }
             break;
         default:
             break;
@@ -347,6 +369,21 @@ void Linter::Parameter(int32_t line, Opcode op, const std::string& instance, con
     } else if (p->kind == kValueTexture && text) {
         char texture[kTokenSize];
         if (ParseString(value, texture, sizeof texture)) uses.push_back({line, texture, what + " names the texture"});
+    }
+}
+
+void Linter::SyncTrack(int32_t line, const std::string& instance, const char* name)
+{
+    auto found = instances.find(Lower(instance));
+    if (found == instances.end() || !found->second) return;
+    const SceneParameter* p = FindSceneParameter(*found->second, name);
+    if (!p) {
+        Parameter(line, kOpSyncTrack, instance, name, nullptr);  // names the nearest
+        return;
+    }
+    if (p->kind != kValueNumber || !(p->slots & kCommandOnly)) {
+        Add(line, Quoted(p->name) + " of " + found->second->typeName +
+                      " is no number that command lines set, so no sync track drives it");
     }
 }
 

@@ -32,4 +32,11 @@ void FuzzMusicModule(const uint8_t* data, size_t size);
 // The model loader, and the writer's round trip of what it kept.
 void FuzzModelLoader(const uint8_t* data, size_t size);
 
+// The sync client: the editor's command stream into the protocol (see
+// sync_entry.cpp for the two leading bytes that set it up), a track file,
+// and the editor's project file, each with the writer's round trip.
+void FuzzSyncStream(const uint8_t* data, size_t size);
+void FuzzSyncTrackFile(const uint8_t* data, size_t size);
+void FuzzSyncProject(const uint8_t* data, size_t size);
+
 #endif

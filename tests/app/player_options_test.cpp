@@ -78,6 +78,33 @@ TEST(PlayerOptions, Accepted)
     EXPECT_TRUE(Parse({"--start", "0"}).options.hasStart);
 }
 
+TEST(PlayerOptions, SyncEditorAddress)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string host;
+        int port;
+        std::string dir;
+    } cases[] = {
+        {{"--sync"}, "127.0.0.1", 1338, ""},
+        {{"--sync", "demo"}, "127.0.0.1", 1338, "demo"},
+        {{"--sync", "192.168.1.20:1339"}, "192.168.1.20", 1339, ""},
+        {{"--sync", ":4000", "demo"}, "127.0.0.1", 4000, "demo"},
+        {{"--sync", "[::1]:1338"}, "::1", 1338, ""},
+        {{"--sync", "editor.local:1338", "--dev"}, "editor.local", 1338, ""},
+        {{"--capture", "out", "--sync", "--fps", "30"}, "127.0.0.1", 1338, ""},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        ASSERT_TRUE(p.ok) << c.args.back() << ": " << p.error;
+        EXPECT_TRUE(p.options.sync);
+        EXPECT_EQ(p.options.syncHost, c.host) << c.args.back();
+        EXPECT_EQ(p.options.syncPort, c.port) << c.args.back();
+        EXPECT_EQ(p.options.dir, c.dir) << c.args.back();
+    }
+    EXPECT_FALSE(Parse({}).options.sync);
+}
+
 TEST(PlayerOptions, Refused)
 {
     struct Case {
@@ -103,6 +130,9 @@ TEST(PlayerOptions, Refused)
         {{"--render", "a.mp4", "--capture", "x"}, "cannot be combined"},
         {{"--capture", "x", "--fullscreen"}, "--fullscreen needs a screen"},
         {{"--fullscreen", "--render", "a.mp4"}, "--fullscreen needs a screen"},
+        {{"--sync", "host:0"}, "--sync needs HOST:PORT with a port from 1 to 65535"},
+        {{"--sync", "host:70000"}, "--sync needs HOST:PORT"},
+        {{"--check", "--sync"}, "--sync goes with a run"},
     };
     for (const Case& c : cases) {
         Parsed p = Parse(c.args);

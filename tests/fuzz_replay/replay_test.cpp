@@ -29,6 +29,7 @@ struct Target {
 const Target kTargets[] = {
     {"pack_reader", FuzzPackReader}, {"decompressor", FuzzDecompressor}, {"image", FuzzImage},
     {"script", FuzzScript},          {"music_stream", FuzzMusicStream},  {"music_module", FuzzMusicModule},
+    {"sync_stream", FuzzSyncStream}, {"sync_track", FuzzSyncTrackFile},  {"sync_project", FuzzSyncProject},
 };
 
 std::vector<std::string> List(const std::string& dir)

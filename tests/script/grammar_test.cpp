@@ -39,6 +39,8 @@ TEST(Grammar, RowsInTableOrder)
         "10 command int fx str var",
         "11 slide int fx str float float int",
         "13 timer int fx int",
+        "14 tempo float int",
+        "15 synctrack fx str",
     };
     EXPECT_EQ(Rows(), expected);
 }

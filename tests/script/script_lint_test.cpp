@@ -112,6 +112,16 @@ TEST_F(ScriptLint, EachMistakeAtItsLine)
          {"3: \"texture\" of Quad names the texture \"MBHelper2\", which no loadtexture line loads"}},
         {"declare \"HelixScene\" \"h\"\n",
          {"3: HelixScene draws with the texture \"flare_sun\", which no loadtexture line loads"}},
+        // Times in beats and rows are times below a tempo line, and only there.
+        {"tempo 120 8\nshow 4b q 1\nslide 8r q \"alpha\" 0 1 2b\nduration 64b\n", {}},
+        {"show 4b q 1\ntempo 120 8\n",
+         {"3: 4b is a time in beats, which needs a \"tempo\" line above it; the line is refused"}},
+        {"synctrack q \"alpha\"\nsynctrack q \"offsetX\"\n", {}},
+        {"synctrack q \"alpah\"\n", {"3: Quad has no parameter \"alpah\", did you mean \"alpha\"?"}},
+        {"synctrack q \"texture\"\n",
+         {"3: \"texture\" of Quad is no number that command lines set, so no sync track drives it"}},
+        {"tempo 0 8\nhide 16R q\n",
+         {"4: 16R is a time in rows, which needs a \"tempo\" line above it; the line is refused"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lint(kHead + c.body), c.expected) << c.body;
