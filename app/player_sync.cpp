@@ -62,7 +62,7 @@ bool PlayerSync::Start(const PlayerOptions& options, Engine* e, const std::vecto
         const int32_t duration = engine->CompiledScript().duration;
         if (time >= duration) time = duration - 1;
         if (time < 1) time = 1;  // 0 would mean the script's own start
-        if (!engine->Rebuild(script.data(), static_cast<uint32_t>(script.size()), time, false))
+        if (!engine->Rebuild(script.data(), static_cast<uint32_t>(script.size()), time, false).empty())
             fprintf(stderr, "sync: cannot seek, the script's files have mistakes now\n");
     };
     link = std::make_unique<SyncLink>(engine, &tracks, client.get(), seek);

@@ -50,8 +50,7 @@ ParameterStatus ReadValue(ParamType type, const char* token, SceneLookup findSce
 
 }  // namespace
 
-bool ReadParameters(const char* rest, const GrammarRow& row, SceneLookup findScene, ByteCode* line,
-                    const Tempo* tempo)
+bool ReadParameters(const char* rest, const GrammarRow& row, SceneLookup findScene, ByteCode* line, const Tempo* tempo)
 {
     line->opcode = row.opcode;
     line->scene = nullptr;

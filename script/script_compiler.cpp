@@ -252,10 +252,11 @@ void Script::Execute(int32_t lineNumber, const ByteCode& line, FileSystem* dataF
                 tempo.rowsPerBeat = p[1].intValue;
                 tempo.set = true;
             } else {
-                report->Add(lineNumber, Format("Tempo needs beats per minute above 0 and at most %d, and rows per "
-                                               "beat from 1 to %d (%g, %d)",
-                                               static_cast<int>(Tempo::kMaxBpm), static_cast<int>(Tempo::kMaxRowsPerBeat),
-                                               static_cast<double>(p[0].floatValue), static_cast<int>(p[1].intValue)));
+                report->Add(lineNumber,
+                            Format("Tempo needs beats per minute above 0 and at most %d, and rows per "
+                                   "beat from 1 to %d (%g, %d)",
+                                   static_cast<int>(Tempo::kMaxBpm), static_cast<int>(Tempo::kMaxRowsPerBeat),
+                                   static_cast<double>(p[0].floatValue), static_cast<int>(p[1].intValue)));
             }
             break;
         case kOpSyncTrack:

@@ -39,7 +39,7 @@ protected:
     {
         SetUpEngine();
         const std::vector<unsigned char> text = Text(kScript);
-        ASSERT_TRUE(engine->Rebuild(text.data(), static_cast<uint32_t>(text.size()), 0, false));
+        ASSERT_TRUE(engine->Rebuild(text.data(), static_cast<uint32_t>(text.size()), 0, false).empty());
         dev->Start(0, text);
     }
     ProbeScene* Probe(const char* name) { return static_cast<ProbeScene*>(FindScene(name)); }
