@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "app/register_scene_types.h"
 #include "app/sync_tracks.h"
+#include "core/scene_registry.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
+// The player registers its types before it reads a script; so do these.
 SyncTrackNames Read(const std::string& script)
 {
+    ResetSceneRegistry();
+    RegisterSceneTypes();
     return ReadSyncTrackNames(reinterpret_cast<const unsigned char*>(script.data()),
                               static_cast<uint32_t>(script.size()));
 }
