@@ -7,6 +7,7 @@
 
 #include "base/image.h"
 #include "base/name.h"
+#include "base/read_file.h"
 #include "textures/texture_server.h"
 
 namespace {
@@ -44,19 +45,6 @@ bool IsPlaceholder(const std::string& name)
         if (stem == n) return true;
     }
     return stem.find("dummy") != std::string::npos || stem.find("placeholder") != std::string::npos;
-}
-
-bool ReadStart(const std::string& path, std::vector<unsigned char>* bytes)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char block[65536];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0)
-        bytes->insert(bytes->end(), block, block + n);
-    const bool ok = !ferror(f);
-    fclose(f);
-    return ok;
 }
 
 // What a picture the player cannot read is, from its first bytes (a TGA has
@@ -107,7 +95,7 @@ TextureAdvice CheckTexture(const ModelTexture& texture)
     }
     std::vector<unsigned char> bytes;
     Image* image = nullptr;
-    if (ReadStart(texture.file, &bytes) && !bytes.empty())
+    if (ReadWholeFile(texture.file, &bytes) && !bytes.empty())
         image = LoadImageFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (image) {
         FreeImage(image);

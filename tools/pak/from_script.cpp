@@ -5,25 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/read_file.h"
 #include "core/scene_type_info.h"
 #include "data/rarpack/pack_reader.h"
 #include "diagnostics/overlay_files.h"
 #include "script/script_files.h"
 
 namespace {
-
-bool ReadWhole(const std::string& path, std::vector<unsigned char>* bytes)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char block[65536];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0)
-        bytes->insert(bytes->end(), block, block + n);
-    const bool ok = !ferror(f);
-    fclose(f);
-    return ok;
-}
 
 bool IsFile(const std::string& path)
 {
@@ -87,7 +75,7 @@ private:
 bool FindDemoFiles(const std::string& scriptPath, std::vector<DemoFile>* found, std::vector<MissingDemoFile>* missing)
 {
     std::vector<unsigned char> text;
-    if (!IsFile(scriptPath) || !ReadWhole(scriptPath, &text)) return false;
+    if (!IsFile(scriptPath) || !ReadWholeFile(scriptPath, &text)) return false;
     found->push_back({scriptPath, "script.txt", ""});
     const std::vector<ScriptFileUse> uses = FindScriptFileUses(text.data(), text.size());
 
