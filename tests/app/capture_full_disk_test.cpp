@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,12 +106,24 @@ protected:
         EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
     }
 
+    static bool HasLineStarting(const std::string& text, const std::string& start)
+    {
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.compare(0, start.size(), start) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // The one failure message: the file and the system's reason.
     void ExpectOneFailure(const PlayerResult& r, const std::string& what, const std::string& file)
     {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(Count(r.err, what + ": cannot"), 1u) << r.err;
-        EXPECT_TRUE(std::regex_search(r.err, std::regex("(^|\n)" + what + ": cannot write " + file)))
+        EXPECT_TRUE(HasLineStarting(r.err, what + ": cannot write " + file))
             << "wanted " << file << " in:\n"
             << r.err;
     }
