@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/demo_rand.h"
 #include "base/int32_range.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
@@ -16,10 +17,9 @@ void Engine::Prepare(int32_t requestedStart, bool replayFrames)
     // The overlay exists from the Engine's construction (it needs no GL
     // until its Init), so Overlay() is always safe to call.
     startTime = requestedStart != 0 ? requestedStart : script->start;
-    // Scenes take their random numbers from the C library's generator, which
-    // the program never seeds: a demo started again in the same process
-    // gets the numbers a new process would.
-    if (replayFrames) srand(1);
+    // The scenes' generator is never seeded: a demo started again in the
+    // same process gets the numbers a new process would.
+    if (replayFrames) SeedDemoRand(1);
     InitScenes();
     NoteScriptTextureNames();
     overlay->textures = g_textureServer;

@@ -1,7 +1,6 @@
 #include "scenes/dust.h"
 
-#include <cstdlib>
-
+#include "base/demo_rand.h"
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
 #include "scenes/ortho2d.h"
@@ -23,13 +22,14 @@ const SceneTypeInfo& Dust::Type() const { return kDustType; }
 
 namespace {
 
-// rand() is never seeded: the same script throws the same flares every run.
+// The generator is never seeded: the same script throws the same flares
+// every run, on every system.
 // The three calls are made in x, y, vx order.
 void Throw(Flare& f, int xRange, float xStart)
 {
-    f.x = static_cast<float>(rand() % xRange + f.halfWidth + xStart);
-    f.y = static_cast<float>(rand() % 250 + 220);
-    f.vx = static_cast<float>(-0.5 - (rand() % 100) * 0.01);
+    f.x = static_cast<float>(DemoRand() % xRange + f.halfWidth + xStart);
+    f.y = static_cast<float>(DemoRand() % 250 + 220);
+    f.vx = static_cast<float>(-0.5 - (DemoRand() % 100) * 0.01);
     f.vy = 0;
     f.bounced = false;
     f.life = 1;

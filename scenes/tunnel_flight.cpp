@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/demo_rand.h"
 #include "geometry/perspective.h"
 #include "platform/gl_state_cache.h"
 #include "textures/texture_server.h"
@@ -37,8 +38,8 @@ int32_t TunnelFlight::Init(int32_t first, FileSystem*)
         gluQuadricNormals(quadric, GLU_SMOOTH);
         gluQuadricTexture(quadric, GL_TRUE);
     }
-    // rand() is never seeded: the same script starts at the same turn.
-    spinTime = static_cast<float>((rand() % 1000) * 0.001);
+    // The generator is never seeded: the same script starts at the same turn.
+    spinTime = static_cast<float>((DemoRand() % 1000) * 0.001);
     return 0;
 }
 

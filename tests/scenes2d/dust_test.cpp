@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/demo_rand.h"
 #include "platform/gl.h"
 #include "scenes/dust.h"
 #include "tests/support/scene_fixture.h"
@@ -87,12 +88,12 @@ TEST_F(DustTest, InitThrowsEveryFlareInFromTheRight)
 TEST_F(DustTest, SameGeneratorStateGivesTheSameFlares)
 {
     Start();
-    srand(1);  // the state of a program that never seeds
-    int a = rand(), b = rand(), c = rand();
-    srand(1);
+    SeedDemoRand(1);  // the state of a program that never seeds
+    int32_t a = DemoRand(), b = DemoRand(), c = DemoRand();
+    SeedDemoRand(1);
     Dust first;
     first.Init(0, nullptr);
-    srand(1);
+    SeedDemoRand(1);
     Dust second;
     second.Init(0, nullptr);
     EXPECT_TRUE(SameFlares(first.flares, second.flares));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/demo_rand.h"
 #include "platform/gl.h"
 #include "scenes/tunnel_flight.h"
 #include "tests/scenes3d_quadric/quadric_fixture.h"
@@ -179,13 +180,13 @@ TEST_F(TunnelFlightTest, KeptTexturesAndLongNames)
     EXPECT_EQ(tunnel.spinTime, spin);  // the field after them is untouched
 }
 
-// rand() is never seeded: from the same generator state, the same start.
+// The generator is never seeded: from the same generator state, the same start.
 TEST_F(TunnelFlightTest, SpinStartFromTheGenerator)
 {
     Begin();
-    srand(3);
-    int first = rand();
-    srand(3);
+    SeedDemoRand(3);
+    int32_t first = DemoRand();
+    SeedDemoRand(3);
     TunnelFlight other;
     other.Init(0, nullptr);
     EXPECT_FLOAT_EQ(other.spinTime, static_cast<float>((first % 1000) * 0.001));
