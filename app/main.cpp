@@ -175,6 +175,7 @@ int main(int argc, char** argv)
         engine.SetProfileWriter(&profile);
     }
     if (options.overlay) engine.ShowOverlayFromStart(options.overlayAll);
+    engine.TimeScenesUntilDrawn(options.timeUntilDrawn);
     engine.ReportFirstFrame(options.firstFrameTime);
 
     if (capture) engine.Music().SetOffline(true);

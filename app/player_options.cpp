@@ -40,6 +40,8 @@ const char kPlayerUsage[] =
     "                     list the hidden scenes too)\n"
     "  --profile FILE     write one CSV row per frame: demo time, frame interval,\n"
     "                     scene pass and each drawn scene's render time (us)\n"
+    "  --time-drawing     time each scene (profile and overlay) until the GL has\n"
+    "                     drawn it, not only until its calls return; slower frames\n"
     "  --first-frame-time print the wall-clock time (s since 1970) at which the first\n"
     "                     frame was drawn, for start-up timings\n"
     "  --verbose          let the sound system and the libraries under the player\n"
@@ -217,6 +219,8 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
             }
             o->profile = value;
             ++i;
+        } else if (!strcmp(a, "--time-drawing")) {
+            o->timeUntilDrawn = true;
         } else if (!strcmp(a, "--first-frame-time")) {
             o->firstFrameTime = true;
         } else if (!strcmp(a, "--verbose")) {

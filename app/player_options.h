@@ -29,6 +29,7 @@ struct PlayerOptions {
     bool overlay = false;  // --overlay [all]
     bool overlayAll = false;
     std::string profile;          // --profile FILE.csv
+    bool timeUntilDrawn = false;  // --time-drawing: scene times include the GL's drawing
     bool firstFrameTime = false;  // --first-frame-time
     bool verbose = false;         // --verbose: the libraries' own messages too
     bool sync = false;            // --sync [HOST:PORT]: follow the sync editor there

@@ -86,6 +86,10 @@ public:
         overlayFromStart = true;
         overlayShowAll = all;
     }
+    // Each scene's time (in the profile and the overlay) runs until the GL
+    // has drawn it, instead of until its calls return. Costs the overlap of
+    // the program with the driver, so frames take longer.
+    void TimeScenesUntilDrawn(bool on) { timeUntilDrawn = on; }
     // Every frame's measurements go to `writer` (opened by the caller, which
     // keeps it until Run returns).
     void SetProfileWriter(ProfileWriter* writer) { profileWriter = writer; }
@@ -177,6 +181,7 @@ private:
     bool reportFirstFrame = false;
     bool stretchPicture = false;
     bool findingBoxes = true;
+    bool timeUntilDrawn = false;
     FrameListener* frameListener = nullptr;
 };
 

@@ -90,6 +90,8 @@ void Engine::GivePicture(Scene* scene)
 
 void Engine::DrawScenes(int32_t now)
 {
+    // Work still in the driver from before the pass is no scene's.
+    if (timeUntilDrawn) window->WaitForDrawing();
     statistics.passStart = PassClock();
     int32_t mark = statistics.passStart;
     for (int32_t i = 0; i < drawCount; ++i) {
@@ -98,6 +100,7 @@ void Engine::DrawScenes(int32_t now)
         scene->frameDelta = now - previousFrameTime;
         GivePicture(scene);
         scene->Render(scene->timeOffset + now);
+        if (timeUntilDrawn) window->WaitForDrawing();
         int32_t after = PassClock();
         statistics.frameTimes[drawList[i].index] = WrappingDifference(after, mark);
         statistics.drawn[drawList[i].index] = true;

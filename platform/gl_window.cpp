@@ -263,6 +263,8 @@ void GLWindow::ClearBars()
     glPopAttrib();
 }
 
+void GLWindow::WaitForDrawing() { glFinish(); }
+
 void GLWindow::HandleEvent(const SDL_Event& e)
 {
     switch (e.type) {

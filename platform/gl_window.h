@@ -45,6 +45,10 @@ public:
     const PictureRect& Picture() const { return picture; }
     // Black over the bars beside the picture, whatever was drawn there.
     void ClearBars();
+    // Returns once the GL has drawn every command given so far. A driver
+    // draws later than the calls return (a software rasterizer most of all),
+    // so a clock read after this includes the drawing itself.
+    void WaitForDrawing();
     // Behave as a display that offers no full screen at all (for tests: the
     // displays the tests run on always offer one).
     void RefuseFullscreen(bool refuse) { fullscreenRefused = refuse; }
