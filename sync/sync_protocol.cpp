@@ -144,7 +144,9 @@ bool SyncProtocol::Feed(const uint8_t* data, size_t size)
     size_t at = 0;
     if (state == State::kGreeting) {
         const size_t n = pending.size() < kServerGreetingSize ? pending.size() : kServerGreetingSize;
-        if (std::memcmp(pending.data(), kServerGreeting, n) != 0) return Distrust("not a sync editor (wrong greeting)");
+        if (n > 0 && std::memcmp(pending.data(), kServerGreeting, n) != 0) {
+            return Distrust("not a sync editor (wrong greeting)");
+        }
         if (n < kServerGreetingSize) return true;
         at = kServerGreetingSize;
         state = State::kCommands;

@@ -40,6 +40,8 @@ TEST_F(SyncProtocolTest, GreetsThenAsksForEveryTrackInOrder)
     EXPECT_EQ(protocol.TakeOutput(), DemoGreeting());
     EXPECT_TRUE(protocol.TakeOutput().empty());
     EXPECT_FALSE(protocol.Greeted());
+    ASSERT_TRUE(protocol.Feed(nullptr, 0));  // a read that brought nothing yet
+    EXPECT_FALSE(protocol.Greeted());
     ASSERT_TRUE(Feed(Text("hello, ")));
     EXPECT_TRUE(protocol.TakeOutput().empty());
     ASSERT_TRUE(Feed(Text("demo!")));
