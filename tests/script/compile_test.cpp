@@ -8,7 +8,7 @@
 #include "core/scene_registry.h"
 #include "scenes/clear.h"
 #include "script/script.h"
-#include "tests/script/script_test_support.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/scene_registry.h"
 #include "script/script_files.h"
-#include "tests/script/script_test_support.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 

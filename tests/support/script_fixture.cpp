@@ -1,0 +1,121 @@
+#include "tests/support/script_fixture.h"
+
+#include <ftw.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/register_scene_types.h"
+#include "core/scene_registry.h"
+
+namespace {
+
+std::string FloatText(float v)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+}  // namespace
+
+int32_t Probe::Init(int32_t first, FileSystem*)
+{
+    calls.push_back("init " + std::to_string(first));
+    return 0;
+}
+
+int32_t Probe::Render(int32_t time)
+{
+    calls.push_back("render " + std::to_string(time));
+    return 1;
+}
+
+int32_t Probe::SetupFloat(const char* n, float v)
+{
+    calls.push_back(std::string("SF ") + n + " " + FloatText(v));
+    values.push_back(v);
+    return 0;
+}
+
+int32_t Probe::SetupString(const char* n, const char* v)
+{
+    calls.push_back(std::string("SS ") + n + " " + v);
+    return 0;
+}
+
+int32_t Probe::CommandFloat(const char* n, float v)
+{
+    calls.push_back(std::string("CF ") + n + " " + FloatText(v));
+    values.push_back(v);
+    return 0;
+}
+
+int32_t Probe::CommandString(const char* n, const char* v)
+{
+    calls.push_back(std::string("CS ") + n + " " + v);
+    return 0;
+}
+
+Scene* CreateProbe() { return new Probe(); }
+
+ScratchDir::ScratchDir()
+{
+    char pattern[] = "/tmp/quorvex-script-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    path = made ? std::string(made) + "/" : std::string("/tmp/");
+}
+
+ScratchDir::~ScratchDir()
+{
+    if (path != "/tmp/") nftw(path.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& bytes) const
+{
+    FILE* f = fopen((path + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+void ScriptTest::SetUp()
+{
+    ResetSceneRegistry();
+    ResetSceneTable();
+    RegisterSceneTypes();
+    Register("Probe", CreateProbe);
+    savedServer = g_textureServer;
+    g_textureServer = &textures;
+    found.clear();
+    scriptFiles.Open(FileSystem::kModeDirectory, dir.Path().c_str(), nullptr);
+    dataFiles.Open(FileSystem::kModeDirectory, dir.Path().c_str(), nullptr);
+}
+
+void ScriptTest::TearDown()
+{
+    g_textureServer = savedServer;
+    ClearScenes();
+    ResetSceneRegistry();
+}
+
+void ScriptTest::CompileInto(Script* target, const std::string& text)
+{
+    dir.Write("script.txt", text);
+    ASSERT_TRUE(scriptFiles.reader.Open("script.txt"));
+    Note(target->Compile(&scriptFiles.reader, &dataFiles));
+}
+
+void ScriptTest::ClearScenes() { ResetSceneTable(); }
+
+std::vector<std::string> ScriptTest::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const ScriptFinding& f : found)
+        texts.push_back(ParseErrorText(f));
+    return texts;
+}
+
+Scene* ScriptTest::Find(const char* name) const { return FindScene(name); }

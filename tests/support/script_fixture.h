@@ -1,0 +1,74 @@
+#ifndef QUORVEX_TESTS_SUPPORT_SCRIPT_FIXTURE_H
+#define QUORVEX_TESTS_SUPPORT_SCRIPT_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/scene.h"
+#include "data/file_system.h"
+#include "script/script.h"
+#include "textures/texture_server.h"
+
+// A scene type that notes every parameter call, as "SF name 0.5" (setup
+// float), "SS name text", "CF name 0.5" and "CS name text", plus its Init
+// and Render calls ("init", "render 16").
+class Probe : public Scene {
+public:
+    int32_t Init(int32_t first, FileSystem* files) override;
+    int32_t Render(int32_t time) override;
+    int32_t SetupFloat(const char* name, float value) override;
+    int32_t SetupString(const char* name, const char* value) override;
+    int32_t CommandFloat(const char* name, float value) override;
+    int32_t CommandString(const char* name, const char* value) override;
+    void Release() override {}
+
+    std::vector<std::string> calls;
+    std::vector<float> values;  // the float of each SF/CF call, in order
+};
+Scene* CreateProbe();
+
+// A scratch directory that is removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& Path() const { return path; }  // ends with '/'
+    void Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string path;
+};
+
+// Fresh registry (the player's types plus "Probe"), empty scene table and a
+// texture server for every test; the compiler's findings are kept in
+// `found`.
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes `text` as script.txt and compiles it as the player does, with a
+    // data FileSystem over the same scratch directory.
+    void CompileText(const std::string& text) { CompileInto(&script, text); }
+    void CompileInto(Script* target, const std::string& text);
+    // Keeps what a compilation returned.
+    void Note(const ScriptFindings& findings) { found.insert(found.end(), findings.begin(), findings.end()); }
+    // Deletes every declared scene and empties the table.
+    void ClearScenes();
+
+    // The texts of the boxes a normal run shows for `found`.
+    std::vector<std::string> Texts() const;
+    Scene* Find(const char* name) const;
+
+    ScratchDir dir;
+    TextureServer textures;
+    TextureServer* savedServer = nullptr;
+    Script script;
+    ScriptFindings found;
+    FileSystem scriptFiles;
+    FileSystem dataFiles;
+};
+
+#endif
