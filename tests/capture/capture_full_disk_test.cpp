@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class FullDiskTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = MakeTempFolder();
+        dir = temp.Path();
         disk = dir + "/disk";
         ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
         if (geteuid() != 0) {
@@ -103,7 +104,6 @@ protected:
         if (mounted) {
             EXPECT_EQ(system(("umount '" + disk + "'").c_str()), 0);
         }
-        EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
     }
 
     static bool HasLineStarting(const std::string& text, const std::string& start)
@@ -126,6 +126,7 @@ protected:
         EXPECT_TRUE(HasLineStarting(r.err, what + ": cannot write " + file)) << "wanted " << file << " in:\n" << r.err;
     }
 
+    TempFolder temp;
     std::string dir;
     std::string disk;
     bool mounted = false;
@@ -204,9 +205,7 @@ TEST_F(FullDiskTest, RenderStopsWhenItsScratchSoundDoesNotFit)
 {
     if (system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
     WriteTextFile(dir + "/script.txt", kRedScript);
-    setenv("TMPDIR", disk.c_str(), 1);
-    PlayerResult r = RunPlayer(dir, {"--render", "out.mp4", "--fps", "10"});
-    unsetenv("TMPDIR");
+    PlayerResult r = RunPlayer(dir, {"--render", "out.mp4", "--fps", "10"}, PlayerDisplay::kNone, {"TMPDIR=" + disk});
     ExpectOneFailure(r, "render", disk + "/quorvex-render-[^/]+/audio\\.wav: No space left on device\n");
     EXPECT_NE(r.err.find("render: stopped; out.mp4 not written\n"), std::string::npos) << r.err;
     EXPECT_TRUE(Names(disk).empty()) << "the scratch folder stays";

@@ -15,6 +15,7 @@
 
 #include "capture/png_queue.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 #include "textures/png_reader.h"
 
 namespace {
@@ -28,20 +29,14 @@ std::vector<unsigned char> Frame(int w, int h, int seed)
     return p;
 }
 
-std::string TempDir()
-{
-    char name[] = "/tmp/png_queue_XXXXXX";
-    const char* dir = mkdtemp(name);
-    return dir ? dir : "";
-}
-
 }  // namespace
 
 TEST(PngQueue, WritesEveryFrameWithItsPixelsWhateverTheWorkers)
 {
     for (int workers : {1, 3}) {
-        const std::string dir = TempDir();
-        ASSERT_FALSE(dir.empty());
+        const TempFolder temp("quorvex-png-queue");
+        const std::string& dir = temp.Path();
+        ASSERT_TRUE(temp.Made());
         const int w = 37, h = 11, frames = 12;
         {
             PngQueue queue(workers, 2);
@@ -72,15 +67,14 @@ TEST(PngQueue, WritesEveryFrameWithItsPixelsWhateverTheWorkers)
                     << path << " row " << y;
             }
             FreeImage(image);
-            unlink(path.c_str());
         }
-        rmdir(dir.c_str());
     }
 }
 
 TEST(PngQueue, StopsAtTheFirstFrameItCannotWriteAndNamesIt)
 {
-    const std::string dir = TempDir();
+    const TempFolder temp("quorvex-png-queue");
+    const std::string& dir = temp.Path();
     PngQueue queue(1, 3);
     queue.Push(dir + "/good.png", Frame(8, 8, 1), 8, 8);
     queue.Push(dir + "/no/such/folder/bad.png", Frame(8, 8, 2), 8, 8);
@@ -95,13 +89,12 @@ TEST(PngQueue, StopsAtTheFirstFrameItCannotWriteAndNamesIt)
     struct stat st;
     EXPECT_EQ(stat((dir + "/good.png").c_str(), &st), 0);
     EXPECT_NE(stat((dir + "/behind.png").c_str(), &st), 0) << "frames behind a failure are not written";
-    unlink((dir + "/good.png").c_str());
-    rmdir(dir.c_str());
 }
 
 TEST(PngQueue, FinishedFramesHandTheirBuffersBack)
 {
-    const std::string dir = TempDir();
+    const TempFolder temp("quorvex-png-queue");
+    const std::string& dir = temp.Path();
     PngQueue queue(1, 2);
     std::set<const unsigned char*> blocks;
     for (int i = 0; i < 10; ++i) {
@@ -113,6 +106,4 @@ TEST(PngQueue, FinishedFramesHandTheirBuffersBack)
     }
     // One frame at a time in hand: the same block goes round.
     EXPECT_EQ(blocks.size(), 1u);
-    unlink((dir + "/b.png").c_str());
-    rmdir(dir.c_str());
 }

@@ -21,6 +21,7 @@
 #include "tests/support/gl_test_context.h"
 #include "tests/support/player_run.h"
 #include "tests/support/probe_scene.h"
+#include "tests/support/temp_folder.h"
 #include "textures/texture_server.h"
 
 namespace {
@@ -299,14 +300,8 @@ protected:
     void SetUp() override
     {
         OverlayPixelsTest::SetUp();
-        folder = MakeTempFolder() + "/";
+        folder = temp.Path() + "/";
         mkdir((folder + "debug").c_str(), 0755);
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-        OverlayPixelsTest::TearDown();
     }
     void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -321,7 +316,8 @@ protected:
         files->Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
         Start(files.get());
     }
-    std::string folder;
+    TempFolder temp;
+    std::string folder;  // the temporary folder, ending with '/'
     std::unique_ptr<FileSystem> files;
 };
 

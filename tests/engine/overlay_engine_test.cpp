@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -189,9 +190,10 @@ TEST_F(OverlayEngineTest, ProfileHasARowPerFrameWithTheDrawnScenes)
 
 // --- the player ---
 
-std::string DemoFolder()
+TempFolder DemoFolder()
 {
-    std::string dir = MakeTempFolder();
+    TempFolder demo;
+    const std::string& dir = demo.Path();
     WriteTextFile(dir + "/script.txt",
                   "windowsize 800, 600\r\n"
                   "duration 1000\r\n"
@@ -201,18 +203,13 @@ std::string DemoFolder()
                   "setup sky \"colorG\" 1\r\n"
                   "setup sky \"colorB\" 1\r\n"
                   "show 0 sky 0\r\n");
-    return dir;
-}
-
-void RemoveFolder(const std::string& dir)
-{
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    return demo;
 }
 
 TEST(OverlayPlayerTest, ProfileOfACaptureHasOneRowPerFrame)
 {
-    std::string dir = DemoFolder();
+    const TempFolder demo = DemoFolder();
+    const std::string& dir = demo.Path();
     PlayerResult r = RunPlayer(dir, {"--capture", "out", "--to", "100", "--profile", "p.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::vector<std::string>> rows = ReadCsv(dir + "/p.csv");
@@ -233,12 +230,12 @@ TEST(OverlayPlayerTest, ProfileOfACaptureHasOneRowPerFrame)
         EXPECT_LT(pass, 2000000);  // a clear takes far less than 2 s
         EXPECT_EQ(rows[f][4], "");
     }
-    RemoveFolder(dir);
 }
 
 TEST(OverlayPlayerTest, OverlayOptionShowsThePanelInCapturedFrames)
 {
-    std::string dir = DemoFolder();
+    const TempFolder demo = DemoFolder();
+    const std::string& dir = demo.Path();
     PlayerResult r = RunPlayer(dir, {"--capture", "out", "--frames", "500", "--overlay"});
     ASSERT_EQ(r.status, 0) << r.err;
     PlayerResult plain = RunPlayer(dir, {"--capture", "plain", "--frames", "500"});
@@ -251,12 +248,12 @@ TEST(OverlayPlayerTest, OverlayOptionShowsThePanelInCapturedFrames)
     EXPECT_NEAR(with.At(600, 300)[0], 77, 3);
     EXPECT_EQ(without.At(600, 300)[0], 255);
     EXPECT_EQ(with.At(400, 500)[0], 255);
-    RemoveFolder(dir);
 }
 
 TEST(OverlayPlayerTest, OptionErrors)
 {
-    std::string dir = DemoFolder();
+    const TempFolder demo = DemoFolder();
+    const std::string& dir = demo.Path();
     EXPECT_EQ(RunPlayer(dir, {"--profile"}).status, 2);
     PlayerResult r = RunPlayer(dir, {"--capture", "out", "--profile", "no/such/dir/p.csv"});
     EXPECT_EQ(r.status, 1);
@@ -264,7 +261,6 @@ TEST(OverlayPlayerTest, OptionErrors)
     // "all" is taken as the overlay's argument, anything else is an option.
     EXPECT_EQ(RunPlayer(dir, {"--capture", "out", "--to", "20", "--overlay", "all"}).status, 0);
     EXPECT_EQ(RunPlayer(dir, {"--capture", "out", "--overlay", "--to", "20"}).status, 0);
-    RemoveFolder(dir);
 }
 
 }  // namespace

@@ -231,14 +231,6 @@ protected:
         ResetSceneRegistry();
         RegisterSceneTypes();
     }
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        if (!::testing::Test::HasFailure()) {
-            EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
-        }
-    }
-
     void WriteDemo()
     {
         std::ofstream(folder + "script.txt", std::ios::binary) << kScript;

@@ -13,6 +13,7 @@
 #include "data/rarpack/pack_log.h"
 #include "pack_writer/rar_writer.h"
 #include "tests/support/pak_corpus.h"
+#include "tests/support/temp_folder.h"
 
 using namespace paktest;
 
@@ -213,7 +214,8 @@ TEST(PackChain, OneChainFollowsAPasswordChangeAndANewImage)
 TEST(PackChain, FileSystemReadsAPackedSolidChainInEitherOrder)
 {
     const std::vector<PackInput> members = Members(25, 31);
-    const std::string dir = ScratchDir("pack_chain");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     const std::string path = dir + "/solid.pak";
     ASSERT_TRUE(WriteFile(path, Pack(members, true, "fs secret")));
     FileSystem fs;

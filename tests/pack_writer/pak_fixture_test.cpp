@@ -10,6 +10,7 @@
 #include "pack_writer/rar_writer.h"
 #include "tests/support/pak_corpus.h"
 #include "tests/support/skip_or_fail.h"
+#include "tests/support/temp_folder.h"
 
 using namespace paktest;
 
@@ -89,7 +90,8 @@ TEST_F(FixtureRecompression, MembersComeBackThroughNodeUnrar)
 {
     std::string why;
     if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
-    const std::string dir = ScratchDir("fixtures");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     std::vector<UnrarJob> jobs;
     for (int level : {1, 3, 5}) {
         for (bool solid : {false, true}) {

@@ -7,6 +7,7 @@
 #include "pack_writer/rar_writer.h"
 #include "tests/support/pak_corpus.h"
 #include "tests/support/skip_or_fail.h"
+#include "tests/support/temp_folder.h"
 
 using namespace paktest;
 
@@ -52,7 +53,8 @@ TEST(PackMixedCorpus, EveryKindOfFileIsPresent)
 
 TEST(PackMixedCorpus, ExtractsThroughTheReaderAndNodeUnrar)
 {
-    const std::string dir = ScratchDir("mixed_corpus");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     std::vector<UnrarJob> jobs;
     for (const auto& s : kSettings) {
         const std::string what = "-m" + std::to_string(s.level) + (s.solid ? "s" : "");

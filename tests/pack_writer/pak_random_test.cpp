@@ -8,6 +8,7 @@
 #include "pack_writer/rar_writer.h"
 #include "tests/support/pak_corpus.h"
 #include "tests/support/skip_or_fail.h"
+#include "tests/support/temp_folder.h"
 
 using namespace paktest;
 
@@ -98,7 +99,8 @@ TEST(RandomPacks, ExtractThroughNodeUnrar)
     std::string why;
     if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const auto packs = MakeRandomPacks(kPacks);
-    const std::string dir = ScratchDir("random");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     std::vector<UnrarJob> jobs;
     for (size_t i = 0; i < packs.size(); ++i) {
         const std::string stem = dir + "/" + std::to_string(i);

@@ -7,6 +7,7 @@
 #include "pack_writer/rar_writer.h"
 #include "tests/support/pak_corpus.h"
 #include "tests/support/skip_or_fail.h"
+#include "tests/support/temp_folder.h"
 
 using namespace paktest;
 
@@ -82,7 +83,8 @@ TEST_P(PackMatrix, EveryLevelExtractsThroughNodeUnrar)
     if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const Setting s = Current();
     const auto members = MatrixCorpus();
-    const std::string dir = ScratchDir("matrix_" + ParamName({GetParam(), 0}));
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     std::vector<UnrarJob> jobs;
     for (int level = 0; level <= 5; ++level) {
         UnrarJob job{dir + "/m" + std::to_string(level) + ".rar", dir + "/m" + std::to_string(level),
@@ -139,7 +141,8 @@ TEST(PackLarge, ThreeMegabytesAndTwoHundredFilesThroughNodeUnrar)
     std::string why;
     if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const auto members = BigCorpus();
-    const std::string dir = ScratchDir("large");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     std::vector<UnrarJob> jobs;
     for (int i = 0; i < 3; ++i) {
         UnrarJob job{dir + "/" + std::to_string(i) + ".rar", dir + "/" + std::to_string(i),

@@ -12,6 +12,7 @@
 #include "pack_writer/reader_model.h"
 #include "tests/support/pak_corpus.h"
 #include "tests/support/skip_or_fail.h"
+#include "tests/support/temp_folder.h"
 
 using namespace paktest;
 
@@ -203,7 +204,8 @@ TEST(SolidChain, TableChangesAroundTheBufferBoundaryThroughNodeUnrar)
 {
     std::string why;
     if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
-    const std::string dir = ScratchDir("boundary");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     std::vector<UnrarJob> jobs;
     for (size_t n = 8060; n <= 8160; ++n) {
         for (int encrypt = 0; encrypt < 2; ++encrypt) {
@@ -277,7 +279,8 @@ TEST(SolidChain, EmptyMembersAnywhereThroughNodeUnrar)
     std::string why;
     if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
     const auto chains = EmptyMemberChains();
-    const std::string dir = ScratchDir("empty_members");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     std::vector<UnrarJob> jobs;
     std::vector<size_t> chainOf;
     for (size_t c = 0; c < chains.size(); ++c) {
@@ -328,7 +331,8 @@ TEST(SolidChain, SegmentsOpenWithAnInMemberTableChange)
     }
     std::string why;
     if (!UnrarAvailable(&why)) SKIP_OR_FAIL_IN_CI(why);
-    const std::string dir = ScratchDir("segments");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     std::vector<UnrarJob> jobs;
     for (size_t segment : {1u, 500u, 5000u}) {
         for (int encrypt = 0; encrypt < 2; ++encrypt) {

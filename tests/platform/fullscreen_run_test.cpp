@@ -18,6 +18,7 @@
 
 #include "tests/platform/disc_demo.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -27,7 +28,7 @@ namespace {
 // test sees what the screen shows.
 class ScreenServer {
 public:
-    ScreenServer(int width, int height) : folder(MakeTempFolder())
+    ScreenServer(int width, int height) : folder(screenFolder.Path())
     {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -53,8 +54,6 @@ public:
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
-        unlink((folder + "/Xvfb_screen0").c_str());
-        rmdir(folder.c_str());
     }
     bool Ok() const { return !display.empty(); }
 
@@ -93,6 +92,7 @@ public:
     std::string display;
 
 private:
+    TempFolder screenFolder{"quorvex-screen"};
     std::string folder;
     pid_t pid = 0;
 };
@@ -146,7 +146,8 @@ TEST(FullscreenRunTest, TakesTheDesktopAndCentresThePicture)
 {
     ScreenServer server(1280, 720);
     if (!server.Ok()) GTEST_SKIP() << "Xvfb could not be started";
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     ASSERT_TRUE(WriteDiscDemo(dir, 6000));
     const std::string errPath = dir + "/stderr.txt";
     pid_t player = StartPlayer(dir, server.display, errPath);

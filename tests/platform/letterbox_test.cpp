@@ -6,6 +6,7 @@
 
 #include "tests/platform/disc_demo.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ void ExpectNear(const Box& got, const Box& want, int tol, const std::string& wha
 // black bars, so the disc stays round; --stretch fills the frame as before.
 TEST(LetterboxTest, ACircleStaysRoundAtEveryCaptureSize)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     ASSERT_TRUE(WriteDiscDemo(dir, 200));
     struct Case {
         std::vector<std::string> args;
@@ -64,7 +66,8 @@ bool HaveFfmpeg() { return system("ffmpeg -version >/dev/null 2>&1") == 0; }
 TEST(LetterboxTest, RenderAt16By9KeepsTheCircleRound)
 {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     ASSERT_TRUE(WriteDiscDemo(dir, 500));
     PlayerResult r = RunPlayer(dir, {"--render", "out.mp4", "--fps", "10", "--size", "1280x720"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -13,6 +13,7 @@
 
 #include "geometry/model.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ class FlatAndTexturedTest : public ::testing::TestWithParam<Order> {};
 TEST_P(FlatAndTexturedTest, EachObjectKeepsItsLookWhateverIsDrawnFirst)
 {
     const bool redFirst = GetParam().redFirst;
-    const std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string dir = temp.Path();
     const std::string red = "o red\nusemtl red\n" + Cube(10, redFirst ? 0 : 1);
     const std::string teal = "o teal\nusemtl teal\n" + Cube(-10, redFirst ? 1 : 0);
     WriteTextFile(dir + "/cubes.obj", "mtllib cubes.mtl\n" + (redFirst ? red + teal : teal + red));
@@ -129,10 +131,6 @@ TEST_P(FlatAndTexturedTest, EachObjectKeepsItsLookWhateverIsDrawnFirst)
     EXPECT_GT(right.teal, 300) << "the textured cube";
     EXPECT_EQ(left.teal, 0);
     EXPECT_EQ(right.red, 0);
-
-    if (!::testing::Test::HasFailure()) {
-        EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, FlatAndTexturedTest,

@@ -16,6 +16,7 @@
 #include "scenes/landscape.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 #include "textures/texture_server.h"
 
 namespace {
@@ -47,7 +48,7 @@ class LandScapeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = MakeTempFolder() + "/";
+        folder = temp.Path() + "/";
         gl = std::make_unique<GLTestContext>(160, 120);
         ASSERT_TRUE(gl->Ok());
         server = std::make_unique<TextureServer>();
@@ -72,8 +73,6 @@ protected:
         server.reset();
         g_textureServer = nullptr;
         gl.reset();
-        std::string cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
     // Init over the test's folder.
     void InitOnFolder()
@@ -109,7 +108,8 @@ protected:
         return true;
     }
 
-    std::string folder;
+    TempFolder temp;
+    std::string folder;  // the temporary folder, ending with '/'
     std::unique_ptr<GLTestContext> gl;
     std::unique_ptr<TextureServer> server;
     std::unique_ptr<LandScape> scene;
@@ -343,7 +343,8 @@ TEST_F(LandScapeTest, LeavesBlendingDepthAndItsProjection)
 // A script with a landscape, captured by the player.
 TEST(LandScapePlayerTest, ScriptPlaysAndCaptures)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     ASSERT_TRUE(WritePng(dir + "/rock.png", 64, 64, 3, [](int x, int y, uint8_t* px) {
         px[0] = ((x / 8 + y / 8) % 2) ? 250 : 120;
         px[1] = 200;
@@ -379,8 +380,6 @@ TEST(LandScapePlayerTest, ScriptPlaysAndCaptures)
     EXPECT_GT(lit1, 320 * 240 / 20);
     EXPECT_LT(over, lit1 / 50);
     EXPECT_GT(changed, 320 * 240 / 100);  // the waves moved
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 }  // namespace

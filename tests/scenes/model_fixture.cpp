@@ -1,9 +1,6 @@
 #include "tests/scenes/model_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 
 #include "geometry/model_writer.h"
 #include "platform/gl.h"
@@ -11,17 +8,14 @@
 void ModelSceneTest::SetUp()
 {
     frameFolder = "scenes3d_models";
-    char pattern[] = "/tmp/quorvex-models-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
+    ASSERT_TRUE(temp.Made());
+    folder = temp.Path();
 }
 
 void ModelSceneTest::TearDown()
 {
     files.reset();
     SceneGLTest::TearDown();
-    std::string command = "rm -rf '" + folder + "'";
-    if (!folder.empty() && system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << folder;
 }
 
 void ModelSceneTest::WriteModel(const char* file, const Model& model)

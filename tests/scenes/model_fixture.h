@@ -12,6 +12,7 @@
 #include "geometry/model.h"
 #include "tests/support/model_shapes.h"
 #include "tests/support/scene_fixture.h"
+#include "tests/support/temp_folder.h"
 
 struct WindowPoint {
     double x, y, z;
@@ -33,6 +34,7 @@ protected:
     WindowPoint Project(const Vec3& p) const;
 
     std::unique_ptr<FileSystem> files;
+    TempFolder temp{"quorvex-models"};
     std::string folder;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ double Share(const RgbImage& im, const int want[3], int tol)
 // The three types one after another, then together, played by the player.
 TEST(QuadricCaptureTest, ThreeTypesThroughThePlayer)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     const unsigned char wall[3] = {20, 40, 60};
     const unsigned char chrome[3] = {180, 200, 230};
     const unsigned char glow[3] = {200, 120, 40};
@@ -131,11 +133,6 @@ TEST(QuadricCaptureTest, ThreeTypesThroughThePlayer)
     const int walls[3] = {64, 128, 192};
     EXPECT_LT(Share(all, grey, 2), 0.01);
     EXPECT_GT(Share(all, walls, 4), 0.2);
-
-    // The folder stays for a look when something failed.
-    if (!::testing::Test::HasFailure()) {
-        EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
-    }
 }
 
 }  // namespace

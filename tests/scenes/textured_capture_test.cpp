@@ -9,6 +9,7 @@
 
 #include "base/little_endian.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 #include "tools/demo-assets/image_writers.h"
 
 namespace {
@@ -85,7 +86,8 @@ double Share(const RgbImage& im, int x0, int y0, int x1, int y1, const int want[
 // captured by the real player.
 TEST(Scenes2DCaptureTest, AllFiveTypesThroughThePlayer)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     const unsigned char sky[3] = {40, 90, 200};
     const unsigned char logo[3] = {230, 200, 40};
     ASSERT_TRUE(WriteTga(dir + "/sky.tga", 64, 64, sky));

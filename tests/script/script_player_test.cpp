@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 // Scripts played by the real player: captured frames and --check output.
 namespace {
@@ -33,7 +34,8 @@ void ExpectFrame(const std::string& dir, int time, Rgb want)
 
 TEST(ScriptPlayer, SlidingRedReachesTheCapturedFrames)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     WriteTextFile(dir + "/script.txt",
                   "windowtitle \"Slide\"\r\n"
                   "windowsize 40 30\r\n"
@@ -57,7 +59,8 @@ TEST(ScriptPlayer, SlidingRedReachesTheCapturedFrames)
 
 TEST(ScriptPlayer, LayersOrderTheClearsAndCommandsSwitchTheColourBuffer)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     WriteTextFile(dir + "/script.txt",
                   "windowsize 32 32\r\n"
                   "duration 3000\r\n"
@@ -82,7 +85,8 @@ TEST(ScriptPlayer, LayersOrderTheClearsAndCommandsSwitchTheColourBuffer)
 
 TEST(ScriptPlayer, CheckReportsEveryErrorAtOnce)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    std::string dir = temp.Path();
     WriteTextFile(dir + "/script.txt",
                   "# a faulty script\r\n"
                   "windowsize 800 abc\r\n"

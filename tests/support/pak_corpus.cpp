@@ -14,6 +14,7 @@
 
 #include "base/little_endian.h"
 #include "data/rarpack/pack_reader.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wav_builder.h"
 
 namespace paktest {
@@ -188,17 +189,6 @@ void ExpectReaderExtractsAll(const Bytes& archive, const std::vector<PackInput>&
     }
 }
 
-std::string ScratchDir(const std::string& name)
-{
-    std::string dir = std::string(QUORVEX_BINARY_DIR) + "/pak_test_scratch";
-    mkdir(dir.c_str(), 0755);
-    dir += "/" + name;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) return dir;
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
-
 bool WriteFile(const std::string& path, const Bytes& data)
 {
     FILE* f = fopen(path.c_str(), "wb");
@@ -248,8 +238,8 @@ bool UnrarAvailable(std::string* why)
 
 bool RunUnrar(const std::vector<UnrarJob>& jobs, std::string* log)
 {
-    static int serial = 0;
-    const std::string base = ScratchDir("unrar_jobs_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
+    const TempFolder scratch("quorvex-unrar");
+    const std::string& base = scratch.Path();
     const std::string jobsFile = base + "/jobs.txt";
     std::string text;
     for (const UnrarJob& j : jobs)

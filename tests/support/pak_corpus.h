@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pack_writer/rar_writer.h"
+#include "tests/support/temp_folder.h"
 
 // Generated test inputs for the pack writer, and the checks that read its
 // archives back: through the project's reader and through node-unrar-js.
@@ -46,7 +47,6 @@ bool RunUnrar(const std::vector<UnrarJob>& jobs, std::string* log);
 // Compares the extractor's output folder with the members.
 void ExpectUnrarOutput(const std::string& outDir, const std::vector<PackInput>& members, const std::string& what);
 
-std::string ScratchDir(const std::string& name);
 bool WriteFile(const std::string& path, const Bytes& data);
 bool ReadFile(const std::string& path, Bytes* data);
 

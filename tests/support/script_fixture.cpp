@@ -1,9 +1,6 @@
 #include "tests/support/script_fixture.h"
 
-#include <ftw.h>
-#include <unistd.h>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/register_scene_types.h"
 #include "core/scene_registry.h"
@@ -16,8 +13,6 @@ std::string FloatText(float v)
     snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
 }
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
 }  // namespace
 
@@ -61,28 +56,9 @@ int32_t Probe::CommandString(const char* n, const char* v)
 
 Scene* CreateProbe() { return new Probe(); }
 
-ScratchDir::ScratchDir()
-{
-    char pattern[] = "/tmp/quorvex-script-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path = made ? std::string(made) + "/" : std::string("/tmp/");
-}
-
-ScratchDir::~ScratchDir()
-{
-    if (path != "/tmp/") nftw(path.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
-}
-
-void ScratchDir::Write(const std::string& name, const std::string& bytes) const
-{
-    FILE* f = fopen((path + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
 void ScriptTest::SetUp()
 {
+    ASSERT_TRUE(folder.Made());
     ResetSceneRegistry();
     ResetSceneTable();
     RegisterSceneTypes();
@@ -90,8 +66,8 @@ void ScriptTest::SetUp()
     savedServer = g_textureServer;
     g_textureServer = &textures;
     found.clear();
-    scriptFiles.Open(FileSystem::kModeDirectory, dir.Path().c_str(), nullptr);
-    dataFiles.Open(FileSystem::kModeDirectory, dir.Path().c_str(), nullptr);
+    scriptFiles.Open(FileSystem::kModeDirectory, Folder().c_str(), nullptr);
+    dataFiles.Open(FileSystem::kModeDirectory, Folder().c_str(), nullptr);
 }
 
 void ScriptTest::TearDown()
@@ -101,9 +77,17 @@ void ScriptTest::TearDown()
     ResetSceneRegistry();
 }
 
+void ScriptTest::Write(const std::string& name, const std::string& bytes) const
+{
+    FILE* f = fopen((Folder() + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
 void ScriptTest::CompileInto(Script* target, const std::string& text)
 {
-    dir.Write("script.txt", text);
+    Write("script.txt", text);
     ASSERT_TRUE(scriptFiles.reader.Open("script.txt"));
     Note(target->Compile(&scriptFiles.reader, &dataFiles));
 }

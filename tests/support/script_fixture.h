@@ -9,6 +9,7 @@
 #include "core/scene.h"
 #include "data/file_system.h"
 #include "script/script.h"
+#include "tests/support/temp_folder.h"
 #include "textures/texture_server.h"
 
 // A scene type that notes every parameter call, as "SF name 0.5" (setup
@@ -29,28 +30,22 @@ public:
 };
 Scene* CreateProbe();
 
-// A scratch directory that is removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    const std::string& Path() const { return path; }  // ends with '/'
-    void Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string path;
-};
-
-// Fresh registry (the player's types plus "Probe"), empty scene table and a
-// texture server for every test; the compiler's findings are kept in
-// `found`.
+// Fresh registry (the player's types plus "Probe"), empty scene table and
+// a texture server for every test; the script and the files
+// it names are in a folder of the test's own. The compiler's findings are
+// kept in `found`.
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Writes a file into the test's folder.
+    void Write(const std::string& name, const std::string& bytes) const;
+    // The test's folder, ending with '/'.
+    std::string Folder() const { return folder.Path() + "/"; }
+
     // Writes `text` as script.txt and compiles it as the player does, with a
-    // data FileSystem over the same scratch directory.
+    // data FileSystem over the same folder.
     void CompileText(const std::string& text) { CompileInto(&script, text); }
     void CompileInto(Script* target, const std::string& text);
     // Keeps what a compilation returned.
@@ -62,7 +57,7 @@ protected:
     std::vector<std::string> Texts() const;
     Scene* Find(const char* name) const;
 
-    ScratchDir dir;
+    TempFolder folder{"quorvex-script"};
     TextureServer textures;
     TextureServer* savedServer = nullptr;
     Script script;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/demo-assets/generated_assets.h"
 
 namespace {
@@ -52,9 +53,9 @@ std::vector<uint8_t> ReadFile(const std::string& path)
 
 TEST(DemoAssets, WriteAssetsCreatesTheFolderAndLeavesNoPartialFiles)
 {
-    char base[] = "/tmp/quorvex-assets-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(base));
-    const std::string dir = std::string(base) + "/out";
+    const TempFolder base("quorvex-assets");
+    ASSERT_TRUE(base.Made());
+    const std::string dir = base.Path() + "/out";
     std::string error;
     ASSERT_TRUE(WriteAssets(GeneratedAssets(), dir, error)) << error;
     // Writing again over existing files works too (the build re-runs it).
@@ -70,8 +71,6 @@ TEST(DemoAssets, WriteAssetsCreatesTheFolderAndLeavesNoPartialFiles)
         if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++leftovers;
     closedir(d);
     EXPECT_EQ(0, leftovers) << "only the named files are written";
-    rmdir(dir.c_str());
-    rmdir(base);
 }
 
 TEST(DemoAssets, WriteAssetsReportsAFolderThatCannotBeMade)

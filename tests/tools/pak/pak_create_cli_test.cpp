@@ -13,6 +13,7 @@
 #include "data/rarpack/pack_log.h"
 #include "data/rarpack/pack_reader.h"
 #include "tests/support/pak_corpus.h"
+#include "tests/support/temp_folder.h"
 
 using namespace paktest;
 
@@ -22,8 +23,8 @@ std::string Tool() { return std::string(QUORVEX_BINARY_DIR) + "/quorvex-pak"; }
 
 int RunTool(const std::string& args, std::string* output = nullptr, const std::string& dir = "")
 {
-    std::string outFile =
-        std::string(QUORVEX_BINARY_DIR) + "/pak_test_scratch/cli_output_" + std::to_string(getpid()) + ".txt";
+    const TempFolder scratch("quorvex-pak");
+    const std::string outFile = scratch.Path() + "/output.txt";
     std::string cmd =
         (dir.empty() ? "" : "cd '" + dir + "' && ") + "'" + Tool() + "' " + args + " > '" + outFile + "' 2>&1";
     int rc = system(cmd.c_str());
@@ -80,16 +81,17 @@ bool Extract(const Bytes& archive, const char* name, const char* password, Bytes
 }
 
 // A small tree: data/readme.txt, data/tex/logo.bin, data/tex/deep/tone.wav.
-std::string MakeTree(const std::string& name)
+TempFolder MakeTree()
 {
-    std::string dir = ScratchDir(name);
+    TempFolder tree("quorvex-pak");
+    const std::string& dir = tree.Path();
     mkdir((dir + "/data").c_str(), 0755);
     mkdir((dir + "/data/tex").c_str(), 0755);
     mkdir((dir + "/data/tex/deep").c_str(), 0755);
     WriteFile(dir + "/data/readme.txt", Text(5000, 1));
     WriteFile(dir + "/data/tex/logo.bin", Binary(7000, 2));
     WriteFile(dir + "/data/tex/deep/tone.wav", Sound(4000, 16, 2, 3));
-    return dir;
+    return tree;
 }
 
 int CountEntries(const std::string& dir)
@@ -107,7 +109,8 @@ int CountEntries(const std::string& dir)
 
 TEST(PakCreate, WalksFoldersAndWritesHeadersAsTheOriginalArchiver)
 {
-    const std::string dir = MakeTree("cli_walk");
+    const TempFolder tree = MakeTree();
+    const std::string& dir = tree.Path();
     ASSERT_EQ(RunTool("create '" + dir + "/out.pak' -C '" + dir + "' data"), 0);
     Bytes archive;
     ASSERT_TRUE(ReadFile(dir + "/out.pak", &archive));
@@ -144,7 +147,8 @@ TEST(PakCreate, WalksFoldersAndWritesHeadersAsTheOriginalArchiver)
 
 TEST(PakCreate, StoredSolidAndLevelFlags)
 {
-    const std::string dir = MakeTree("cli_flags");
+    const TempFolder tree = MakeTree();
+    const std::string& dir = tree.Path();
     ASSERT_EQ(RunTool("create s.pak -m0 data", nullptr, dir), 0);
     Bytes archive;
     ASSERT_TRUE(ReadFile(dir + "/s.pak", &archive));
@@ -169,7 +173,8 @@ TEST(PakCreate, StoredSolidAndLevelFlags)
 
 TEST(PakCreate, PasswordFromFileEncryptsAndIsNeverPrinted)
 {
-    const std::string dir = MakeTree("cli_password");
+    const TempFolder tree = MakeTree();
+    const std::string& dir = tree.Path();
     const std::string secret = "Qv-s3cr3t-phrase";
     WriteFile(dir + "/pw.txt", Bytes(secret.begin(), secret.end()));
     std::string out;
@@ -197,7 +202,8 @@ TEST(PakCreate, PasswordFromFileEncryptsAndIsNeverPrinted)
 
 TEST(PakCreate, FailureLeavesTheOldPackAndNoTemporaryFile)
 {
-    const std::string dir = MakeTree("cli_failure");
+    const TempFolder tree = MakeTree();
+    const std::string& dir = tree.Path();
     const Bytes old = Text(100, 9);
     WriteFile(dir + "/keep.pak", old);
     std::string out;
@@ -217,7 +223,8 @@ TEST(PakCreate, FailureLeavesTheOldPackAndNoTemporaryFile)
 
 TEST(PakCreate, RefusesNamesTheReaderCouldNotTellApartOrThatClimbOut)
 {
-    const std::string dir = MakeTree("cli_names");
+    const TempFolder tree = MakeTree();
+    const std::string& dir = tree.Path();
     WriteFile(dir + "/data_readme.txt", Text(10, 1));
     std::string out;
     EXPECT_NE(RunTool("create n.pak data data_readme.txt", &out, dir), 0);
@@ -234,7 +241,8 @@ TEST(PakCreate, RefusesNamesTheReaderCouldNotTellApartOrThatClimbOut)
 
 TEST(PakCreate, ProgressForLargeInputsAndQuietOtherwise)
 {
-    const std::string dir = ScratchDir("cli_progress");
+    const TempFolder scratch("quorvex-pak");
+    const std::string& dir = scratch.Path();
     WriteFile(dir + "/big.bin", Large(2));
     WriteFile(dir + "/more.bin", Binary(1500000, 4));
     std::string out;
