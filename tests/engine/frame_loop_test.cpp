@@ -107,9 +107,9 @@ TEST_F(FrameLoopTest, FailedInitStopsTheRestAndIsReported)
     ProbeScene* c = DeclareProbe("third", 0);
     b->initResult = 1;
     engine->Prepare(0);
-    EXPECT_EQ(a->inits, 1);
-    EXPECT_EQ(b->inits, 1);
-    EXPECT_EQ(c->inits, 0);
+    EXPECT_EQ(a->Inits(), 1);
+    EXPECT_EQ(b->Inits(), 1);
+    EXPECT_EQ(c->Inits(), 0);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "Error: Failed Initializing scene. Scene name: second");
     Ticks() = 1;
@@ -143,12 +143,12 @@ TEST_F(FrameLoopTest, StartTimeReplaysEveryMillisecondBeforeIt)
         script.BuildArrays();
         engine->Prepare(c.runStart);
         EXPECT_EQ(engine->StartTime(), 2000);
-        EXPECT_EQ(p->floatCommands, c.calls);
-        EXPECT_FLOAT_EQ(p->lastFloatCommand, c.lastValue);
+        EXPECT_EQ(p->FloatCommands(), c.calls);
+        EXPECT_FLOAT_EQ(p->LastFloatCommand(), c.lastValue);
         EXPECT_EQ(p->visible, c.runStart != 0);
         Ticks() = 5;
         ASSERT_TRUE(engine->RunFrame());
-        EXPECT_FLOAT_EQ(p->lastFloatCommand, c.runStart != 0 ? 1000.0f : 7.0f);
+        EXPECT_FLOAT_EQ(p->LastFloatCommand(), c.runStart != 0 ? 1000.0f : 7.0f);
         EXPECT_EQ(p->layer, 9);
         ASSERT_EQ(ProbeRenders().size(), c.runStart != 0 ? 1u : 0u);
         if (c.runStart != 0) {

@@ -65,20 +65,20 @@ TEST_F(SyncLinkTest, TracksSetTheirParameterEveryFrame)
     // The script's own command fires at 0, and the track's value after it.
     Ticks() = 500;
     ASSERT_TRUE(dev.Step());
-    EXPECT_EQ(Probe("a")->lastFloatCommand, 0.5f);
-    EXPECT_EQ(Probe("a")->floatCommands, 2);
-    EXPECT_EQ(Probe("b")->floatCommands, 0);
+    EXPECT_EQ(Probe("a")->LastFloatCommand(), 0.5f);
+    EXPECT_EQ(Probe("a")->FloatCommands(), 2);
+    EXPECT_EQ(Probe("b")->FloatCommands(), 0);
     Ticks() = 750;
     ASSERT_TRUE(dev.Step());
-    EXPECT_EQ(Probe("a")->lastFloatCommand, 0.75f);
+    EXPECT_EQ(Probe("a")->LastFloatCommand(), 0.75f);
     Ticks() = 5000;
     ASSERT_TRUE(dev.Step());
-    EXPECT_EQ(Probe("a")->lastFloatCommand, 1.0f);
+    EXPECT_EQ(Probe("a")->LastFloatCommand(), 1.0f);
 
     // A scene made anew (a seek) is found again.
     dev.Seek(250);
     ASSERT_TRUE(dev.Step());
-    EXPECT_EQ(Probe("a")->lastFloatCommand, 0.25f);
+    EXPECT_EQ(Probe("a")->LastFloatCommand(), 0.25f);
     engine->SetFrameListener(nullptr);
 }
 
@@ -117,7 +117,7 @@ TEST_F(SyncLinkTest, TheEditorSeeksPausesAndFollowsTheRow)
     EXPECT_EQ(engine->Now(), 3000);
     EXPECT_EQ(editor.Read(GetTrack("a:alpha").size(), 2000), GetTrack("a:alpha"));
     ASSERT_TRUE(editor.Send(SetKey(0, 0, 2.0f, kSyncStep)));
-    ASSERT_TRUE(stepUntil([&] { return Probe("a")->lastFloatCommand == 2.0f; }));
+    ASSERT_TRUE(stepUntil([&] { return Probe("a")->LastFloatCommand() == 2.0f; }));
     // Paused, the demo reports no row of its own.
     EXPECT_TRUE(editor.Read(5, 50).empty());
 

@@ -5,64 +5,13 @@
 #include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 
-namespace {
-
-std::string FloatText(float v)
-{
-    char buf[64];
-    snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
-
-}  // namespace
-
-int32_t Probe::Init(int32_t first, FileSystem*)
-{
-    calls.push_back("init " + std::to_string(first));
-    return 0;
-}
-
-int32_t Probe::Render(int32_t time)
-{
-    calls.push_back("render " + std::to_string(time));
-    return 1;
-}
-
-int32_t Probe::SetupFloat(const char* n, float v)
-{
-    calls.push_back(std::string("SF ") + n + " " + FloatText(v));
-    values.push_back(v);
-    return 0;
-}
-
-int32_t Probe::SetupString(const char* n, const char* v)
-{
-    calls.push_back(std::string("SS ") + n + " " + v);
-    return 0;
-}
-
-int32_t Probe::CommandFloat(const char* n, float v)
-{
-    calls.push_back(std::string("CF ") + n + " " + FloatText(v));
-    values.push_back(v);
-    return 0;
-}
-
-int32_t Probe::CommandString(const char* n, const char* v)
-{
-    calls.push_back(std::string("CS ") + n + " " + v);
-    return 0;
-}
-
-Scene* CreateProbe() { return new Probe(); }
-
 void ScriptTest::SetUp()
 {
     ASSERT_TRUE(folder.Made());
     ResetSceneRegistry();
     ResetSceneTable();
     RegisterSceneTypes();
-    Register("Probe", CreateProbe);
+    Register("Probe", CreateProbeScene);
     savedServer = g_textureServer;
     g_textureServer = &textures;
     found.clear();

@@ -9,29 +9,12 @@
 #include "core/scene.h"
 #include "data/file_system.h"
 #include "script/script.h"
+#include "tests/support/probe_scene.h"
 #include "tests/support/temp_folder.h"
 #include "textures/texture_server.h"
 
-// A scene type that notes every parameter call, as "SF name 0.5" (setup
-// float), "SS name text", "CF name 0.5" and "CS name text", plus its Init
-// and Render calls ("init", "render 16").
-class Probe : public Scene {
-public:
-    int32_t Init(int32_t first, FileSystem* files) override;
-    int32_t Render(int32_t time) override;
-    int32_t SetupFloat(const char* name, float value) override;
-    int32_t SetupString(const char* name, const char* value) override;
-    int32_t CommandFloat(const char* name, float value) override;
-    int32_t CommandString(const char* name, const char* value) override;
-    void Release() override {}
-
-    std::vector<std::string> calls;
-    std::vector<float> values;  // the float of each SF/CF call, in order
-};
-Scene* CreateProbe();
-
-// Fresh registry (the player's types plus "Probe"), empty scene table and
-// a texture server for every test; the script and the files
+// Fresh registry (the player's types plus "Probe", a ProbeScene), empty
+// scene table and a texture server for every test; the script and the files
 // it names are in a folder of the test's own. The compiler's findings are
 // kept in `found`.
 class ScriptTest : public ::testing::Test {
