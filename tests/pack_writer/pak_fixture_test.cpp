@@ -9,7 +9,7 @@
 #include "data/rarpack/pack_reader.h"
 #include "pack_writer/rar_writer.h"
 #include "tests/support/pak_corpus.h"
-#include "tests/support/skip_or_fail.h"
+#include "tests/support/rar_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 using namespace paktest;
@@ -30,13 +30,11 @@ const FixtureMember kMembers[] = {
     {"lz-wave.rar", "LICENSE.txt", "LICENSE.txt"},
 };
 
-std::string FixtureDir() { return std::string(QUORVEX_FIXTURES_DIR) + "/rar20"; }
-
 bool LoadFixtureMembers(std::vector<PackInput>* out)
 {
     for (const FixtureMember& f : kMembers) {
         Bytes archive;
-        if (!ReadFile(FixtureDir() + "/" + f.archive, &archive)) return false;
+        if (!LoadRarFixture(f.archive, &archive)) return false;
         PackMemory mem{archive.data(), static_cast<uint32_t>(archive.size()), 0};
         unsigned char* data = nullptr;
         uint32_t size = 0;
@@ -69,7 +67,7 @@ class FixtureRecompression : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (access(FixtureDir().c_str(), R_OK) != 0) SKIP_OR_FAIL_IN_CI("no fixture folder " + FixtureDir());
+        REQUIRE_RAR_FIXTURES();
         ASSERT_TRUE(LoadFixtureMembers(&members_));
     }
     std::vector<PackInput> members_;

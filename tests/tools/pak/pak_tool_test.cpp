@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/data/pack_test_util.h"
+#include "base/read_file.h"
+#include "tests/support/rar_builder.h"
+#include "tests/support/rar_fixtures.h"
 #include "tests/support/tool_run.h"
 
-using packtest::Bytes;
+using rartest::Bytes;
 
 namespace {
 
@@ -24,7 +26,7 @@ protected:
     {
         return RunTool("quorvex-pak", args, "out.bin", "err.txt", "<missing>");
     }
-    static std::string Fixture(const char* name) { return "'" + packtest::FixturesDir() + "/" + name + "'"; }
+    static std::string Fixture(const char* name) { return "'" + RarFixturePath(name) + "'"; }
 };
 
 struct Row {
@@ -62,7 +64,7 @@ const Row kRows[] = {
 
 TEST_F(PakTool, ExtractsEveryManifestRow)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     for (const Row& row : kRows) {
         SCOPED_TRACE(std::string(row.file) + " " + row.member);
         std::string args = "extract " + Fixture(row.file) + " '" + row.member + "' -o member.bin";
@@ -72,7 +74,7 @@ TEST_F(PakTool, ExtractsEveryManifestRow)
         if (row.ok) {
             EXPECT_EQ(r.status, 0) << r.err;
             Bytes got;
-            ASSERT_TRUE(packtest::LoadFile(dir + "/member.bin", &got));
+            ASSERT_TRUE(ReadWholeFile(dir + "/member.bin", &got));
             EXPECT_EQ(got.size(), row.size);
             EXPECT_EQ(rartest::CrcOf(got), row.crc);
         } else {
@@ -85,7 +87,7 @@ TEST_F(PakTool, ExtractsEveryManifestRow)
 
 TEST_F(PakTool, ExtractWritesStandardOutputWithoutO)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     ToolRun r = Pak("extract " + Fixture("lz-wave.rar") + " license.txt");
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out.size(), 107u);
@@ -94,7 +96,7 @@ TEST_F(PakTool, ExtractWritesStandardOutputWithoutO)
 
 TEST_F(PakTool, PasswordFromFileAndVerboseDiagnostics)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     FILE* f = fopen((dir + "/pw.txt").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fputs("password\r\nsecond line ignored\n", f);
@@ -116,7 +118,7 @@ TEST_F(PakTool, PasswordFromFileAndVerboseDiagnostics)
 
 TEST_F(PakTool, TestReportsEveryMember)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     ToolRun r = Pak("test " + Fixture("lz-three-members.rar"));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     for (const char* name : {"exe", "jpg", "exe\\test.exe", "jpg\\test.jpg", "????.txt"})
@@ -131,7 +133,7 @@ TEST_F(PakTool, TestReportsEveryMember)
 
 TEST_F(PakTool, ListShowsEveryBlock)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     ToolRun r = Pak("list " + Fixture("lz-wave.rar"));
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("BoatModernEnglish.wav"), std::string::npos);
@@ -210,7 +212,7 @@ TEST_F(PakTool, HelpAndVersion)
 
 TEST_F(PakTool, DebugLogOnlyWhenTheFolderExists)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     const std::string log = dir + "/temp/debug_unrar.txt";
     Pak("extract " + Fixture("lz-wave.rar") + " LICENSE.txt -o x");
     EXPECT_EQ(Slurp(log), "<missing>");
@@ -247,7 +249,7 @@ TEST_F(PakTool, DebugLogOnlyWhenTheFolderExists)
 
 TEST_F(PakTool, DebugLogNeverFollowsASymbolicLink)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     ASSERT_EQ(mkdir((dir + "/temp").c_str(), 0700), 0);
     const std::string target = dir + "/victim.txt";
     FILE* f = fopen(target.c_str(), "wb");
