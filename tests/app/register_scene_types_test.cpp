@@ -8,9 +8,105 @@
 #include <vector>
 
 #include "app/register_scene_types.h"
+#include "core/scene.h"
+#include "core/scene_registry.h"
 #include "core/scene_type_info.h"
+#include "scenes/cilindros.h"
+#include "scenes/clear.h"
+#include "scenes/cube_scene.h"
+#include "scenes/dust.h"
+#include "scenes/fader.h"
+#include "scenes/fx_render_texture.h"
+#include "scenes/greets_quad.h"
+#include "scenes/helix_scene.h"
+#include "scenes/landscape.h"
+#include "scenes/quad.h"
+#include "scenes/torus_ring.h"
+#include "scenes/tunnel_flight.h"
 
 namespace {
+
+template <class T>
+bool IsA(Scene* scene)
+{
+    return dynamic_cast<T*>(scene) != nullptr;
+}
+
+// A scene the script compiler declares is made without GL: a type that
+// draws with a quadric holds none until its Init.
+template <class T>
+bool HoldsNoQuadric(Scene* scene)
+{
+    return static_cast<T*>(scene)->quadric == nullptr;
+}
+
+struct Registration {
+    int number;  // the type's fixed number, its place in the list from 1
+    const char* name;
+    const char* declaredAs;  // the name in another letter case
+    CreateSceneFn factory;
+    const SceneTypeInfo* type;
+    bool (*isA)(Scene*);
+    bool (*madeWithoutGl)(Scene*);  // null: nothing to look at
+};
+
+const Registration kRegistrations[] = {
+    {1, "Clear", "clear", CreateClear, &kClearType, IsA<Clear>, nullptr},
+    {2, "FxRenderTexture", "FXRENDERTEXTURE", CreateFxRenderTexture, &kFxRenderTextureType, IsA<FxRenderTexture>,
+     nullptr},
+    {3, "TunnelFlight", "tunnelflight", CreateTunnelFlight, &kTunnelFlightType, IsA<TunnelFlight>,
+     HoldsNoQuadric<TunnelFlight>},
+    {4, "TorusRing", "TORUSRING", CreateTorusRing, &kTorusRingType, IsA<TorusRing>, nullptr},
+    {5, "LandScape", "landscape", CreateLandScape, &kLandScapeType, IsA<LandScape>, nullptr},
+    {6, "Cilindros", "CILINDROS", CreateCilindros, &kCilindrosType, IsA<Cilindros>, HoldsNoQuadric<Cilindros>},
+    {7, "CubeScene", "cubescene", CreateCubeScene, &kCubeSceneType, IsA<CubeScene>, nullptr},
+    {8, "GreetsQuad", "GREETSQUAD", CreateGreetsQuad, &kGreetsQuadType, IsA<GreetsQuad>, nullptr},
+    {9, "Dust", "dust", CreateDust, &kDustType, IsA<Dust>, nullptr},
+    {10, "HelixScene", "HELIXSCENE", CreateHelixScene, &kHelixSceneType, IsA<HelixScene>, nullptr},
+    {11, "Quad", "quad", CreateQuad, &kQuadType, IsA<Quad>, nullptr},
+    {12, "Fader", "FADER", CreateFader, &kFaderType, IsA<Fader>, nullptr},
+};
+
+// The player's twelve types in their fixed order: each with its number,
+// name, factory and table in the registry and in the list it is registered
+// from, and each declared by its name in any letter case as a hidden scene
+// of its own class on layer 127.
+TEST(SceneTypeRegistration, EachTypeHoldsItsFixedNumberFactoryAndTable)
+{
+    ResetSceneRegistry();
+    ResetSceneTable();
+    RegisterSceneTypes();
+    const int count = static_cast<int>(sizeof kRegistrations / sizeof kRegistrations[0]);
+    ASSERT_EQ(kSceneTypeListCount, count);
+    ASSERT_EQ(g_sceneRegistry.count, count);
+    EXPECT_EQ(g_sceneRegistry.entries[0].factory, nullptr);
+    for (const Registration& r : kRegistrations) {
+        SCOPED_TRACE(r.name);
+        const SceneRegistryEntry& entry = g_sceneRegistry.entries[r.number];
+        EXPECT_EQ(entry.number, r.number);
+        EXPECT_STREQ(entry.typeName, r.name);
+        EXPECT_EQ(entry.factory, r.factory);
+        EXPECT_EQ(entry.typeInfo, r.type);
+        EXPECT_STREQ(r.type->typeName, r.name);
+        EXPECT_EQ(kSceneTypeList[r.number - 1].type, r.type);
+        EXPECT_EQ(kSceneTypeList[r.number - 1].factory, r.factory);
+        EXPECT_EQ(FindSceneTypeInfo(r.name), r.type);
+
+        const std::string instance = std::string("instance of ") + r.name;
+        ASSERT_TRUE(Declare(r.declaredAs, instance.c_str()));
+        Scene* scene = FindScene(instance.c_str());
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(r.isA(scene));
+        EXPECT_EQ(scene->id, r.number - 1);
+        EXPECT_FALSE(scene->visible);
+        EXPECT_EQ(scene->layer, 127);
+        if (r.madeWithoutGl) {
+            EXPECT_TRUE(r.madeWithoutGl(scene));
+        }
+    }
+    ResetSceneTable();
+    ResetSceneRegistry();
+}
 
 // Every row can be applied: its setter fits its kind, its lines are some of
 // setup and command, and no two rows of a type share a name (the second

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/register_scene_types.h"
 #include "core/scene_registry.h"
 #include "platform/gl.h"
 #include "scenes/clear.h"
@@ -150,17 +149,6 @@ TEST_F(ClearTest, InitWithNonzeroFirstChangesNothing)
     EXPECT_EQ(c->SetupString("colorR", "1"), 0);
     EXPECT_EQ(c->CommandString("colorR", "1"), 0);
     EXPECT_FLOAT_EQ(c->colorR, 0.0f);
-}
-
-TEST(ClearRegistration, RegisteredFirstAsClear)
-{
-    ResetSceneRegistry();
-    RegisterSceneTypes();
-    EXPECT_GE(g_sceneRegistry.count, 1);
-    EXPECT_EQ(g_sceneRegistry.entries[1].number, 1);
-    EXPECT_STREQ(g_sceneRegistry.entries[1].typeName, "Clear");
-    EXPECT_EQ(g_sceneRegistry.entries[1].factory, &CreateClear);
-    ResetSceneRegistry();
 }
 
 // The script drives a Clear through the timeline: colorR slides from 0 to 1
