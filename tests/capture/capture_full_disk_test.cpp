@@ -82,6 +82,26 @@ std::string NoiseScript(int duration)
 const char kRedScript[] =
     "windowsize 32 24\r\nduration 60000\r\ndeclare \"Clear\" \"bg\"\r\nsetup bg \"colorR\" 1\r\nshow 0 bg 0\r\n";
 
+// Whether `text` is `pattern`, in which '#' stands for one digit and '*' for
+// one or more characters other than '/'.
+bool Matches(const char* text, const char* pattern)
+{
+    switch (*pattern) {
+        case 0:
+            return *text == 0;
+        case '*':
+            for (const char* rest = text; *rest != 0 && *rest != '/';)
+                if (Matches(++rest, pattern + 1)) return true;
+            return false;
+        case '#':
+            return *text >= '0' && *text <= '9' && Matches(text + 1, pattern + 1);
+        default:
+            return *text == *pattern && Matches(text + 1, pattern + 1);
+    }
+}
+
+bool Matches(const std::string& text, const std::string& pattern) { return Matches(text.c_str(), pattern.c_str()); }
+
 // A 2 MB file system of its own in the test's folder, unmounted afterwards.
 class FullDiskTest : public ::testing::Test {
 protected:
@@ -106,24 +126,19 @@ protected:
         }
     }
 
-    static bool HasLineStarting(const std::string& text, const std::string& start)
-    {
-        std::istringstream lines(text);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.compare(0, start.size(), start) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The one failure message: the file and the system's reason.
-    void ExpectOneFailure(const PlayerResult& r, const std::string& what, const std::string& file)
+    // The one failure message, a line of its own: the file and the
+    // system's reason, as one of `lines` (see Matches).
+    void ExpectOneFailure(const PlayerResult& r, const std::string& what, const std::vector<std::string>& lines)
     {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(Count(r.err, what + ": cannot"), 1u) << r.err;
-        EXPECT_TRUE(HasLineStarting(r.err, what + ": cannot write " + file)) << "wanted " << file << " in:\n" << r.err;
+        bool found = false;
+        std::istringstream err(r.err);
+        std::string line;
+        while (std::getline(err, line))
+            for (const std::string& wanted : lines)
+                found = found || Matches(line, what + ": cannot write " + wanted);
+        EXPECT_TRUE(found) << "wanted " << lines.front() << " in:\n" << r.err;
     }
 
     TempFolder temp;
@@ -173,7 +188,7 @@ TEST_F(FullDiskTest, CaptureStopsAtTheFirstFrameThatDoesNotFit)
 {
     WriteTextFile(dir + "/script.txt", NoiseScript(10000));
     PlayerResult r = RunPlayer(dir, {"--capture", "disk/out"});
-    ExpectOneFailure(r, "capture", "disk/out/frame-[0-9]{6}\\.png: No space left on device\n");
+    ExpectOneFailure(r, "capture", {"disk/out/frame-######.png: No space left on device"});
     ExpectOnlyWholeFiles(r, disk + "/out", "disk/out", 512);
     EXPECT_EQ(r.err.find("frame 30 of"), std::string::npos) << "it went on after the failure:\n" << r.err;
 }
@@ -184,7 +199,7 @@ TEST_F(FullDiskTest, CaptureStopsWhenTheSoundNoLongerFits)
     // beyond where the sound (176 kB a second) fills the disk.
     WriteTextFile(dir + "/script.txt", kRedScript);
     PlayerResult r = RunPlayer(dir, {"--capture", "disk/out", "--frames", "100,50000"});
-    ExpectOneFailure(r, "capture", "disk/out/audio.wav: No space left on device\n");
+    ExpectOneFailure(r, "capture", {"disk/out/audio.wav: No space left on device"});
     EXPECT_FALSE(FileExists(disk + "/out/audio.wav")) << "the cut-off sound stays";
     EXPECT_TRUE(FileExists(disk + "/out/frame-100.png"));
     ExpectOnlyWholeFiles(r, disk + "/out", "disk/out", 32);
@@ -196,7 +211,7 @@ TEST_F(FullDiskTest, RenderLeavesNoPartOfAVideoThatDidNotFit)
     if (system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
     WriteTextFile(dir + "/script.txt", NoiseScript(10000));
     PlayerResult r = RunPlayer(dir, {"--render", "disk/out.mp4", "--fps", "25"});
-    ExpectOneFailure(r, "render", "disk/out\\.mp4(\\.video\\.mp4)?: ");
+    ExpectOneFailure(r, "render", {"disk/out.mp4: *", "disk/out.mp4.video.mp4: *"});
     EXPECT_NE(r.err.find("render: stopped; disk/out.mp4 not written\n"), std::string::npos) << r.err;
     EXPECT_TRUE(Names(disk).empty()) << Names(disk).front() << " was left behind";
 }
@@ -206,7 +221,7 @@ TEST_F(FullDiskTest, RenderStopsWhenItsScratchSoundDoesNotFit)
     if (system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
     WriteTextFile(dir + "/script.txt", kRedScript);
     PlayerResult r = RunPlayer(dir, {"--render", "out.mp4", "--fps", "10"}, PlayerDisplay::kNone, {"TMPDIR=" + disk});
-    ExpectOneFailure(r, "render", disk + "/quorvex-render-[^/]+/audio\\.wav: No space left on device\n");
+    ExpectOneFailure(r, "render", {disk + "/quorvex-render-*/audio.wav: No space left on device"});
     EXPECT_NE(r.err.find("render: stopped; out.mp4 not written\n"), std::string::npos) << r.err;
     EXPECT_TRUE(Names(disk).empty()) << "the scratch folder stays";
     for (const char* left : {"out.mp4", "out.mp4.video.mp4", "out.mp4.part"})
