@@ -41,7 +41,7 @@ TEST(DemoSource, ALooseScriptIsHiddenOnlyWhileAPackIsRead)
     };
     for (const Case& c : cases) {
         TempFolder temp;
-        const std::string dir = temp.Path();
+        const std::string& dir = temp.Path();
         if (c.pack) WritePak(dir + "/data.pak");
         if (c.brokenPak) WriteTextFile(dir + "/data.pak", "Rar! but not really");
         if (c.script) WriteTextFile(dir + "/script.txt", "duration 200\n");

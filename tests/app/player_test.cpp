@@ -39,7 +39,7 @@ TEST(PlayerTest, EmptyFolderOpensAndClosesAtOnce)
 {
     NEED_DISPLAY();
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     PlayerResult r = RunPlayer(dir, {}, PlayerDisplay::kTests);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "script.txt: not found; nothing to play\n");
@@ -48,7 +48,7 @@ TEST(PlayerTest, EmptyFolderOpensAndClosesAtOnce)
 TEST(PlayerTest, CaptureOfAnEmptyFolderDrawsNothingAndSaysSo)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     PlayerResult r = RunPlayer(dir, {"--capture", "out"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("nothing to draw"), std::string::npos) << r.err;
@@ -58,7 +58,7 @@ TEST(PlayerTest, CaptureOfAnEmptyFolderDrawsNothingAndSaysSo)
 TEST(PlayerTest, CaptureIntoAFolderThatCannotBeMadeFailsAtOnce)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", "duration 100000\r\n");
     PlayerResult r = RunPlayer(dir, {"--capture", "no/such/folder"});
     EXPECT_EQ(r.status, 1);
@@ -77,7 +77,7 @@ TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
     AppendWavPad(&wav, dataBytes);
 
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/bad.wav", std::string(wav.begin(), wav.end()));
     WriteTextFile(dir + "/script.txt", "windowsize 64, 64\r\nduration 200\r\nmusic \"bad.wav\" no\r\n");
     NEED_DISPLAY();
@@ -92,7 +92,7 @@ TEST(PlayerTest, TheLibrariesSpeakOnlyWithVerbose)
 {
     if (!TestsHaveDisplay()) GTEST_SKIP() << "a live run needs the tests' X server";
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", "windowsize 64 48\nduration 200\ndeclare \"Clear\" \"bg\"\nshow 0 bg 0\n");
     // A sound configuration naming a card no machine has: ALSA complains.
     WriteTextFile(dir + "/asound.conf", "pcm.!default {\n type hw\n card \"nosuchcard\"\n}\n");
@@ -110,7 +110,7 @@ TEST(PlayerTest, TheLibrariesSpeakOnlyWithVerbose)
 TEST(PlayerTest, HelpAndBadOptions)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     EXPECT_EQ(RunPlayer(dir, {"--help"}).status, 0);
     PlayerResult bad = RunPlayer(dir, {"--frobnicate"});
     EXPECT_EQ(bad.status, 2);
@@ -147,7 +147,7 @@ int Pak(const std::string& dir, const std::string& args)
 TEST(PlayerTest, PlaysTheFolderNamedOnTheCommandLineAtAnySize)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     ASSERT_EQ(system(("mkdir '" + dir + "/my demo'").c_str()), 0);
     WriteTextFile(dir + "/my demo/script.txt", kRedScript);
     PlayerResult r = RunPlayer(dir, {"my demo", "--size", "40x30", "--capture", "out", "--frames", "50"});
@@ -162,7 +162,7 @@ TEST(PlayerTest, PlaysTheFolderNamedOnTheCommandLineAtAnySize)
 TEST(PlayerTest, PackWithAnotherPasswordFromAFileOrTheEnvironment)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kRedScript);
     ASSERT_EQ(Pak(dir, "create other.pak -p 's3cret words' script.txt"), 0);
     ASSERT_EQ(remove((dir + "/script.txt").c_str()), 0);
@@ -198,7 +198,7 @@ TEST(PlayerTest, PackWithAnotherPasswordFromAFileOrTheEnvironment)
 TEST(PlayerTest, DamagedPackFallsBackToLooseFilesAndSaysWhy)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kRedScript);
     WriteTextFile(dir + "/data.pak", "this is not an archive");
     PlayerResult r = RunPlayer(dir, {"--capture", "out", "--frames", "50"});
@@ -214,7 +214,7 @@ TEST(PlayerTest, MusicThatCannotPlayIsNamed)
 {
     NEED_DISPLAY();
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/bad.xm", "no module in here at all");
     struct {
         const char* line;
@@ -237,7 +237,7 @@ TEST(PlayerTest, NoAudioDeviceIsOneLine)
 {
     NEED_DISPLAY();
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", "duration 50\r\n");
     std::string err = dir + "/err.txt";
     int raw = system(("cd '" + dir + "' && env SDL_AUDIODRIVER=no-such-driver '" + std::string(QUORVEX_BINARY_DIR) +
@@ -258,7 +258,7 @@ TEST(PlayerTest, NoAudioDeviceIsOneLine)
 TEST(PlayerTest, StartBeginsLivePlayAtThatTime)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kRedScript);
     PlayerResult r = RunPlayer(dir, {"--start", "120", "--capture", "out", "--frames", "100,150"});
     EXPECT_EQ(r.status, 1);
@@ -282,7 +282,7 @@ TEST(PlayerTest, VersionAndHelpGoToStandardOutput)
 TEST(PlayerTest, CheckNamesEveryMistakeAtItsLine)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     ASSERT_EQ(system(("mkdir '" + dir + "/d'").c_str()), 0);
     struct Case {
         std::string script;  // null-free; "<none>" writes no script at all
@@ -344,7 +344,7 @@ TEST(PlayerTest, RenderMakesAnMp4WithTheMusicAtAnySize)
 {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     std::vector<unsigned char> tone = ToneWav(44100, 2, 12000.0);
     WriteTextFile(dir + "/tone.wav", std::string(tone.begin(), tone.end()));
     WriteTextFile(dir + "/script.txt",
@@ -384,7 +384,7 @@ TEST(PlayerTest, RenderMakesAnMp4WithTheMusicAtAnySize)
 TEST(PlayerTest, RenderWithoutFfmpegSaysSo)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kRedScript);
     setenv("QUORVEX_FFMPEG", "/no/such/ffmpeg", 1);
     PlayerResult r = RunPlayer(dir, {"--render", "out.mp4"});
@@ -399,7 +399,7 @@ TEST(PlayerTest, RenderWithoutFfmpegSaysSo)
 TEST(PlayerTest, FirstFrameTimeIsSaidOnceAndOnlyWhenAsked)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", "windowsize 32, 24\r\nduration 100\r\n");
     timespec before;
     clock_gettime(CLOCK_REALTIME, &before);

@@ -52,7 +52,7 @@ int Pak(const std::string& dir, const std::string& args)
 TEST(SyncRelease, TheShippedProjectDrivesTheFrames)
 {
     TempFolder temp;
-    const std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kScript);
     WriteTextFile(dir + "/sync.rocket", ProjectXml("c:colorR"));
     const PlayerResult r = RunPlayer(dir, {"--capture", "out", "--frames", "0,500,1000"});
@@ -65,7 +65,7 @@ TEST(SyncRelease, TheShippedProjectDrivesTheFrames)
 TEST(SyncRelease, SavedTracksWinOverTheProjectAlsoInAPack)
 {
     TempFolder temp;
-    const std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kScript);
     WriteTextFile(dir + "/sync.rocket", ProjectXml("c:colorR"));
     SyncTrack saved("c:colorR");
@@ -86,7 +86,7 @@ TEST(SyncRelease, SavedTracksWinOverTheProjectAlsoInAPack)
 TEST(SyncRelease, ADamagedFileIsNamedAndTheScriptKeepsItsValue)
 {
     TempFolder temp;
-    const std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kScript);
     WriteTextFile(dir + "/sync.rocket",
                   "<sync><tracks><track name=\"c:colorR\"><key row=\"0\" value=\"1\" "
@@ -101,7 +101,7 @@ TEST(SyncRelease, ADamagedFileIsNamedAndTheScriptKeepsItsValue)
 TEST(SyncRelease, CheckNamesTracksThatDriveNothingAndDamagedFiles)
 {
     TempFolder temp;
-    const std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kScript);
     SyncProject project;
     for (const char* name : {"c:colorR", "c:colour", "x:colorR", "plain"})

@@ -56,7 +56,7 @@ TEST_F(SampleDemo, ScriptChecksClean)
 TEST_F(SampleDemo, PlaysFromThePackAndSounds)
 {
     TempFolder temp;
-    std::string out = temp.Path();
+    const std::string& out = temp.Path();
     PlayerResult r = RunPlayer(kDemo, {"--capture", out, "--fps", "30", "--frames", "500,6000,17000"});
     ASSERT_EQ(r.status, 0) << r.err;
 

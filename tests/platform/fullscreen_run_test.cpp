@@ -147,7 +147,7 @@ TEST(FullscreenRunTest, TakesTheDesktopAndCentresThePicture)
     ScreenServer server(1280, 720);
     if (!server.Ok()) GTEST_SKIP() << "Xvfb could not be started";
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     ASSERT_TRUE(WriteDiscDemo(dir, 6000));
     const std::string errPath = dir + "/stderr.txt";
     pid_t player = StartPlayer(dir, server.display, errPath);

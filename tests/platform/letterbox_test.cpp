@@ -23,7 +23,7 @@ void ExpectNear(const Box& got, const Box& want, int tol, const std::string& wha
 TEST(LetterboxTest, ACircleStaysRoundAtEveryCaptureSize)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     ASSERT_TRUE(WriteDiscDemo(dir, 200));
     struct Case {
         std::vector<std::string> args;
@@ -67,7 +67,7 @@ TEST(LetterboxTest, RenderAt16By9KeepsTheCircleRound)
 {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     ASSERT_TRUE(WriteDiscDemo(dir, 500));
     PlayerResult r = RunPlayer(dir, {"--render", "out.mp4", "--fps", "10", "--size", "1280x720"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -99,7 +99,7 @@ TEST_P(FlatAndTexturedTest, EachObjectKeepsItsLookWhateverIsDrawnFirst)
 {
     const bool redFirst = GetParam().redFirst;
     TempFolder temp;
-    const std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     const std::string red = "o red\nusemtl red\n" + Cube(10, redFirst ? 0 : 1);
     const std::string teal = "o teal\nusemtl teal\n" + Cube(-10, redFirst ? 1 : 0);
     WriteTextFile(dir + "/cubes.obj", "mtllib cubes.mtl\n" + (redFirst ? red + teal : teal + red));

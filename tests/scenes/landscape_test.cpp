@@ -344,7 +344,7 @@ TEST_F(LandScapeTest, LeavesBlendingDepthAndItsProjection)
 TEST(LandScapePlayerTest, ScriptPlaysAndCaptures)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     ASSERT_TRUE(WritePng(dir + "/rock.png", 64, 64, 3, [](int x, int y, uint8_t* px) {
         px[0] = ((x / 8 + y / 8) % 2) ? 250 : 120;
         px[1] = 200;

@@ -49,7 +49,7 @@ double Share(const RgbImage& im, const int want[3], int tol)
 TEST(QuadricCaptureTest, ThreeTypesThroughThePlayer)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     const unsigned char wall[3] = {20, 40, 60};
     const unsigned char chrome[3] = {180, 200, 230};
     const unsigned char glow[3] = {200, 120, 40};

@@ -87,7 +87,7 @@ double Share(const RgbImage& im, int x0, int y0, int x1, int y1, const int want[
 TEST(Scenes2DCaptureTest, AllFiveTypesThroughThePlayer)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     const unsigned char sky[3] = {40, 90, 200};
     const unsigned char logo[3] = {230, 200, 40};
     ASSERT_TRUE(WriteTga(dir + "/sky.tga", 64, 64, sky));

@@ -35,7 +35,7 @@ void ExpectFrame(const std::string& dir, int time, Rgb want)
 TEST(ScriptPlayer, SlidingRedReachesTheCapturedFrames)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt",
                   "windowtitle \"Slide\"\r\n"
                   "windowsize 40 30\r\n"
@@ -60,7 +60,7 @@ TEST(ScriptPlayer, SlidingRedReachesTheCapturedFrames)
 TEST(ScriptPlayer, LayersOrderTheClearsAndCommandsSwitchTheColourBuffer)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt",
                   "windowsize 32 32\r\n"
                   "duration 3000\r\n"
@@ -86,7 +86,7 @@ TEST(ScriptPlayer, LayersOrderTheClearsAndCommandsSwitchTheColourBuffer)
 TEST(ScriptPlayer, CheckReportsEveryErrorAtOnce)
 {
     TempFolder temp;
-    std::string dir = temp.Path();
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt",
                   "# a faulty script\r\n"
                   "windowsize 800 abc\r\n"

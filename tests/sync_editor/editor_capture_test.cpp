@@ -140,7 +140,7 @@ TEST(SyncEditorCapture, ShowsTheEditorsKeysAtTheirRows)
     ASSERT_FALSE(PortListening()) << "port 1338 is taken; the test needs it for the editor";
 
     TempFolder temp;
-    const std::string folder = temp.Path();
+    const std::string& folder = temp.Path();
     SyncProject project;
     project.rows = 128;
     project.tracks.emplace_back("c:colorR");
@@ -169,7 +169,7 @@ TEST(SyncEditorCapture, NoEditorIsAnError)
 {
     if (PortListening()) GTEST_SKIP() << "something listens on port 1338";
     TempFolder temp;
-    const std::string folder = temp.Path();
+    const std::string& folder = temp.Path();
     WriteTextFile(folder + "/script.txt", "windowsize 64 48\nduration 100\ndeclare \"Clear\" \"c\"\nshow 0 c 0\n");
     const PlayerResult run = RunPlayer(folder, {"--capture", "out", "--sync"});
     EXPECT_EQ(run.status, 1);
