@@ -57,7 +57,7 @@ void SourceText(std::vector<uint8_t>* out)
     root.erase(root.rfind("/bench/"));
     std::vector<std::string> files;
     for (const char* dir : {"core", "data", "data/rarpack", "docs", "geometry", "platform", "scenes", "script",
-                            "textures", "tools/pak", "tests/pak", "tests/data"}) {
+                            "textures", "tools/pak", "tests/pack_writer", "tests/tools/pak", "tests/data"}) {
         DIR* d = opendir((root + "/" + dir).c_str());
         if (!d) continue;
         while (struct dirent* e = readdir(d)) {

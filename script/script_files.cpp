@@ -4,42 +4,9 @@
 #include <cstring>
 
 #include "script/grammar.h"
+#include "script/parsed_line.h"
 #include "script/script_lines.h"
 #include "script/tokenizer.h"
-
-namespace {
-
-// One parameter taken off `*rest` as the compiler takes it; false where the
-// compiler would refuse it and so the whole line. Texts land in `text`.
-bool ReadParameter(const char** rest, ParamType type, char (&text)[kTokenSize])
-{
-    char token[kTokenSize];
-    bool tooLong = false;
-    *rest = NextToken(*rest, token, sizeof token, &tooLong);
-    text[0] = 0;
-    if (token[0] == 0 || tooLong) return false;
-    if ((type == kTypeStr || type == kTypeVar) && IsLoneQuote(token)) return false;
-    int32_t i;
-    float f;
-    bool b;
-    switch (type) {
-        case kTypeStr:
-            return ParseString(token, text, sizeof text);
-        case kTypeInt:
-            return ParseInt(token, &i);
-        case kTypeFloat:
-            return ParseFloat(token, &f);
-        case kTypeBool:
-            return ParseBool(token, &b);
-        case kTypeVar:
-            return ParseString(token, text, sizeof text) || ParseFloat(token, &f);
-        case kTypeFx:
-            return true;  // an instance; the lines read here name none
-    }
-    return false;
-}
-
-}  // namespace
 
 std::vector<ScriptFileUse> FindScriptFileUses(const unsigned char* data, size_t size)
 {
@@ -56,18 +23,17 @@ std::vector<ScriptFileUse> FindScriptFileUses(const unsigned char* data, size_t 
         const char* text = TrimLine(line);
         if (IsCommentLine(text)) continue;
 
-        char keyword[kTokenSize];
-        const char* rest = NextToken(text, keyword, sizeof keyword);
-        if (keyword[0] == 0 || !rest || rest[strspn(rest, " \t")] == 0) continue;
-        const GrammarRow* row = FindGrammarRow(keyword);
+        LineStart start;
+        ReadLineStart(text, &start);
+        if (start.bare) continue;
+        const GrammarRow* row = start.row;
         if (!row || (row->opcode != kOpMusic && row->opcode != kOpLoadTexture && row->opcode != kOpDeclare)) continue;
-        char first[kTokenSize];
-        bool ok = ReadParameter(&rest, row->types[0], first);
-        for (int i = 1; i < row->count; ++i) {
-            char ignored[kTokenSize];
-            ok = ReadParameter(&rest, row->types[i], ignored) && ok;
-        }
-        if (!ok) continue;
+        // Parameters are read as the compiler reads them; these lines name
+        // no instance, so none is looked up.
+        ByteCode parsed;
+        if (!ReadParameters(start.rest, *row, nullptr, &parsed)) continue;
+        const ParsedParameter& name = parsed.params[0];
+        const char* first = name.kind == kParamText ? name.text : "";
 
         // Each music line replaces the one before; an empty name reads nothing.
         if (row->opcode == kOpMusic) {

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -10,19 +8,20 @@
 #include "platform/message_box.h"
 #include "script/script.h"
 #include "script/script_files.h"
+#include "tests/support/temp_folder.h"
 #include "textures/texture_server.h"
 
 namespace {
 
 // The script is read through a FileReader, as the player reads it, from a
-// folder of this process's own. It also holds one small texture, so that
-// "loadtexture" lines can succeed.
+// temporary folder of this process's own, removed when the process ends. It
+// also holds one small texture, so that "loadtexture" lines can succeed.
 const std::string& Folder()
 {
+    static const TempFolder temp("quorvex-fuzz-script");
     static std::string folder;
-    if (folder.empty()) {
-        char name[] = "/tmp/quorvex-fuzz-script-XXXXXX";
-        if (mkdtemp(name)) folder = std::string(name) + "/";
+    if (folder.empty() && temp.Made()) {
+        folder = temp.Path() + "/";
         static const unsigned char kTga[18 + 2 * 2 * 3] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
         if (FILE* f = fopen((folder + "t.tga").c_str(), "wb")) {
             fwrite(kTga, 1, sizeof kTga, f);

@@ -7,6 +7,7 @@
 #include "app/demo_source.h"
 #include "pack_writer/rar_writer.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ TEST(DemoSource, ALooseScriptIsHiddenOnlyWhileAPackIsRead)
         {"unreadable pack and loose script", false, true, true, false},
     };
     for (const Case& c : cases) {
-        const std::string dir = MakeTempFolder();
+        TempFolder temp;
+        const std::string& dir = temp.Path();
         if (c.pack) WritePak(dir + "/data.pak");
         if (c.brokenPak) WriteTextFile(dir + "/data.pak", "Rar! but not really");
         if (c.script) WriteTextFile(dir + "/script.txt", "duration 200\n");
@@ -50,7 +52,6 @@ TEST(DemoSource, ALooseScriptIsHiddenOnlyWhileAPackIsRead)
         ASSERT_TRUE(source.Resolve(options, &error)) << error;
         source.ProbePack();
         EXPECT_EQ(source.HidesLooseScript(), c.hidden) << c.what;
-        EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "tests/support/player_run.h"
 #include "tests/support/skip_or_fail.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wav_builder.h"
 
 namespace {
@@ -26,15 +27,16 @@ const char kNoDisplay[] =
     "--render OUT.mp4, to write the frames use --capture DIR\n";
 
 // Ten minutes of red with a tone: a run that is not stopped goes on and on.
-std::string LongDemo()
+TempFolder LongDemo()
 {
-    std::string dir = MakeTempFolder();
+    TempFolder demo;
+    const std::string& dir = demo.Path();
     std::vector<unsigned char> tone = ToneWav(44100, 2, 8000.0);
     WriteTextFile(dir + "/tone.wav", std::string(tone.begin(), tone.end()));
     WriteTextFile(dir + "/script.txt",
                   "windowsize 64 48\r\nduration 600000\r\nmusic \"tone.wav\" no\r\n"
                   "declare \"Clear\" \"bg\"\r\nsetup bg \"colorR\" 1\r\nshow 0 bg 0\r\n");
-    return dir;
+    return demo;
 }
 
 std::string ReadFile(const std::string& path)
@@ -95,7 +97,8 @@ void ExpectWholeWav(const std::string& path)
 
 TEST(PlayerStopTest, WithoutADisplayALiveRunSaysWhatToDoInsteadAndEndsAtOnce)
 {
-    const std::string dir = LongDemo();
+    const TempFolder demo = LongDemo();
+    const std::string& dir = demo.Path();
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"--dev"}, {"--start", "1000", "--profile", "p.csv"}}) {
         PlayerResult r = RunPlayer(dir, args, PlayerDisplay::kNone);
@@ -128,7 +131,8 @@ TEST_P(PlayerStopsWhenAsked, EndsCleanlyWithTheConventionalStatus)
     }
     const bool render = std::find(c.args.begin(), c.args.end(), "--render") != c.args.end();
     if (render && system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
-    const std::string dir = LongDemo();
+    const TempFolder demo = LongDemo();
+    const std::string& dir = demo.Path();
     std::vector<std::string> args = c.args;
     args.push_back("--first-frame-time");
     RunningPlayer player(dir, args, c.display);

@@ -10,6 +10,7 @@
 
 #include "tests/support/player_run.h"
 #include "tests/support/skip_or_fail.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wav_builder.h"
 
 namespace {
@@ -37,7 +38,8 @@ int CountFrames(const std::string& folder)
 TEST(PlayerTest, EmptyFolderOpensAndClosesAtOnce)
 {
     NEED_DISPLAY();
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     PlayerResult r = RunPlayer(dir, {}, PlayerDisplay::kTests);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "script.txt: not found; nothing to play\n");
@@ -45,7 +47,8 @@ TEST(PlayerTest, EmptyFolderOpensAndClosesAtOnce)
 
 TEST(PlayerTest, CaptureOfAnEmptyFolderDrawsNothingAndSaysSo)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     PlayerResult r = RunPlayer(dir, {"--capture", "out"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("nothing to draw"), std::string::npos) << r.err;
@@ -54,7 +57,8 @@ TEST(PlayerTest, CaptureOfAnEmptyFolderDrawsNothingAndSaysSo)
 
 TEST(PlayerTest, CaptureIntoAFolderThatCannotBeMadeFailsAtOnce)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", "duration 100000\r\n");
     PlayerResult r = RunPlayer(dir, {"--capture", "no/such/folder"});
     EXPECT_EQ(r.status, 1);
@@ -72,7 +76,8 @@ TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
         wav.push_back(static_cast<uint8_t>(i * 7));
     AppendWavPad(&wav, dataBytes);
 
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/bad.wav", std::string(wav.begin(), wav.end()));
     WriteTextFile(dir + "/script.txt", "windowsize 64, 64\r\nduration 200\r\nmusic \"bad.wav\" no\r\n");
     NEED_DISPLAY();
@@ -86,7 +91,8 @@ TEST(PlayerTest, MusicWithAnAbsurdSampleRateIsNamedAndSkipped)
 TEST(PlayerTest, TheLibrariesSpeakOnlyWithVerbose)
 {
     if (!TestsHaveDisplay()) GTEST_SKIP() << "a live run needs the tests' X server";
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", "windowsize 64 48\nduration 200\ndeclare \"Clear\" \"bg\"\nshow 0 bg 0\n");
     // A sound configuration naming a card no machine has: ALSA complains.
     WriteTextFile(dir + "/asound.conf", "pcm.!default {\n type hw\n card \"nosuchcard\"\n}\n");
@@ -103,7 +109,8 @@ TEST(PlayerTest, TheLibrariesSpeakOnlyWithVerbose)
 
 TEST(PlayerTest, HelpAndBadOptions)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     EXPECT_EQ(RunPlayer(dir, {"--help"}).status, 0);
     PlayerResult bad = RunPlayer(dir, {"--frobnicate"});
     EXPECT_EQ(bad.status, 2);
@@ -139,7 +146,8 @@ int Pak(const std::string& dir, const std::string& args)
 
 TEST(PlayerTest, PlaysTheFolderNamedOnTheCommandLineAtAnySize)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     ASSERT_EQ(system(("mkdir '" + dir + "/my demo'").c_str()), 0);
     WriteTextFile(dir + "/my demo/script.txt", kRedScript);
     PlayerResult r = RunPlayer(dir, {"my demo", "--size", "40x30", "--capture", "out", "--frames", "50"});
@@ -153,7 +161,8 @@ TEST(PlayerTest, PlaysTheFolderNamedOnTheCommandLineAtAnySize)
 
 TEST(PlayerTest, PackWithAnotherPasswordFromAFileOrTheEnvironment)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kRedScript);
     ASSERT_EQ(Pak(dir, "create other.pak -p 's3cret words' script.txt"), 0);
     ASSERT_EQ(remove((dir + "/script.txt").c_str()), 0);
@@ -188,7 +197,8 @@ TEST(PlayerTest, PackWithAnotherPasswordFromAFileOrTheEnvironment)
 
 TEST(PlayerTest, DamagedPackFallsBackToLooseFilesAndSaysWhy)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kRedScript);
     WriteTextFile(dir + "/data.pak", "this is not an archive");
     PlayerResult r = RunPlayer(dir, {"--capture", "out", "--frames", "50"});
@@ -203,7 +213,8 @@ TEST(PlayerTest, DamagedPackFallsBackToLooseFilesAndSaysWhy)
 TEST(PlayerTest, MusicThatCannotPlayIsNamed)
 {
     NEED_DISPLAY();
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/bad.xm", "no module in here at all");
     struct {
         const char* line;
@@ -225,7 +236,8 @@ TEST(PlayerTest, MusicThatCannotPlayIsNamed)
 TEST(PlayerTest, NoAudioDeviceIsOneLine)
 {
     NEED_DISPLAY();
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", "duration 50\r\n");
     std::string err = dir + "/err.txt";
     int raw = system(("cd '" + dir + "' && env SDL_AUDIODRIVER=no-such-driver '" + std::string(QUORVEX_BINARY_DIR) +
@@ -245,7 +257,8 @@ TEST(PlayerTest, NoAudioDeviceIsOneLine)
 
 TEST(PlayerTest, StartBeginsLivePlayAtThatTime)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kRedScript);
     PlayerResult r = RunPlayer(dir, {"--start", "120", "--capture", "out", "--frames", "100,150"});
     EXPECT_EQ(r.status, 1);
@@ -268,7 +281,8 @@ TEST(PlayerTest, VersionAndHelpGoToStandardOutput)
 
 TEST(PlayerTest, CheckNamesEveryMistakeAtItsLine)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     ASSERT_EQ(system(("mkdir '" + dir + "/d'").c_str()), 0);
     struct Case {
         std::string script;  // null-free; "<none>" writes no script at all
@@ -329,7 +343,8 @@ bool HaveFfmpeg() { return system("ffmpeg -version >/dev/null 2>&1 && ffprobe -v
 TEST(PlayerTest, RenderMakesAnMp4WithTheMusicAtAnySize)
 {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     std::vector<unsigned char> tone = ToneWav(44100, 2, 12000.0);
     WriteTextFile(dir + "/tone.wav", std::string(tone.begin(), tone.end()));
     WriteTextFile(dir + "/script.txt",
@@ -368,7 +383,8 @@ TEST(PlayerTest, RenderMakesAnMp4WithTheMusicAtAnySize)
 
 TEST(PlayerTest, RenderWithoutFfmpegSaysSo)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kRedScript);
     setenv("QUORVEX_FFMPEG", "/no/such/ffmpeg", 1);
     PlayerResult r = RunPlayer(dir, {"--render", "out.mp4"});
@@ -382,7 +398,8 @@ TEST(PlayerTest, RenderWithoutFfmpegSaysSo)
 
 TEST(PlayerTest, FirstFrameTimeIsSaidOnceAndOnlyWhenAsked)
 {
-    std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", "windowsize 32, 24\r\nduration 100\r\n");
     timespec before;
     clock_gettime(CLOCK_REALTIME, &before);

@@ -9,6 +9,7 @@
 #include "sync/project_file.h"
 #include "sync/track_file.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ int Pak(const std::string& dir, const std::string& args)
 
 TEST(SyncRelease, TheShippedProjectDrivesTheFrames)
 {
-    const std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kScript);
     WriteTextFile(dir + "/sync.rocket", ProjectXml("c:colorR"));
     const PlayerResult r = RunPlayer(dir, {"--capture", "out", "--frames", "0,500,1000"});
@@ -62,7 +64,8 @@ TEST(SyncRelease, TheShippedProjectDrivesTheFrames)
 
 TEST(SyncRelease, SavedTracksWinOverTheProjectAlsoInAPack)
 {
-    const std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kScript);
     WriteTextFile(dir + "/sync.rocket", ProjectXml("c:colorR"));
     SyncTrack saved("c:colorR");
@@ -82,7 +85,8 @@ TEST(SyncRelease, SavedTracksWinOverTheProjectAlsoInAPack)
 
 TEST(SyncRelease, ADamagedFileIsNamedAndTheScriptKeepsItsValue)
 {
-    const std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kScript);
     WriteTextFile(dir + "/sync.rocket",
                   "<sync><tracks><track name=\"c:colorR\"><key row=\"0\" value=\"1\" "
@@ -96,7 +100,8 @@ TEST(SyncRelease, ADamagedFileIsNamedAndTheScriptKeepsItsValue)
 
 TEST(SyncRelease, CheckNamesTracksThatDriveNothingAndDamagedFiles)
 {
-    const std::string dir = MakeTempFolder();
+    TempFolder temp;
+    const std::string& dir = temp.Path();
     WriteTextFile(dir + "/script.txt", kScript);
     SyncProject project;
     for (const char* name : {"c:colorR", "c:colour", "x:colorR", "plain"})

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/register_scene_types.h"
 #include "core/scene.h"
 #include "core/scene_registry.h"
 #include "core/scene_type_info.h"
@@ -113,32 +112,6 @@ TEST_F(SceneRegistryTest, FindsTheTableOfTheTypeDeclareMakes)
     ASSERT_TRUE(Register("probe", CreateProbeScene));
     EXPECT_EQ(FindSceneType("Probe"), &g_sceneRegistry.entries[1]);
     EXPECT_EQ(FindSceneTypeInfo("Probe"), &kProbeType);
-}
-
-TEST_F(SceneRegistryTest, HoldsTheListOfTypesInItsOrderEachWithItsTable)
-{
-    RegisterSceneTypes();
-    ASSERT_EQ(g_sceneRegistry.count, kSceneTypeListCount);
-    for (int i = 0; i < kSceneTypeListCount; ++i) {
-        const SceneRegistryEntry& entry = g_sceneRegistry.entries[i + 1];
-        const SceneTypeListing& listed = kSceneTypeList[i];
-        EXPECT_EQ(entry.number, i + 1);
-        EXPECT_STREQ(entry.typeName, listed.type->typeName);
-        EXPECT_EQ(entry.factory, listed.factory) << entry.typeName;
-        EXPECT_EQ(entry.typeInfo, listed.type) << entry.typeName;
-        EXPECT_EQ(FindSceneTypeInfo(entry.typeName), listed.type);
-    }
-}
-
-TEST_F(SceneRegistryTest, TheTwelveTypesHoldTheirFixedNumbers)
-{
-    RegisterSceneTypes();
-    const char* const numbered[] = {
-        nullptr,      "Clear", "FxRenderTexture", "TunnelFlight", "TorusRing", "LandScape", "Cilindros", "CubeScene",
-        "GreetsQuad", "Dust",  "HelixScene",      "Quad",         "Fader"};
-    ASSERT_GE(g_sceneRegistry.count, 12);
-    for (int n = 1; n <= 12; ++n)
-        EXPECT_STREQ(g_sceneRegistry.entries[n].typeName, numbered[n]) << n;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "base/read_file.h"
 #include "data/rarpack/audio20.h"
 #include "tests/data/pack_test_util.h"
 
@@ -165,7 +166,7 @@ TEST(AudioMode, MixedMemberMatchesTheIndependentExtractor)
     // accepted, CRC included, by an independent RAR extractor: the same
     // bytes here prove the predictor's adaptation over thousands of bytes.
     Bytes archive;
-    ASSERT_TRUE(packtest::LoadFile(MixedFixturePath(), &archive)) << MixedFixturePath();
+    ASSERT_TRUE(ReadWholeFile(MixedFixturePath(), &archive)) << MixedFixturePath();
     Bytes expected;
     MixedStream(&expected);
     auto e = Extract(archive, "mixed.raw");

@@ -8,6 +8,7 @@
 
 #include "data/file_system.h"
 #include "tests/data/pack_test_util.h"
+#include "tests/support/temp_folder.h"
 
 using packtest::Bytes;
 using packtest::Text;
@@ -21,18 +22,12 @@ class FileSystemInWorkDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/quorvex-fs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(temp.Made());
+        dir = temp.Path();
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-    void TearDown() override
-    {
-        ASSERT_EQ(chdir(previous), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(previous), 0); }
     static void Write(const std::string& path, const Bytes& bytes)
     {
         FILE* f = fopen(path.c_str(), "wb");
@@ -45,6 +40,7 @@ protected:
         return r.Data() ? std::string(reinterpret_cast<const char*>(r.Data()), r.Size()) : std::string("<none>");
     }
 
+    TempFolder temp{"quorvex-fs"};
     std::string dir;
     char previous[4096];
 };

@@ -49,11 +49,11 @@ const Row kRows[] = {
 
 TEST(PackFixtures, EveryManifestRow)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     for (const Row& row : kRows) {
         SCOPED_TRACE(std::string(row.file) + " " + row.member + " pw=" + (row.password ? row.password : "none"));
         Bytes archive;
-        ASSERT_TRUE(packtest::LoadFile(packtest::FixturesDir() + "/" + row.file, &archive));
+        ASSERT_TRUE(LoadRarFixture(row.file, &archive));
         auto e = packtest::Extract(archive, row.member, row.password);
         EXPECT_EQ(e.ok, row.ok ? 1 : 0);
         if (row.ok) {
@@ -79,9 +79,9 @@ TEST(PackFixtures, EveryManifestRow)
 
 TEST(PackFixtures, MissingMemberLogsOnlyTheTwoLines)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     Bytes archive;
-    ASSERT_TRUE(packtest::LoadFile(packtest::FixturesDir() + "/lz-three-members.rar", &archive));
+    ASSERT_TRUE(LoadRarFixture("lz-three-members.rar", &archive));
     auto e = packtest::Extract(archive, "missing.txt");
     ASSERT_EQ(e.log.size(), 2u);
     EXPECT_EQ(e.log[0], "Extracting >missing.txt< from >pack in memory, 60234 bytes< (password is >(null)<)...");
@@ -90,9 +90,9 @@ TEST(PackFixtures, MissingMemberLogsOnlyTheTwoLines)
 
 TEST(PackFixtures, PasswordIsMaskedInTheLog)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     Bytes archive;
-    ASSERT_TRUE(packtest::LoadFile(packtest::FixturesDir() + "/encrypted-compressed.rar", &archive));
+    ASSERT_TRUE(LoadRarFixture("encrypted-compressed.rar", &archive));
     auto e = packtest::Extract(archive, "SECRET.TXT", "password");
     ASSERT_EQ(e.ok, 1);
     ASSERT_FALSE(e.log.empty());
@@ -104,9 +104,9 @@ TEST(PackFixtures, PasswordIsMaskedInTheLog)
 
 TEST(PackFixtures, OldCryptIsLoggedOnEveryRead)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     Bytes archive;
-    ASSERT_TRUE(packtest::LoadFile(packtest::FixturesDir() + "/encrypted-unpack15.rar", &archive));
+    ASSERT_TRUE(LoadRarFixture("encrypted-unpack15.rar", &archive));
     auto e = packtest::Extract(archive, "SECRET.TXT", "password");
     EXPECT_EQ(e.ok, 0);
     // 84 packed bytes: read once by the decoder.
@@ -118,9 +118,9 @@ TEST(PackFixtures, OldCryptIsLoggedOnEveryRead)
 
 TEST(PackFixtures, RepeatedExtractionGivesTheSameBytes)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     Bytes archive;
-    ASSERT_TRUE(packtest::LoadFile(packtest::FixturesDir() + "/lz-three-members.rar", &archive));
+    ASSERT_TRUE(LoadRarFixture("lz-three-members.rar", &archive));
     auto a = packtest::Extract(archive, "jpg\\test.jpg");
     auto b = packtest::Extract(archive, "exe\\test.exe");
     auto c = packtest::Extract(archive, "jpg_test.jpg");

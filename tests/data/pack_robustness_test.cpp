@@ -18,7 +18,7 @@ using rartest::Rar20Writer;
 
 TEST(PackRobustness, MutatedFixturesFailCleanly)
 {
-    REQUIRE_FIXTURES();
+    REQUIRE_RAR_FIXTURES();
     struct Source {
         const char* file;
         const char* member;
@@ -33,7 +33,7 @@ TEST(PackRobustness, MutatedFixturesFailCleanly)
     for (const Source& src : sources) {
         SCOPED_TRACE(src.file);
         Bytes original;
-        ASSERT_TRUE(packtest::LoadFile(packtest::FixturesDir() + "/" + src.file, &original));
+        ASSERT_TRUE(LoadRarFixture(src.file, &original));
         for (int round = 0; round < 40; ++round) {
             Bytes a = original;
             const int kind = round % 4;

@@ -10,7 +10,7 @@
 
 #include "data/rarpack/pack_reader.h"
 #include "tests/support/rar_builder.h"
-#include "tests/support/skip_or_fail.h"
+#include "tests/support/rar_fixtures.h"
 
 namespace packtest {
 
@@ -76,30 +76,8 @@ inline Extraction Extract(const Bytes& archive, const char* name, const char* pa
     return e;
 }
 
-inline std::string FixturesDir() { return std::string(QUORVEX_FIXTURES_DIR) + "/rar20"; }
-
-inline bool LoadFile(const std::string& path, Bytes* bytes)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes->clear();
-    unsigned char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes->insert(bytes->end(), buf, buf + n);
-    fclose(f);
-    return true;
-}
-
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace packtest
-
-#define REQUIRE_FIXTURES()                                                              \
-    do {                                                                                \
-        Bytes probe_;                                                                   \
-        if (!packtest::LoadFile(packtest::FixturesDir() + "/MANIFEST.md", &probe_))     \
-            SKIP_OR_FAIL_IN_CI("RAR fixtures not found in " + packtest::FixturesDir()); \
-    } while (0)
 
 #endif

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 // One capture of the packed sample demo, a frame from each part, each
 // checked for what its scene type puts on the screen.
@@ -175,7 +176,8 @@ const Part kParts[] = {
 TEST(SampleDemoSections, EveryPartShowsItsSceneTypes)
 {
     if (!FileExists(kDemo + "/data.pak")) GTEST_SKIP() << "the sample demo is not built (QUORVEX_BUILD_DEMO=OFF)";
-    Frames frames{MakeTempFolder()};
+    TempFolder temp;
+    Frames frames{temp.Path()};
     // One capture for all parts; 8 frames a second keeps it short, and every
     // listed time is on that clock.
     PlayerResult r = RunPlayer(kDemo, {"--capture", frames.folder, "--fps", "8", "--frames",
@@ -185,7 +187,6 @@ TEST(SampleDemoSections, EveryPartShowsItsSceneTypes)
         SCOPED_TRACE(part.name);
         part.check(frames);
     }
-    std::system(("rm -rf '" + frames.folder + "'").c_str());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 // The sample demo as the build leaves it: build/demo holding data.pak alone.
 namespace {
@@ -54,7 +55,8 @@ TEST_F(SampleDemo, ScriptChecksClean)
 
 TEST_F(SampleDemo, PlaysFromThePackAndSounds)
 {
-    std::string out = MakeTempFolder();
+    TempFolder temp;
+    const std::string& out = temp.Path();
     PlayerResult r = RunPlayer(kDemo, {"--capture", out, "--fps", "30", "--frames", "500,6000,17000"});
     ASSERT_EQ(r.status, 0) << r.err;
 

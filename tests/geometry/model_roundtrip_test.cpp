@@ -7,6 +7,7 @@
 
 #include "data/file_system.h"
 #include "tests/geometry/model_test_util.h"
+#include "tests/support/temp_folder.h"
 
 using modeltest::ExpectSameModel;
 using modeltest::SampleModel;
@@ -27,9 +28,9 @@ TEST(ModelRoundTripTest, WrittenModelLoadsBackFromMemory)
 
 TEST(ModelRoundTripTest, LoadsThroughAFileReaderAndConsumesIt)
 {
-    char tmpl[] = "/tmp/quorvex-model-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const TempFolder temp("quorvex-model");
+    ASSERT_TRUE(temp.Made());
+    const std::string& dir = temp.Path();
     const Model original = SampleModel();
     std::vector<uint8_t> bytes = Write(original);
     // Trailing bytes after the end chunk are not read.
@@ -56,8 +57,6 @@ TEST(ModelRoundTripTest, LoadsThroughAFileReaderAndConsumesIt)
     EXPECT_TRUE(none.materials.empty());
 
     files.Close();
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 TEST(ModelRoundTripTest, WriterRefusesWhatTheFormatCannotHold)

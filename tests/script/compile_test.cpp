@@ -8,7 +8,7 @@
 #include "core/scene_registry.h"
 #include "scenes/clear.h"
 #include "script/script.h"
-#include "tests/script/script_test_support.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST_F(CompileTest, MissingOrEmptyScriptCompilesToDefaults)
 
 TEST_F(CompileTest, SampleScriptSetsEverything)
 {
-    dir.Write("logo.tga", TinyTga());
+    Write("logo.tga", TinyTga());
     CompileText(
         "windowtitle \"Demo, take two; final\"\r\n"
         "windowsize 800, 600\r\n"
@@ -451,8 +451,8 @@ TEST_F(CompileTest, TheTwoHundredFiftySixthDeclareIsRefused)
 
 TEST_F(CompileTest, LoadTextureRegistersWithTheLineFlags)
 {
-    dir.Write("a.tga", TinyTga());
-    dir.Write("junk.bin", "this is no picture at all");
+    Write("a.tga", TinyTga());
+    Write("junk.bin", "this is no picture at all");
     CompileText(
         "loadtexture \"a.tga\" \"plain\" yes no no\r\n"
         "loadtexture \"a.tga\" \"other\" no yes yes\r\n"
@@ -485,7 +485,7 @@ TEST_F(CompileTest, LoadTextureRegistersWithTheLineFlags)
 
 TEST_F(CompileTest, LoadTextureNeedsServerAndFileSystem)
 {
-    dir.Write("a.tga", TinyTga());
+    Write("a.tga", TinyTga());
     Note(script.CompileLine(4, "loadtexture \"a.tga\" \"t\" yes no no", nullptr));
     g_textureServer = nullptr;
     Note(script.CompileLine(5, "loadtexture \"a.tga\" \"t\" yes no no", &dataFiles));
@@ -498,8 +498,8 @@ TEST_F(CompileTest, LoadTextureNeedsServerAndFileSystem)
 TEST_F(CompileTest, TextureReadThroughTheScriptsOwnReaderIsRefused)
 {
     // Opening the texture would drop the script being read.
-    dir.Write("a.tga", TinyTga());
-    dir.Write("script.txt", "loadtexture \"a.tga\" \"t\" yes no no\r\nduration 5\r\n");
+    Write("a.tga", TinyTga());
+    Write("script.txt", "loadtexture \"a.tga\" \"t\" yes no no\r\nduration 5\r\n");
     ASSERT_TRUE(scriptFiles.reader.Open("script.txt"));
     Note(script.Compile(&scriptFiles.reader, &scriptFiles));
     EXPECT_EQ(Texts(), (Texts_{"Error, line 1: No valid FileSystem found [loading texture]"}));
@@ -549,9 +549,9 @@ namespace {
 
 TEST_F(CompileTest, FindingsComeBackWithTheirLinesAndAreHeardAsTheyAreMade)
 {
-    dir.Write("script.txt",
-              "# note\r\nwindowsize 800 abc\r\ndeclare \"Probe\" \"a\"\r\nshow x a y\r\n"
-              "loadtexture \"no.tga\" \"t\" yes no no\r\ndeclare \"Probe\" \"b\"\r\n");
+    Write("script.txt",
+          "# note\r\nwindowsize 800 abc\r\ndeclare \"Probe\" \"a\"\r\nshow x a y\r\n"
+          "loadtexture \"no.tga\" \"t\" yes no no\r\ndeclare \"Probe\" \"b\"\r\n");
     ASSERT_TRUE(scriptFiles.reader.Open("script.txt"));
     // Each finding is heard before the compiler goes on: the scenes declared
     // by then tell how far it got.

@@ -7,7 +7,7 @@
 
 #include "script/script_check.h"
 #include "script/script_lint.h"
-#include "tests/script/script_test_support.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 

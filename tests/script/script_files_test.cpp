@@ -7,7 +7,7 @@
 
 #include "core/scene_registry.h"
 #include "script/script_files.h"
-#include "tests/script/script_test_support.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 
@@ -54,14 +54,14 @@ TEST_F(ScriptFilesTest, NamesWhatTheCompilerOpensKeepsAndDeclares)
             longName + "\"\n",
         std::string("music \"a.ogg\" no\0loadtexture \"t.tga\" \"x\" yes no no\0declare \"Clear\" \"a\"\n", 65),
     };
-    dir.Write("t.tga", TinyTga());
-    dir.Write("u.tga", TinyTga());
+    Write("t.tga", TinyTga());
+    Write("u.tga", TinyTga());
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
         ClearScenes();
         std::vector<std::string> opened;
         g_opened = &opened;
-        std::string folder = dir.Path();
+        std::string folder = Folder();
         SetFileOpenListener(NoteOpen, &folder);
         Script compiled;
         CompileInto(&compiled, text);

@@ -16,6 +16,7 @@
 #include "script/script_lint.h"
 #include "tests/support/player_run.h"
 #include "tests/support/probe_scene.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
         for (const SceneTypeInfo* type : {&kClearType, &kFxRenderTextureType, &kTorusRingType, &kCubeSceneType,
                                           &kGreetsQuadType, &kHelixSceneType, &kQuadType})
             Register(*type, CreateProbeScene);
-        folder = MakeTempFolder() + "/";
+        folder = temp.Path() + "/";
         files.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
     }
     void TearDown() override { ResetSceneRegistry(); }
@@ -57,7 +58,8 @@ protected:
         return out;
     }
 
-    std::string folder;
+    TempFolder temp;
+    std::string folder;  // the temporary folder, ending with '/'
     FileSystem files;
 };
 

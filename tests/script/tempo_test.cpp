@@ -6,7 +6,7 @@
 
 #include "script/script.h"
 #include "script/tempo.h"
-#include "tests/script/script_test_support.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/scene_registry.h"
 #include "script/timeline.h"
-#include "tests/script/script_test_support.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using Calls = std::vector<std::string>;
 class TimelineTest : public ScriptTest {
 protected:
     // Compiles the lines after a declaration of Probe "a" (and "b").
-    Probe* Build(const std::vector<std::string>& lines)
+    ProbeScene* Build(const std::vector<std::string>& lines)
     {
         Note(script.CompileLine(1, "declare \"Probe\" \"a\"", nullptr));
         Note(script.CompileLine(2, "declare \"Probe\" \"b\"", nullptr));
@@ -25,9 +25,9 @@ protected:
         EXPECT_TRUE(Texts().empty());
         return Get("a");
     }
-    Probe* Get(const char* name) { return static_cast<Probe*>(FindScene(name)); }
+    ProbeScene* Get(const char* name) { return static_cast<ProbeScene*>(FindScene(name)); }
     // The calls made since the last Take.
-    Calls Take(Probe* p)
+    Calls Take(ProbeScene* p)
     {
         Calls c = p->calls;
         p->calls.clear();
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(TimelineTest, SlideSendsInterpolatedValuesThenTheEndValueOnce)
 {
-    Probe* a = Build({"slide 0 a \"alpha\" 0 1 1000"});
+    ProbeScene* a = Build({"slide 0 a \"alpha\" 0 1 1000"});
     Timeline timeline(&script);
     timeline.Advance(-1);
     EXPECT_TRUE(a->calls.empty());
@@ -64,7 +64,7 @@ TEST_F(TimelineTest, SlideSendsInterpolatedValuesThenTheEndValueOnce)
 
 TEST_F(TimelineTest, SlideValuesFollowTheFormulaForAnyRange)
 {
-    Probe* a = Build({"slide 100 a \"v\" -2 6 300"});  // 100..400, -2 -> 6
+    ProbeScene* a = Build({"slide 100 a \"v\" -2 6 300"});  // 100..400, -2 -> 6
     Timeline timeline(&script);
     timeline.Advance(99);
     EXPECT_TRUE(a->values.empty());
@@ -77,7 +77,7 @@ TEST_F(TimelineTest, SlideValuesFollowTheFormulaForAnyRange)
 
 TEST_F(TimelineTest, JumpPastTheEndSendsOnlyTheEndValue)
 {
-    Probe* a = Build({"slide 100 a \"x\" 3 7 200"});
+    ProbeScene* a = Build({"slide 100 a \"x\" 3 7 200"});
     Timeline timeline(&script);
     timeline.Advance(50);
     timeline.Advance(10000);
@@ -88,7 +88,7 @@ TEST_F(TimelineTest, JumpPastTheEndSendsOnlyTheEndValue)
 
 TEST_F(TimelineTest, ZeroAndNegativeDurationsSendTheEndValueOnce)
 {
-    Probe* a = Build({"slide 500 a \"z\" 0 9 0", "slide 500 a \"n\" 0 4 -100"});
+    ProbeScene* a = Build({"slide 500 a \"z\" 0 9 0", "slide 500 a \"n\" 0 4 -100"});
     Timeline timeline(&script);
     timeline.Advance(499);
     EXPECT_TRUE(a->calls.empty());
@@ -100,8 +100,8 @@ TEST_F(TimelineTest, ZeroAndNegativeDurationsSendTheEndValueOnce)
 
 TEST_F(TimelineTest, EventsFireOnceInScriptOrder)
 {
-    Probe* a = Build({"show 1000 a 4", "command 500 a \"c\" \"late\"", "command 0 a \"v\" 2.5", "hide 1000 a",
-                      "command 2000 a \"v\" 3"});
+    ProbeScene* a = Build({"show 1000 a 4", "command 500 a \"c\" \"late\"", "command 0 a \"v\" 2.5", "hide 1000 a",
+                           "command 2000 a \"v\" 3"});
     Timeline timeline(&script);
     timeline.Advance(-1);
     EXPECT_TRUE(a->calls.empty());
@@ -123,7 +123,7 @@ TEST_F(TimelineTest, EventsFireOnceInScriptOrder)
 
 TEST_F(TimelineTest, LaterLineInFileButEarlierTimeFiresAfterInTheSameCall)
 {
-    Probe* a = Build({"show 1000 a 10", "show 500 a 20"});
+    ProbeScene* a = Build({"show 1000 a 10", "show 500 a 20"});
     Timeline timeline(&script);
     timeline.Advance(1200);
     EXPECT_TRUE(a->visible);
@@ -132,7 +132,7 @@ TEST_F(TimelineTest, LaterLineInFileButEarlierTimeFiresAfterInTheSameCall)
 
 TEST_F(TimelineTest, ShowMovesTheSceneToTheNewLayerHideHidesIt)
 {
-    Probe* a = Build({"show 100 a 200", "show 300 a 3", "hide 400 a"});
+    ProbeScene* a = Build({"show 100 a 200", "show 300 a 3", "hide 400 a"});
     Timeline timeline(&script);
     timeline.Advance(100);
     EXPECT_TRUE(a->visible);
@@ -146,8 +146,8 @@ TEST_F(TimelineTest, ShowMovesTheSceneToTheNewLayerHideHidesIt)
 
 TEST_F(TimelineTest, SetupFiresFirstWhateverItsPlaceInTheScript)
 {
-    Probe* a = Build({"command 0 a \"k\" 1", "show 0 a 1", "setup a \"s\" \"txt\"", "setup a \"f\" 0.5",
-                      "slide -5 a \"early\" 0 1 0"});
+    ProbeScene* a = Build({"command 0 a \"k\" 1", "show 0 a 1", "setup a \"s\" \"txt\"", "setup a \"f\" 0.5",
+                           "slide -5 a \"early\" 0 1 0"});
     Timeline timeline(&script);
     timeline.Advance(-1);
     EXPECT_EQ(Take(a), (Calls{"CF early 1", "SS s txt", "SF f 0.5"}));
@@ -159,7 +159,7 @@ TEST_F(TimelineTest, SetupFiresFirstWhateverItsPlaceInTheScript)
 
 TEST_F(TimelineTest, SlidesRunBeforeEventsInOneCall)
 {
-    Probe* a = Build({"command 100 a \"p\" 9", "slide 100 a \"p\" 0 1 1000"});
+    ProbeScene* a = Build({"command 100 a \"p\" 9", "slide 100 a \"p\" 0 1 1000"});
     Timeline timeline(&script);
     timeline.Advance(100);
     EXPECT_EQ(Take(a), (Calls{"CF p 0", "CF p 9"}));
@@ -169,7 +169,7 @@ TEST_F(TimelineTest, SlidesRunBeforeEventsInOneCall)
 
 TEST_F(TimelineTest, OverlappingSlidesBothSendLaterOneLast)
 {
-    Probe* a = Build({"slide 0 a \"p\" 0 10 100", "slide 0 a \"p\" 100 0 100"});
+    ProbeScene* a = Build({"slide 0 a \"p\" 0 10 100", "slide 0 a \"p\" 100 0 100"});
     Timeline timeline(&script);
     timeline.Advance(50);
     EXPECT_EQ(Take(a), (Calls{"CF p 5", "CF p 50"}));
@@ -177,8 +177,8 @@ TEST_F(TimelineTest, OverlappingSlidesBothSendLaterOneLast)
 
 TEST_F(TimelineTest, StartTimeCatchUpFiresEverythingDueInScriptOrder)
 {
-    Probe* a = Build({"slide 0 a \"done\" 0 1 1000", "slide 19000 a \"half\" 0 1 2000", "show 20000 a 5",
-                      "command 15000 a \"c\" 1", "show 25000 b 1", "slide 30000 a \"later\" 0 1 10"});
+    ProbeScene* a = Build({"slide 0 a \"done\" 0 1 1000", "slide 19000 a \"half\" 0 1 2000", "show 20000 a 5",
+                           "command 15000 a \"c\" 1", "show 25000 b 1", "slide 30000 a \"later\" 0 1 10"});
     Timeline timeline(&script);
     // What the frame loop does for a script start of 20000.
     timeline.Advance(-1);
@@ -206,8 +206,8 @@ TEST_F(TimelineTest, StartTimeCatchUpFiresEverythingDueInScriptOrder)
 
 TEST_F(TimelineTest, TimerSetsTheSceneClock)
 {
-    Probe* a = Build({"timer 10000 a 0", "timer 20000 b 5000"});
-    Probe* b = Get("b");
+    ProbeScene* a = Build({"timer 10000 a 0", "timer 20000 b 5000"});
+    ProbeScene* b = Get("b");
     Timeline timeline(&script);
     timeline.Advance(9999);
     EXPECT_EQ(a->timeOffset, 0);
@@ -221,7 +221,7 @@ TEST_F(TimelineTest, TimerSetsTheSceneClock)
 
 TEST_F(TimelineTest, ExtremeValuesStayInRange)
 {
-    Probe* a = Build({"timer 0 a 2147483647", "show 0 b 2147483647"});
+    ProbeScene* a = Build({"timer 0 a 2147483647", "show 0 b 2147483647"});
     Timeline timeline(&script);
     timeline.Advance(0);
     EXPECT_EQ(a->timeOffset, INT32_MAX);

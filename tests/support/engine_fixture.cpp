@@ -1,6 +1,5 @@
 #include "tests/support/engine_fixture.h"
 
-#include <unistd.h>
 #include <cstdlib>
 
 #include "core/scene_registry.h"
@@ -26,9 +25,8 @@ void EngineFixture::SetUp()
     ProbeRenders().clear();
     ProbeRenders().reserve(100000);
     g_ticks = 0;
-    char tmpl[] = "/tmp/quorvex-engine-XXXXXX";
-    folder = mkdtemp(tmpl);
-    folder += "/";
+    ASSERT_TRUE(temp.Made());
+    folder = temp.Path() + "/";
     engine = std::make_unique<Engine>();
     engine->UseClock(TestCounter, 1000);
     engine->TimeScenesWith(TestCounter, 1000);
@@ -40,7 +38,6 @@ void EngineFixture::TearDown()
     engine.reset();
     ResetSceneTable();
     ResetSceneRegistry();
-    rmdir(folder.c_str());
 }
 
 void EngineFixture::SetUpEngine(int32_t width, int32_t height, int32_t duration, int32_t start)

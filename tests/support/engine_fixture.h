@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "platform/message_box.h"
 #include "tests/support/probe_scene.h"
+#include "tests/support/temp_folder.h"
 
 // An Engine on the offscreen driver with a hand-driven clock: the test sets
 // Ticks() (milliseconds since the clock's start) before each frame.
@@ -32,7 +33,8 @@ protected:
     // The music keeps a source of its own, as in the player: opening another
     // file through the data source must not drop the music's bytes.
     FileSystem musicFiles;
-    std::string folder;
+    TempFolder temp{"quorvex-engine"};
+    std::string folder;  // the temporary folder, ending with '/'
     MessageBoxCapture boxes;
 };
 

@@ -29,15 +29,6 @@ std::string Quote(const std::string& s)
     return out + "'";
 }
 
-// Standard error goes beside, never into, the folder the player runs in.
-std::string ErrFile()
-{
-    char errTemplate[] = "/tmp/quorvex-stderr-XXXXXX";
-    int fd = mkstemp(errTemplate);
-    if (fd >= 0) close(fd);
-    return errTemplate;
-}
-
 // `exec` all the way down: the shell's process becomes the player's.
 std::string Command(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display,
                     const std::vector<std::string>& env, const std::string& errPath)
@@ -79,7 +70,7 @@ bool TestsHaveDisplay()
 
 RunningPlayer::RunningPlayer(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display,
                              const std::vector<std::string>& env)
-    : errPath(ErrFile())
+    : errPath(errFolder.Path() + "/stderr")
 {
     const std::string command = Command(folder, args, display, env, errPath);
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()), nullptr};
@@ -98,7 +89,6 @@ RunningPlayer::~RunningPlayer()
         kill(pid, SIGKILL);
         Reap(true);
     }
-    unlink(errPath.c_str());
 }
 
 bool RunningPlayer::Reap(bool block)
@@ -149,12 +139,6 @@ PlayerResult RunningPlayer::Wait(double seconds)
     result.status = ended && WIFEXITED(rawStatus) ? WEXITSTATUS(rawStatus) : -1;
     result.err = Err();
     return result;
-}
-
-std::string MakeTempFolder()
-{
-    char tmpl[] = "/tmp/quorvex-test-XXXXXX";
-    return mkdtemp(tmpl);
 }
 
 void WriteTextFile(const std::string& path, const std::string& text)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 // Where the player runs: with no display (capture, render and check runs,
 // and a live run that is to refuse), or on the tests' own X server (Xvfb).
 enum class PlayerDisplay { kNone, kTests };
@@ -50,11 +52,12 @@ private:
     int pid = -1;
     int rawStatus = 0;
     bool ended = false;
+    // Standard error goes beside, never into, the folder the player runs in.
+    TempFolder errFolder{"quorvex-stderr"};
     std::string errPath;
 };
 
-// A new empty folder under /tmp, and helpers to fill it.
-std::string MakeTempFolder();
+// Helpers to fill a test's folder (a TempFolder).
 void WriteTextFile(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 

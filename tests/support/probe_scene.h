@@ -2,11 +2,18 @@
 #define QUORVEX_TESTS_SUPPORT_PROBE_SCENE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/scene.h"
 
-// A scene type for tests: records every call it gets.
+// A scene type for tests that records what is called on it. Its Init and
+// parameter calls are noted in order as text: "init 0", "SF name 0.5" (setup
+// float), "SS name text", "CF name 0.5" and "CS name text". Every Render and
+// SkipFrame goes, with the fields the frame loop set, into ProbeRenders() and
+// ProbeSkips(), shared by all probes so that the order between them shows;
+// they allocate nothing once reserved, so frames can be counted for
+// allocations.
 struct ProbeCall {
     int32_t id;
     int32_t time;
@@ -28,12 +35,17 @@ public:
     void Release() override;
     void SkipFrame(int32_t time) override;
 
-    int inits = 0;
-    int32_t initResult = 0;         // what Init returns
+    // Init calls with `first` 0 (the ones that set the scene up).
+    int Inits() const;
+    // CommandFloat calls so far, and the value of the last one (0 if none).
+    int FloatCommands() const;
+    float LastFloatCommand() const;
+
+    std::vector<std::string> calls;
+    std::vector<float> values;      // the float of each SF and CF call, in order
+    int32_t initResult = 0;         // what Init with `first` 0 returns
     Scene* hideOnRender = nullptr;  // hidden by this scene's Render
     int renderSleepMs = 0;
-    int floatCommands = 0;          // CommandFloat calls so far
-    float lastFloatCommand = 0.0f;  // the value of the last one
 };
 
 Scene* CreateProbeScene();

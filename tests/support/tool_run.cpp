@@ -20,12 +20,9 @@ std::string ReadWholeFile(const std::string& path, const std::string& missing)
 
 void ToolFolderTest::SetUp()
 {
-    char tmpl[] = "/tmp/quorvex-tool-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_TRUE(temp.Made());
+    dir = temp.Path();
 }
-
-void ToolFolderTest::TearDown() { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
 
 ToolRun ToolFolderTest::RunTool(const char* program, const std::string& args, const char* outFile, const char* errFile,
                                 const std::string& missing) const

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 struct ToolRun {
     int status = -1;
     std::string out;
@@ -14,12 +16,11 @@ struct ToolRun {
 // The whole file, or `missing` when it cannot be opened.
 std::string ReadWholeFile(const std::string& path, const std::string& missing = "");
 
-// A test with a new folder of its own under /tmp, removed afterwards, in
+// A test with a new temporary folder of its own, removed afterwards, in
 // which it runs the project's programs as a user does.
 class ToolFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Runs build/<program> with `args` (shell words) in the folder; its
     // standard output and error go through the files `outFile` and
@@ -27,6 +28,7 @@ protected:
     ToolRun RunTool(const char* program, const std::string& args, const char* outFile, const char* errFile,
                     const std::string& missing) const;
 
+    TempFolder temp{"quorvex-tool"};
     std::string dir;
 };
 

@@ -11,6 +11,7 @@
 #include "sync/project_file.h"
 #include "sync/sync_files.h"
 #include "sync/track_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -18,19 +19,12 @@ class SyncFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/quorvex-sync-files-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = std::string(name) + "/";
+        ASSERT_TRUE(temp.Made());
+        folder = temp.Path() + "/";
         files.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
         tracks.Add("c:colorR");
         tracks.Add("c:colorG");
         tracks.Add("q:alpha");
-    }
-    void TearDown() override
-    {
-        for (const std::string& f : written)
-            std::remove((folder + f).c_str());
-        rmdir(folder.c_str());
     }
     void Write(const std::string& name, const std::string& bytes)
     {
@@ -38,7 +32,6 @@ protected:
         ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
-        written.push_back(name);
     }
     void WriteTrack(const SyncTrack& track)
     {
@@ -52,10 +45,10 @@ protected:
         Write("sync.rocket", xml);
     }
 
-    std::string folder;
+    TempFolder temp{"quorvex-sync-files"};
+    std::string folder;  // the temporary folder, ending with '/'
     FileSystem files;
     SyncTracks tracks;
-    std::vector<std::string> written;
 };
 
 TEST_F(SyncFilesTest, NoFilesNoKeys)

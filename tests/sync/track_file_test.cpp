@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sync/track_file.h"
+#include "tests/support/temp_folder.h"
 #include "tests/sync/case_name.h"
 
 namespace {
@@ -89,12 +90,12 @@ TEST(SyncTrackFileTest, EmptyTrackIsACountOfZero)
 
 TEST(SyncTrackFileTest, SavedFileReadsBackTheSameKeys)
 {
-    char folder[] = "/tmp/quorvex-track-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const TempFolder folder("quorvex-track");
+    ASSERT_TRUE(folder.Made());
     SyncTrack track("cam:fov \"wide\"");
     for (int32_t row = 0; row < 200; row += 3)
         track.SetKey({row, static_cast<float>(row) * 0.37f - 11.0f, static_cast<uint8_t>(row % 4)});
-    const std::string path = SyncTrackFileName(std::string(folder) + "/sync", track.Name());
+    const std::string path = SyncTrackFileName(folder.Path() + "/sync", track.Name());
     std::string error;
     ASSERT_TRUE(SaveSyncTrackFile(path, track, &error)) << error;
 
@@ -113,8 +114,6 @@ TEST(SyncTrackFileTest, SavedFileReadsBackTheSameKeys)
     }
     // Nothing is left beside it.
     EXPECT_NE(access((path + ".part").c_str(), F_OK), 0);
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 TEST(SyncTrackFileTest, SaveIntoAMissingFolderFails)

@@ -19,6 +19,7 @@
 
 #include "sync/project_file.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -83,7 +84,15 @@ public:
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
+        // Without a runtime folder of the session Qt makes one among the
+        // temporary files, and leaves it there: it gets one of the test's.
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            env.push_back(*e);
+        std::string runtimeDir = "XDG_RUNTIME_DIR=" + runtime.Path();
+        if (!getenv("XDG_RUNTIME_DIR")) env.push_back(&runtimeDir[0]);
+        env.push_back(nullptr);
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) pid = -1;
     }
     ~RunningEditor()
     {
@@ -104,6 +113,7 @@ public:
     }
 
 private:
+    TempFolder runtime{"quorvex-editor-runtime"};
     pid_t pid = -1;
 };
 
@@ -129,7 +139,8 @@ TEST(SyncEditorCapture, ShowsTheEditorsKeysAtTheirRows)
     }
     ASSERT_FALSE(PortListening()) << "port 1338 is taken; the test needs it for the editor";
 
-    const std::string folder = MakeTempFolder();
+    TempFolder temp;
+    const std::string& folder = temp.Path();
     SyncProject project;
     project.rows = 128;
     project.tracks.emplace_back("c:colorR");
@@ -151,21 +162,20 @@ TEST(SyncEditorCapture, ShowsTheEditorsKeysAtTheirRows)
     EXPECT_LE(Red(folder + "/out/frame-0.png"), 1);
     EXPECT_NEAR(Red(folder + "/out/frame-500.png"), 128, 2);
     EXPECT_GE(Red(folder + "/out/frame-1000.png"), 254);
-    system(("rm -rf '" + folder + "'").c_str());
 }
 
 // Without an editor a capture with --sync stops with its reason.
 TEST(SyncEditorCapture, NoEditorIsAnError)
 {
     if (PortListening()) GTEST_SKIP() << "something listens on port 1338";
-    const std::string folder = MakeTempFolder();
+    TempFolder temp;
+    const std::string& folder = temp.Path();
     WriteTextFile(folder + "/script.txt", "windowsize 64 48\nduration 100\ndeclare \"Clear\" \"c\"\nshow 0 c 0\n");
     const PlayerResult run = RunPlayer(folder, {"--capture", "out", "--sync"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("quorvex: --sync: 127.0.0.1:1338: no sync editor answered within 5000 ms"),
               std::string::npos)
         << run.err;
-    system(("rm -rf '" + folder + "'").c_str());
 }
 
 }  // namespace

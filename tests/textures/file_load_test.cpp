@@ -6,6 +6,7 @@
 
 #include "data/file_system.h"
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 #include "tests/textures/image_fixtures.h"
 #include "textures/file_load.h"
 
@@ -15,15 +16,10 @@ class FileLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = MakeTempFolder() + "/";
+        folder = temp.Path() + "/";
         files.Open(FileSystem::kModeDirectory, folder.c_str(), nullptr);
     }
-    void TearDown() override
-    {
-        files.Close();
-        std::string cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
+    void TearDown() override { files.Close(); }
     void Write(const char* name, const Bytes& bytes)
     {
         FILE* f = fopen((folder + name).c_str(), "wb");
@@ -31,7 +27,8 @@ protected:
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
     }
-    std::string folder;
+    TempFolder temp;
+    std::string folder;  // the temporary folder, ending with '/'
     FileSystem files;
 };
 

@@ -367,4 +367,17 @@ TEST_F(TextureServerGL, BlankTargetsAndUnknownDepthsUploadSafely)
     EXPECT_EQ(Level(grey, 0, GL_TEXTURE_WIDTH), 0);
 }
 
+TEST(TextureServerNames, EmptyAndMissingNamesAreNeverReferenced)
+{
+    TextureServer server;
+    server.NoteReferencedName(nullptr);
+    server.NoteReferencedName("");
+    EXPECT_FALSE(server.IsReferenced(""));
+    EXPECT_FALSE(server.IsReferenced(nullptr));
+    server.NoteReferencedName("logo");
+    server.NoteReferencedName("LOGO");
+    EXPECT_TRUE(server.IsReferenced("Logo"));
+    EXPECT_FALSE(server.IsReferenced("logo2"));
+}
+
 }  // namespace
