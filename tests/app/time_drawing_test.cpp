@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ void WriteGreyTga(const std::string& path)
     WriteTextFile(path, file);
 }
 
-std::string FillHeavyDemo()
+TempFolder FillHeavyDemo()
 {
-    std::string dir = MakeTempFolder();
+    TempFolder demo;
+    const std::string& dir = demo.Path();
     WriteGreyTga(dir + "/grey.tga");
     std::string script = "windowsize 800, 600\r\nduration 1000\r\nloadtexture \"grey.tga\" \"grey\" yes no no\r\n";
     for (int i = 0; i < kQuads; ++i) {
@@ -42,7 +44,7 @@ std::string FillHeavyDemo()
         script += "show 0 " + name + " 0\r\n";
     }
     WriteTextFile(dir + "/script.txt", script);
-    return dir;
+    return demo;
 }
 
 // The sum of all scene times over the frames after the first (which draws
@@ -69,7 +71,8 @@ int64_t SceneMicroseconds(const std::string& csvPath)
 
 TEST(TimeDrawingTest, SceneTimesIncludeTheDrawing)
 {
-    std::string dir = FillHeavyDemo();
+    const TempFolder demo = FillHeavyDemo();
+    const std::string& dir = demo.Path();
     const std::vector<std::string> common = {"--size", "1920x1080", "--to", "200"};
     std::vector<std::string> plain = {"--capture", "plain", "--profile", "plain.csv"};
     std::vector<std::string> waited = {"--capture", "waited", "--profile", "waited.csv", "--time-drawing"};
@@ -93,7 +96,6 @@ TEST(TimeDrawingTest, SceneTimesIncludeTheDrawing)
     ws << w.rdbuf();
     EXPECT_FALSE(ps.str().empty());
     EXPECT_EQ(ps.str(), ws.str());
-    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace
