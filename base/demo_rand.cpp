@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr int kDegree = 31;     // words of state
-constexpr int kSeparation = 3;  // distance between the two words summed
-constexpr int kDiscarded = 310; // outputs thrown away after seeding
+constexpr int kDegree = 31;      // words of state
+constexpr int kSeparation = 3;   // distance between the two words summed
+constexpr int kDiscarded = 310;  // outputs thrown away after seeding
 
 struct DemoRandState {
     uint32_t words[kDegree];

@@ -86,11 +86,10 @@ TEST(TimeDrawingTest, SceneTimesIncludeTheDrawing)
     int64_t withWaiting = SceneMicroseconds(dir + "/waited.csv");
     // Twelve blended quads over two million pixels each are tens of
     // milliseconds of filling; their calls take a fraction of that.
-    EXPECT_GT(withWaiting, 3 * withoutWaiting) << "without " << withoutWaiting << " us, with " << withWaiting
-                                               << " us";
+    EXPECT_GT(withWaiting, 3 * withoutWaiting) << "without " << withoutWaiting << " us, with " << withWaiting << " us";
     // Waiting changes the measurement, never the picture.
-    std::ifstream p(dir + "/plain/frame-000006.png", std::ios::binary), w(dir + "/waited/frame-000006.png",
-                                                                          std::ios::binary);
+    std::ifstream p(dir + "/plain/frame-000006.png", std::ios::binary),
+        w(dir + "/waited/frame-000006.png", std::ios::binary);
     std::stringstream ps, ws;
     ps << p.rdbuf();
     ws << w.rdbuf();

@@ -23,8 +23,7 @@ TEST(DemoRand, StartsLikeAnUnseededGlibcRand)
 TEST(DemoRand, FollowsTheCLibraryForEverySeed)
 {
     if (RAND_MAX != kDemoRandMax) GTEST_SKIP() << "this C library's rand() is not glibc's";
-    const uint32_t seeds[] = {0u, 1u, 2u, 3u, 42u, 127773u, 2147483646u, 2147483647u, 2147483648u,
-                              4294967295u};
+    const uint32_t seeds[] = {0u, 1u, 2u, 3u, 42u, 127773u, 2147483646u, 2147483647u, 2147483648u, 4294967295u};
     for (uint32_t seed : seeds) {
         srand(seed);
         SeedDemoRand(seed);
