@@ -110,7 +110,7 @@ bool VideoPipe::Finish(const std::string& wavPath)
     if (muxed != 0)
         return Fail("cannot write " + output + ": " + Ffmpeg() + " could not mux it (" + ExitText(muxed) + ")");
     int error = 0;
-    if (!ReplaceFile(partPath, output, &error)) return Fail("cannot write " + output + ": " + strerror(error));
+    if (!MoveReplacing(partPath, output, &error)) return Fail("cannot write " + output + ": " + strerror(error));
     std::remove(videoPath.c_str());
     videoPath.clear();
     partPath.clear();

@@ -30,6 +30,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ZLIB_INCLUDE_DIR /usr/${_triple}/include CACHE PATH "")
 set(ZLIB_LIBRARY /usr/${_triple}/lib/libz.a CACHE FILEPATH "")
 
+# The prefix's headers are the system's, as /usr/include is on Linux.
+if(QUORVEX_WINDOWS_DEPS)
+  set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${QUORVEX_WINDOWS_DEPS}/include)
+  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${QUORVEX_WINDOWS_DEPS}/include)
+endif()
+
 # pkg-config looks at the prefix alone, never at the build machine's own
 # libraries.
 if(QUORVEX_WINDOWS_DEPS)

@@ -43,7 +43,7 @@ bool RemoveFile(const std::string& path);
 bool RemoveEmptyFolder(const std::string& path);
 
 // Moves `from` to `to`, taking the place of a file already there in one step.
-bool ReplaceFile(const std::string& from, const std::string& to, int* error);
+bool MoveReplacing(const std::string& from, const std::string& to, int* error);
 
 // Writes the whole file through a temporary one beside it, made durable and
 // then put in place, so the old file stays whole until the new one is.

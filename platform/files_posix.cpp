@@ -78,7 +78,7 @@ bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool RemoveEmptyFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to, int* error)
+bool MoveReplacing(const std::string& from, const std::string& to, int* error)
 {
     if (rename(from.c_str(), to.c_str()) == 0) return true;
     return Failed(error);

@@ -117,7 +117,7 @@ bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0
 
 bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to, int* error)
+bool MoveReplacing(const std::string& from, const std::string& to, int* error)
 {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     return Failed(error);

@@ -132,7 +132,7 @@ bool SaveSyncTrackFile(const std::string& path, const SyncTrack& track, std::str
         return false;
     }
     int code = 0;
-    if (!ReplaceFile(temporary, path, &code)) {
+    if (!MoveReplacing(temporary, path, &code)) {
         *error = path + ": " + std::strerror(code);
         std::remove(temporary.c_str());
         return false;
