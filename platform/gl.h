@@ -36,6 +36,9 @@
 #define GL_TEXTURE2_ARB 0x84C2
 #define GL_TEXTURE3_ARB 0x84C3
 #endif
+#ifndef GL_ACTIVE_TEXTURE_ARB
+#define GL_ACTIVE_TEXTURE_ARB 0x84E0
+#endif
 
 typedef void (*ActiveTextureFn)(GLenum unit);
 
