@@ -57,6 +57,20 @@ TEST_F(WindowsPlayer, LiveRunEndsByItsDurationAndPlaysOnWithoutSound)
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+TEST_F(WindowsPlayer, BoxesOfARunNobodyWatchesGoToStandardError)
+{
+    // A texture the player cannot read is told in a box; a capture, which
+    // nobody watches, must never wait on one.
+    WriteTextFile(dir + "/script.txt",
+                  "windowsize 64 48\r\nduration 100\r\nloadtexture \"bad.tga\" \"bad\" yes no no\r\n"
+                  "declare \"Clear\" \"bg\"\r\nshow 0 bg 0\r\n");
+    WriteTextFile(dir + "/bad.tga", "this is no picture at all");
+    const WineResult r = RunWine(dir, WindowsProgram("quorvex.exe"), {"--capture", "out", "--frames", "50"}, {}, 120);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("Script Parse Error: Error, line 3: Texture format unknown (bad.tga)\n", 0), 0u) << r.err;
+    EXPECT_TRUE(FileExists(dir + "/out/frame-50.png"));
+}
+
 TEST_F(WindowsPlayer, PlaysADemoFolderNamedWithADriveOrBackslashes)
 {
     // The folders are on Wine's C: drive, where a Windows user keeps them.
