@@ -69,7 +69,8 @@ TEST_F(PlatformFiles, AWholeFileIsWrittenBesideAndPutInPlace)
 {
     const std::string path = dir + "pack.pak";
     Put(path, "an older pack");
-    const std::string bytes("binary\r\n\0\x1a bytes", 17);
+    const char written[] = "binary\r\n\0\x1a bytes";
+    const std::string bytes(written, sizeof written - 1);
     int error = 0;
     ASSERT_TRUE(WriteFileReplacing(path, bytes.data(), bytes.size(), &error)) << error;
     EXPECT_EQ(Slurp(path), bytes);

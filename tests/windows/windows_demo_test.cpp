@@ -51,7 +51,8 @@ FrameDifference Compare(const RgbImage& a, const RgbImage& b)
         }
         if (differs) ++differing;
     }
-    d.fraction = static_cast<double>(differing) / (a.rgb.size() / 3);
+    const size_t pixels = a.rgb.size() / 3;
+    d.fraction = static_cast<double>(differing) / static_cast<double>(pixels);
     return d;
 }
 
