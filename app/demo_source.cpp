@@ -1,7 +1,5 @@
 #include "app/demo_source.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,23 +8,17 @@
 #include "data/embedded_resources.h"
 #include "data/file_system.h"
 #include "data/pack_probe.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 
 const char kPackName[] = "data.pak";
 const char kScriptName[] = "script.txt";
 
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsFile(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// The pack built into the program: the one entry of its table of embedded
+// resources (cmake/EmbedPack.cmake); none in a player built without one.
+const EmbeddedResource* BuiltInPack() { return g_embeddedResourceCount > 0 ? &g_embeddedResources[0] : nullptr; }
 
 // The first line of a file, without its line end.
 bool ReadFirstLine(const std::string& path, std::string* line)
@@ -48,8 +40,7 @@ bool DemoSource::Resolve(const PlayerOptions& options, std::string* error)
             *error = "no folder " + options.dir;
             return false;
         }
-        prefix = options.dir;
-        if (prefix.back() != '/') prefix += '/';
+        prefix = FolderPrefix(options.dir);
         // The file readers keep the prefix in a fixed field of 256 bytes.
         if (prefix.size() > 200) {
             *error = "the folder's path is too long (at most 200 characters): " + options.dir;
@@ -60,11 +51,8 @@ bool DemoSource::Resolve(const PlayerOptions& options, std::string* error)
     if (packNamed) {
         packPath = options.pack;
     } else {
-#ifdef QUORVEX_EMBEDDED_RESOURCE
-        embedded = true;
-#else
-        packPath = prefix + kPackName;
-#endif
+        embedded = BuiltInPack() != nullptr;
+        if (!embedded) packPath = prefix + kPackName;
     }
     if (!options.passwordFile.empty()) {
         if (!ReadFirstLine(options.passwordFile, &password)) {
@@ -81,9 +69,7 @@ bool DemoSource::Resolve(const PlayerOptions& options, std::string* error)
 
 const char* DemoSource::PackArgument() const
 {
-#ifdef QUORVEX_EMBEDDED_RESOURCE
-    if (embedded) return reinterpret_cast<const char*>(static_cast<intptr_t>(QUORVEX_EMBEDDED_RESOURCE));
-#endif
+    if (embedded) return reinterpret_cast<const char*>(static_cast<intptr_t>(BuiltInPack()->number));
     return packPath.c_str();
 }
 
@@ -107,13 +93,8 @@ bool DemoSource::ProbePack()
 {
     PackProbe probe = kPackMissing;
     if (embedded) {
-#ifdef QUORVEX_EMBEDDED_RESOURCE
-        for (int i = 0; i < g_embeddedResourceCount; ++i) {
-            const EmbeddedResource& r = g_embeddedResources[i];
-            if (r.number != QUORVEX_EMBEDDED_RESOURCE) continue;
-            probe = ProbePackBytes(r.bytes, static_cast<uint32_t>(r.size), Password(), kScriptName);
-        }
-#endif
+        const EmbeddedResource* pack = BuiltInPack();
+        probe = ProbePackBytes(pack->bytes, static_cast<uint32_t>(pack->size), Password(), kScriptName);
     } else {
         probe = ProbePackFile(packPath.c_str(), Password(), kScriptName);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/demo_source.h"
+#include "app/pack_log_files.h"
 #include "app/player_options.h"
 #include "app/player_sync.h"
 #include "app/register_scene_types.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
         return 0;
     }
     SetLibraryMessages(options.verbose);
+    UsePackLogFiles();
     DemoSource source;
     if (!source.Resolve(options, &error)) {
         fprintf(stderr, "quorvex: %s\n", error.c_str());
@@ -119,7 +121,7 @@ int main(int argc, char** argv)
 
     if (headless) {
         SetMessageBoxMode(kMessageBoxNonInteractive);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        DrawWithoutDisplay();
     }
 
     std::unique_ptr<FrameCapture> capture;

@@ -1,8 +1,5 @@
 #include "capture/capture.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include "capture/png_queue.h"
 #include "capture/video_pipe.h"
 #include "engine/engine.h"
+#include "platform/files.h"
 #include "platform/gl.h"
 #include "platform/interrupt.h"
 
@@ -47,8 +45,8 @@ FrameCapture::~FrameCapture()
     queue.reset();
     video.reset();
     if (!workDir.empty()) {
-        unlink((workDir + "/audio.wav").c_str());
-        rmdir(workDir.c_str());
+        RemoveFile(workDir + "/audio.wav");
+        RemoveEmptyFolder(workDir);
     }
 }
 
@@ -136,8 +134,9 @@ void FrameCapture::Begin(Engine* e)
         BeginVideo();
         return;
     }
-    if (mkdir(options.dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        fprintf(stderr, "capture: cannot create %s: %s\n", options.dir.c_str(), strerror(errno));
+    int error = 0;
+    if (!MakeFolder(options.dir, &error)) {
+        fprintf(stderr, "capture: cannot create %s: %s\n", options.dir.c_str(), strerror(error));
         failed = true;
         stopped = true;
         return;
@@ -155,7 +154,7 @@ bool FrameCapture::BeginAudio(const std::string& path)
     audio = engine->Music().BeginCapture(wavPath.c_str());
     if (!audio) {
         WriteFailed(wavPath, engine->Music().CaptureError());
-        unlink(wavPath.c_str());
+        RemoveFile(wavPath);
     }
     return audio;
 }
@@ -169,7 +168,7 @@ void FrameCapture::EndAudio()
         return;
     }
     WriteFailed(wavPath, engine->Music().CaptureError());
-    unlink(wavPath.c_str());
+    RemoveFile(wavPath);
 }
 
 void FrameCapture::EndVideo()
@@ -196,17 +195,13 @@ bool FrameCapture::Finished() const
 void FrameCapture::BeginVideo()
 {
     // The sound waits where the system keeps scratch files (TMPDIR).
-    const char* scratch = getenv("TMPDIR");
-    std::string name = std::string(scratch && *scratch ? scratch : "/tmp") + "/quorvex-render-XXXXXX";
-    std::vector<char> tmpl(name.begin(), name.end());
-    tmpl.push_back(0);
-    if (!mkdtemp(tmpl.data())) {
-        fprintf(stderr, "render: cannot make a scratch folder for the sound: %s\n", strerror(errno));
+    int error = 0;
+    if (!MakeScratchFolder("quorvex-render", &workDir, &error)) {
+        fprintf(stderr, "render: cannot make a scratch folder for the sound: %s\n", strerror(error));
         failed = true;
         stopped = true;
         return;
     }
-    workDir = tmpl.data();
     if (!BeginAudio(workDir + "/audio.wav")) return;
     video = std::make_unique<VideoPipe>();
     if (!video->Open(options.video, engine->Window()->Width(), engine->Window()->Height(), options.fps)) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace {
 
 std::string ExitText(int status)
@@ -107,8 +109,8 @@ bool VideoPipe::Finish(const std::string& wavPath)
     const int muxed = muxer.Finish();
     if (muxed != 0)
         return Fail("cannot write " + output + ": " + Ffmpeg() + " could not mux it (" + ExitText(muxed) + ")");
-    if (std::rename(partPath.c_str(), output.c_str()) != 0)
-        return Fail("cannot write " + output + ": " + strerror(errno));
+    int error = 0;
+    if (!MoveReplacing(partPath, output, &error)) return Fail("cannot write " + output + ": " + strerror(error));
     std::remove(videoPath.c_str());
     videoPath.clear();
     partPath.clear();

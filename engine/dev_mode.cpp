@@ -1,11 +1,10 @@
 #include "engine/dev_mode.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "data/file_system.h"
 #include "engine/engine.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "script/script_check.h"
 
@@ -44,10 +43,9 @@ void DevMode::Noted(const char* name, bool fromPack, void* self)
 
 DevMode::Stamp DevMode::StampOf(const std::string& path)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return {false, 0, 0};
-    int64_t mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return {true, mtime, static_cast<int64_t>(st.st_size)};
+    FileFacts facts;
+    if (!LookAtPath(path, true, &facts)) return {false, 0, 0};
+    return {true, facts.modifiedNs, facts.size};
 }
 
 void DevMode::Watch(const std::string& path)

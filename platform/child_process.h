@@ -2,6 +2,7 @@
 #define QUORVEX_PLATFORM_CHILD_PROCESS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ public:
 private:
     void CloseInput();
 
-    int pid = -1;
-    int input = -1;
+    // The system's own: a process id and a descriptor here, handles on Windows.
+    intptr_t pid = -1;
+    intptr_t input = -1;
 };
 
 #endif

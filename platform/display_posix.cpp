@@ -18,4 +18,6 @@ bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 const char* NoDisplayReason() { return "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"; }
 
+void DrawWithoutDisplay() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
 #endif

@@ -1,16 +1,16 @@
 #include "platform/timer.h"
 
-#include <time.h>
-
+#include <chrono>
 #include <utility>
 
 namespace {
 
+// The system's monotonic clock (CLOCK_MONOTONIC here, the performance
+// counter on Windows), in nanoseconds.
 int64_t SystemCounter()
 {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
 const int64_t kSystemFrequency = 1000000000;

@@ -1,13 +1,11 @@
 #include "platform/wav_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "base/little_endian.h"
 #include "base/wav_header.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -39,14 +37,9 @@ bool WavWriter::Open(const char* path)
     error = 0;
     if (path == nullptr) return Fail(EINVAL);
     // Never write through a symbolic link planted where the file goes.
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(errno);
-    file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int code = errno;
-        close(fd);
-        return Fail(code);
-    }
+    int code = 0;
+    file = CreateFileNoLink(path, &code);
+    if (file == nullptr) return Fail(code);
     unsigned char header[44];
     MakeHeader(header, 0);
     if (std::fwrite(header, 1, sizeof header, file) != sizeof header) return Fail(errno);

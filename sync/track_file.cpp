@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/little_endian.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -130,8 +131,9 @@ bool SaveSyncTrackFile(const std::string& path, const SyncTrack& track, std::str
         std::remove(temporary.c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = path + ": " + std::strerror(errno);
+    int code = 0;
+    if (!MoveReplacing(temporary, path, &code)) {
+        *error = path + ": " + std::strerror(code);
         std::remove(temporary.c_str());
         return false;
     }

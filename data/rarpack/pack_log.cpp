@@ -1,13 +1,9 @@
 #include "data/rarpack/pack_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -17,45 +13,21 @@ struct LogState {
     char directory[256] = {};
     PackLogSink sink = nullptr;
     void* sinkContext = nullptr;
+    PackLogFileAccess files = {};
 };
 
 LogState g_log;
 
 uint32_t TickCount()
 {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-// Opens the log file without following a symbolic link, neither for the
-// folder nor for the file, and only when it is a plain file of ours with no
-// other name (a hard link could point it at someone else's file).
-int OpenLogFile(const char* directory, int flags)
+intptr_t OpenLogFile(const char* directory, bool append)
 {
-    int dir = open(directory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) return -1;
-    int fd = openat(dir, kPackLogFile, flags | O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    close(dir);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool WriteAll(int fd, const char* text, size_t length)
-{
-    while (length > 0) {
-        ssize_t n = write(fd, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
+    if (!g_log.files.open) return -1;
+    return g_log.files.open(directory, kPackLogFile, append);
 }
 
 // Only the base name of a source path goes into the log.
@@ -72,37 +44,36 @@ void LogOpen(const char* directory)
     g_log.startTick = TickCount();
     g_log.enabled = false;
     snprintf(g_log.directory, sizeof g_log.directory, "%s", directory ? directory : "");
-    int fd = OpenLogFile(g_log.directory, O_CREAT);
-    if (fd < 0) return;
-    if (ftruncate(fd, 0) != 0) {
-        close(fd);
-        return;
-    }
+    const intptr_t file = OpenLogFile(g_log.directory, false);
+    if (file < 0) return;
     char header[256];
     int n = snprintf(header, sizeof header,
                      "Debug log of Pellax's Hollowmere\n~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n"
                      "(executable compiled on %s at %s)\n\n",
                      __DATE__, __TIME__);
-    g_log.enabled = n > 0 && WriteAll(fd, header, static_cast<size_t>(n));
-    close(fd);
+    g_log.enabled = n > 0 && g_log.files.write(file, header, static_cast<size_t>(n));
+    g_log.files.close(file);
 }
 
 void LogLine(const char* message, const char* sourceFile, unsigned sourceLine)
 {
     if (g_log.sink) g_log.sink(message, g_log.sinkContext);
     if (!g_log.enabled) return;
-    int fd = OpenLogFile(g_log.directory, O_APPEND);
-    if (fd < 0) return;
+    const intptr_t file = OpenLogFile(g_log.directory, true);
+    if (file < 0) return;
     char line[1024];
     int n = snprintf(line, sizeof line, " %8u ms (line %u in %s):\n              - %s\n", TickCount() - g_log.startTick,
                      sourceLine, BaseName(sourceFile), message);
-    if (n > 0) WriteAll(fd, line, n < static_cast<int>(sizeof line) ? static_cast<size_t>(n) : sizeof line - 1);
-    close(fd);
+    if (n > 0)
+        g_log.files.write(file, line, n < static_cast<int>(sizeof line) ? static_cast<size_t>(n) : sizeof line - 1);
+    g_log.files.close(file);
 }
 
 bool LogEnabled() { return g_log.enabled; }
 
 bool LogHeard() { return g_log.enabled || g_log.sink != nullptr; }
+
+void SetPackLogFileAccess(const PackLogFileAccess& access) { g_log.files = access; }
 
 void SetPackLogSink(PackLogSink sink, void* context)
 {

@@ -3,13 +3,32 @@
 
 #include <cstdint>
 
-// The pack reader's debug log: "temp/debug_unrar.txt" under the working
-// directory, created at the first extraction of a run when the folder "temp"
-// exists, and never through a symbolic link. Every diagnostic line is appended
-// with the milliseconds since the log was opened.
+#include <cstddef>
 
-constexpr const char* kPackLogDirectory = "temp";
+// The pack reader's debug log: "temp/debug_unrar.txt" under the working
+// directory ("C:\temp\debug_unrar.txt" on Windows), created at the first
+// extraction of a run when the folder exists, and never through a symbolic
+// link. Every diagnostic line is appended with the milliseconds since the log
+// was opened.
+
+#ifndef QUORVEX_PACK_LOG_DIRECTORY
+#define QUORVEX_PACK_LOG_DIRECTORY "temp"
+#endif
+constexpr const char* kPackLogDirectory = QUORVEX_PACK_LOG_DIRECTORY;
 constexpr const char* kPackLogFile = "debug_unrar.txt";
+
+// How the log reaches its file: the system's way of opening a private file,
+// which a program hands over at its start (app/pack_log_files.h). Until then
+// the log is never written, as when its folder is missing.
+struct PackLogFileAccess {
+    // A handle of `name` in `folder` for writing (emptied, or at its end with
+    // `append`), or -1 when it is not a plain file of this user's reached
+    // without a symbolic link.
+    intptr_t (*open)(const char* folder, const char* name, bool append);
+    bool (*write)(intptr_t file, const char* bytes, size_t length);
+    void (*close)(intptr_t file);
+};
+void SetPackLogFileAccess(const PackLogFileAccess& access);
 
 // Creates (or replaces) the log file under `directory`; on failure logging
 // stays off. Called once per run by the pack reader.

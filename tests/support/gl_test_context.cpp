@@ -1,13 +1,13 @@
 #include "tests/support/gl_test_context.h"
 
 #include <SDL.h>
-#include <cstdlib>
 
+#include "platform/display.h"
 #include "platform/gl_state_cache.h"
 
 GLTestContext::GLTestContext(int w, int h) : window(nullptr), context(nullptr), width(w), height(h)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    DrawWithoutDisplay();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

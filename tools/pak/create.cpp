@@ -1,9 +1,4 @@
 // quorvex-pak create: writes a new RAR 2.0 pack from files and folders.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -14,6 +9,9 @@
 
 #include "data/rarpack/pack_reader.h"
 #include "pack_writer/rar_writer.h"
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/paths.h"
 #include "tools/pak/commands.h"
 #include "tools/pak/from_script.h"
 #include "tools/pak/pak_common.h"
@@ -88,10 +86,13 @@ bool TakeCreateOptions(int argc, char** argv, CreateArgs* args, std::vector<char
     return true;
 }
 
+// Whole seconds, rounded down also before 1970.
+int64_t FloorSeconds(int64_t ns) { return ns >= 0 ? ns / 1000000000 : -((-ns + 999999999) / 1000000000); }
+
 uint32_t DosTime(time_t t)
 {
     struct tm lt;
-    if (!localtime_r(&t, &lt) || lt.tm_year < 80) return (1u << 21) | (1u << 16);  // 1980-01-01
+    if (!LocalTime(t, &lt) || lt.tm_year < 80) return (1u << 21) | (1u << 16);  // 1980-01-01
     if (lt.tm_year > 207) lt.tm_year = 207;
     return (static_cast<uint32_t>(lt.tm_year - 80) << 25) | (static_cast<uint32_t>(lt.tm_mon + 1) << 21) |
            (static_cast<uint32_t>(lt.tm_mday) << 16) | (static_cast<uint32_t>(lt.tm_hour) << 11) |
@@ -99,15 +100,17 @@ uint32_t DosTime(time_t t)
 }
 
 // The member name for a path as given: folders joined by '\', no leading
-// root or "./". Names that climb out with ".." are refused: an extractor
-// would write them outside its target folder.
-bool MemberName(const std::string& path, std::string* name)
+// root, drive or "./". Names that climb out with ".." are refused: an
+// extractor would write them outside its target folder.
+bool MemberName(const std::string& given, std::string* name)
 {
     name->clear();
+    const std::string path = WithoutRoot(given);
     size_t i = 0;
     while (i <= path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string::npos) j = path.size();
+        size_t j = i;
+        while (j < path.size() && !IsPathSeparator(path[j]))
+            ++j;
         std::string part = path.substr(i, j - i);
         i = j + 1;
         if (part.empty() || part == ".") continue;
@@ -132,8 +135,8 @@ std::string ReaderKey(const std::string& name)
 
 struct Collector {
     std::vector<PackInput> members;
-    dev_t skipDev = 0;
-    ino_t skipIno = 0;
+    uint64_t skipDev = 0;
+    uint64_t skipIno = 0;
     bool haveSkip = false;
     bool failed = false;
 
@@ -152,36 +155,31 @@ struct Collector {
 
     void Add(const std::string& full, const std::string& given, bool topLevel)
     {
-        struct stat st;
-        if ((topLevel ? stat(full.c_str(), &st) : lstat(full.c_str(), &st)) != 0) {
+        FileFacts st;
+        if (!LookAtPath(full, topLevel, &st)) {
             PrintError("cannot read %s", full.c_str());
             failed = true;
             return;
         }
-        if (S_ISLNK(st.st_mode)) {
+        if (st.link) {
             // Inside a walked folder, links to files are followed, links to
             // folders are not (they could loop).
-            if (stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+            if (!LookAtPath(full, true, &st) || st.kind == FileKind::kFolder) return;
         }
-        if (S_ISDIR(st.st_mode)) {
-            DIR* dir = opendir(full.c_str());
-            if (!dir) {
+        if (st.kind == FileKind::kFolder) {
+            std::vector<std::string> entries;
+            if (!ListFolder(full, &entries)) {
                 PrintError("cannot open folder %s", full.c_str());
                 failed = true;
                 return;
             }
-            std::vector<std::string> entries;
-            while (struct dirent* e = readdir(dir)) {
-                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) entries.push_back(e->d_name);
-            }
-            closedir(dir);
             std::sort(entries.begin(), entries.end());
             for (const auto& e : entries)
                 Add(full + "/" + e, given + "/" + e, false);
             return;
         }
-        if (!S_ISREG(st.st_mode)) return;
-        if (haveSkip && st.st_dev == skipDev && st.st_ino == skipIno) return;  // the pack being replaced
+        if (st.kind != FileKind::kFile) return;
+        if (haveSkip && st.device == skipDev && st.node == skipIno) return;  // the pack being replaced
         PackInput in;
         if (!MemberName(given, &in.name)) {
             PrintError("cannot store %s: the name climbs out of its folder", given.c_str());
@@ -193,8 +191,8 @@ struct Collector {
             failed = true;
             return;
         }
-        in.dosTime = DosTime(st.st_mtime);
-        in.attributes = 0x20 | ((st.st_mode & S_IWUSR) ? 0 : 0x01);
+        in.dosTime = DosTime(static_cast<time_t>(FloorSeconds(st.modifiedNs)));
+        in.attributes = 0x20 | (st.readOnly ? 0x01 : 0);
         members.push_back(std::move(in));
     }
 };
@@ -240,31 +238,10 @@ bool AddDemoFiles(const std::string& scriptPath, bool allowMissing, Collector* c
 
 bool WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        PrintError("cannot create a file next to %s", path.c_str());
-        return false;
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && rename(name.data(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(name.data());
-        PrintError("cannot write %s", path.c_str());
-    }
-    return ok;
+    int error = 0;
+    if (WriteFileReplacing(path, bytes.data(), bytes.size(), &error)) return true;
+    PrintError("cannot write %s (%s)", path.c_str(), strerror(error));
+    return false;
 }
 
 }  // namespace
@@ -299,10 +276,10 @@ int CommandCreate(int argc, char** argv)
     }
 
     Collector collector;
-    struct stat packStat;
-    if (stat(packPath.c_str(), &packStat) == 0) {
-        collector.skipDev = packStat.st_dev;
-        collector.skipIno = packStat.st_ino;
+    FileFacts packFacts;
+    if (LookAtPath(packPath, true, &packFacts)) {
+        collector.skipDev = packFacts.device;
+        collector.skipIno = packFacts.node;
         collector.haveSkip = true;
     }
     if (args.script) {

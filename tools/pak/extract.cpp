@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "tools/pak/commands.h"
 #include "tools/pak/pak_common.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 bool WriteOutput(const char* path, const unsigned char* data, uint32_t size)
 {
+    if (!path) UseBinaryStandardOutput();
     FILE* f = path ? fopen(path, "wb") : stdout;
     if (!f) {
         PrintError("cannot create %s", path);

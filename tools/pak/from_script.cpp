@@ -1,7 +1,5 @@
 #include "tools/pak/from_script.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -9,15 +7,11 @@
 #include "core/scene_type_info.h"
 #include "data/rarpack/pack_reader.h"
 #include "diagnostics/overlay_files.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "script/script_files.h"
 
 namespace {
-
-bool IsFile(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -26,8 +20,7 @@ public:
     Finder(const std::string& scriptPath, std::vector<DemoFile>* f, std::vector<MissingDemoFile>* m)
         : script(scriptPath), found(f), missing(m)
     {
-        const size_t cut = scriptPath.find_last_of('/');
-        folder = cut == std::string::npos ? std::string() : scriptPath.substr(0, cut + 1);
+        folder = FolderOf(scriptPath);
         folderName = folder.empty() ? "the working directory" : "the folder " + folder.substr(0, folder.size() - 1);
     }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/pack_log_files.h"
 #include "app/register_scene_types.h"
 #include "tools/pak/commands.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
 {
     // --from-script reads the files each scene type needs from its table.
     RegisterSceneTypes();
+    UsePackLogFiles();
     if (argc < 2) return Usage();
     if (IsHelp(argv[1])) {
         PrintUsage(stdout);
