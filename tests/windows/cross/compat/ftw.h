@@ -11,7 +11,7 @@ struct FTW {
     int level;
 };
 
-enum { FTW_F = 0, FTW_D = 1, FTW_DP = 5 };
+enum { FTW_F = 0, FTW_D = 1, FTW_DNR = 2, FTW_DP = 5 };
 enum { FTW_PHYS = 1, FTW_DEPTH = 8 };
 
 using NftwVisit = int (*)(const char* path, const struct stat* st, int type, struct FTW* where);
