@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -53,6 +55,65 @@ TEST_F(WindowsPlayer, LiveRunEndsByItsDurationAndPlaysOnWithoutSound)
     EXPECT_EQ(r.err.rfind("quorvex: no audio device could be opened (", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("); the demo plays without sound\n"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(WindowsPlayer, LiveRunEndsOnEscape)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) SKIP_OR_FAIL_IN_CI("xdotool is not installed");
+    // Ten minutes of demo: only Escape ends it within the run's time limit.
+    WriteTextFile(dir + "/script.txt",
+                  "windowtitle \"quorvex escape test\"\r\nwindowsize 64 48\r\nduration 600000\r\n"
+                  "declare \"Clear\" \"bg\"\r\nshow 0 bg 0\r\n");
+    std::atomic<bool> ended{false};
+    std::atomic<bool> pressed{false};
+    // Keys typed at the X server reach the window that has the focus, as a
+    // viewer's would; pressed again until the player has seen one.
+    std::thread viewer([&] {
+        while (!ended) {
+            if (std::system("xdotool search --name '^quorvex escape test$' windowfocus --sync key Escape "
+                            ">/dev/null 2>&1") == 0) {
+                pressed = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+    const auto began = std::chrono::steady_clock::now();
+    const WineResult r = RunWine(dir, WindowsProgram("quorvex.exe"), {}, {}, 180);
+    ended = true;
+    viewer.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(seconds, 170) << r.err;
+}
+
+TEST_F(WindowsPlayer, LiveRunEndsOnCtrlCWithItsStatus)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) SKIP_OR_FAIL_IN_CI("xdotool is not installed");
+    WriteTextFile(dir + "/script.txt",
+                  "windowtitle \"quorvex ctrl-c test\"\r\nwindowsize 64 48\r\nduration 600000\r\n"
+                  "declare \"Clear\" \"bg\"\r\nshow 0 bg 0\r\n");
+    // Ctrl-C at a terminal is SIGINT, which Wine hands to the program as the
+    // console's Ctrl-C. It is sent once the window is up, when the player is
+    // in its frame loop, to the one process whose command line starts with
+    // the program and this run's folder.
+    const std::string folder = WindowsPath(dir);
+    std::atomic<bool> sent{false};
+    std::thread console([&] {
+        if (std::system("timeout 170 xdotool search --sync --name '^quorvex ctrl-c test$' >/dev/null 2>&1") != 0)
+            return;
+        std::string pattern = "'^[^ ]*quorvex\\.exe ";
+        for (char c : folder) {
+            if (std::string("\\.^$*+?()[]{}|").find(c) != std::string::npos) pattern += '\\';
+            if (c == '\'') pattern += "'\\''";
+            else pattern += c;
+        }
+        sent = std::system(("pkill -INT -f " + pattern + "'").c_str()) == 0;
+    });
+    const WineResult r = RunWine(dir, WindowsProgram("quorvex.exe"), {folder}, {}, 180);
+    console.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(r.status, 130) << r.err;
 }
 
 TEST_F(WindowsPlayer, BoxesOfARunNobodyWatchesGoToStandardError)
