@@ -17,6 +17,7 @@
 #include "diagnostics/profile_writer.h"
 #include "engine/dev_mode.h"
 #include "engine/engine.h"
+#include "platform/child_process.h"
 #include "platform/display.h"
 #include "platform/interrupt.h"
 #include "platform/library_messages.h"
@@ -114,8 +115,9 @@ int main(int argc, char** argv)
     CatchInterrupts();
     if (render && !VideoPipe::FfmpegAvailable()) {
         fprintf(stderr,
-                "quorvex: --render needs ffmpeg, which was not found (install it, for example with "
-                "apt-get install ffmpeg, or name it in QUORVEX_FFMPEG)\n");
+                "quorvex: --render needs ffmpeg, which was not found (install it, for example %s, or name it in "
+                "QUORVEX_FFMPEG)\n",
+                FfmpegInstallHint());
         return 1;
     }
 

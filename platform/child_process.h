@@ -10,6 +10,11 @@
 // of its own: Ctrl-C at the terminal reaches only the player, which decides
 // what becomes of the child's work. Its standard input is a pipe the player
 // writes, or nothing; its output goes where the player's goes, or nowhere.
+// How a user of this system gets a program the player runs, for the end of
+// "install it, for example ...": "with apt-get install ffmpeg" here, putting
+// ffmpeg.exe on the PATH on Windows.
+const char* FfmpegInstallHint();
+
 class ChildProcess {
 public:
     enum Input { kNoInput, kPipeInput };

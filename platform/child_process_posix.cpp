@@ -20,6 +20,8 @@ const long kPollNs = 10 * 1000 * 1000;
 
 }  // namespace
 
+const char* FfmpegInstallHint() { return "with apt-get install ffmpeg"; }
+
 ChildProcess::~ChildProcess() { Stop(); }
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, Input in, Output out)

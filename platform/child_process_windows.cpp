@@ -63,6 +63,8 @@ void CloseIfOpen(HANDLE h)
 
 }  // namespace
 
+const char* FfmpegInstallHint() { return "by putting ffmpeg.exe from ffmpeg.org on the PATH"; }
+
 ChildProcess::~ChildProcess() { Stop(); }
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, Input in, Output out)

@@ -116,6 +116,17 @@ TEST_F(WindowsPlayer, LiveRunEndsOnCtrlCWithItsStatus)
     EXPECT_EQ(r.status, 130) << r.err;
 }
 
+TEST_F(WindowsPlayer, RenderWithoutFfmpegSaysHowAWindowsUserGetsIt)
+{
+    WriteTextFile(dir + "/script.txt", kClearScript);
+    const WineResult r = RunWine(dir, WindowsProgram("quorvex.exe"), {"--render", "out.mp4"},
+                                 {"QUORVEX_FFMPEG=C:\\no such folder\\ffmpeg.exe"}, 120);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "quorvex: --render needs ffmpeg, which was not found (install it, for example by putting ffmpeg.exe "
+              "from ffmpeg.org on the PATH, or name it in QUORVEX_FFMPEG)\n");
+}
+
 TEST_F(WindowsPlayer, BoxesOfARunNobodyWatchesGoToStandardError)
 {
     // A texture the player cannot read is told in a box; a capture, which
