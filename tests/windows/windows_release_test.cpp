@@ -44,7 +44,7 @@ TEST(WindowsRelease, ADemoFolderBecomesAZipOfOneProgramThatPlaysIt)
     const TempFolder folder;
     const std::string demo = folder.Path() + "/Red Dawn";
     ASSERT_EQ(std::system(("mkdir -p " + Quote(demo)).c_str()), 0);
-    // A picture it names goes into the pack; one it does not stays out.
+    // The picture it names must come from the pack: a missing one is a box.
     WriteTextFile(demo + "/script.txt",
                   "windowsize 64 48\r\nduration 1500\r\nloadtexture \"wall.tga\" \"wall\" no no no\r\n"
                   "declare \"Clear\" \"bg\"\r\nshow 0 bg 0\r\ncommand 0 bg \"colorR\" 1\r\n");
@@ -53,7 +53,6 @@ TEST(WindowsRelease, ADemoFolderBecomesAZipOfOneProgramThatPlaysIt)
     ASSERT_NE(f, nullptr);
     std::fwrite(tga, 1, sizeof tga, f);
     std::fclose(f);
-    WriteTextFile(demo + "/notes.txt", "not for the release");
 
     const std::string zip = folder.Path() + "/red.zip";
     std::string said;
@@ -71,6 +70,7 @@ TEST(WindowsRelease, ADemoFolderBecomesAZipOfOneProgramThatPlaysIt)
     const WineResult r =
         RunWine(unpacked, unpacked + "/Red_Dawn.exe", {"--capture", "out", "--frames", "1000"}, {}, 300);
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("wall.tga"), std::string::npos) << r.err;
     RgbImage image;
     ASSERT_TRUE(ReadPng(unpacked + "/out/frame-1000.png", &image)) << r.err;
     const unsigned char* p = image.At(32, 24);
