@@ -70,9 +70,9 @@ TEST(FrameQueue, KeepsOrderAndStaysWithinItsDepthWhateverTheWriterSpeed)
                     EXPECT_EQ(queue.MostInHand(), depth) << "a slow writer fills the queue";
                 }
             }
-            std::vector<int64_t> expected;
+            std::vector<int64_t> expected(count);
             for (int i = 0; i < count; ++i)
-                expected.push_back(i);
+                expected[i] = i;
             EXPECT_EQ(written.numbers, expected) << "writer " << writerMs << " ms, depth " << depth;
         }
     }
