@@ -14,6 +14,10 @@
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
 #endif
+#ifndef GL_IMPLEMENTATION_COLOR_READ_TYPE
+#define GL_IMPLEMENTATION_COLOR_READ_TYPE 0x8B9A
+#define GL_IMPLEMENTATION_COLOR_READ_FORMAT 0x8B9B
+#endif
 #ifndef GL_PIXEL_PACK_BUFFER
 #define GL_PIXEL_PACK_BUFFER 0x88EB
 #endif
@@ -61,7 +65,7 @@ bool LoadBufferEntries()
            Load(&entries.mapBuffer, "glMapBuffer") && Load(&entries.unmapBuffer, "glUnmapBuffer");
 }
 
-// OpenGL 1.2 made blue-green-red the GL's own order; before it, an extension.
+// OpenGL 1.2 made blue-green-red an order every GL reads; before it, an extension.
 bool HasBgra()
 {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -74,6 +78,21 @@ bool HasBgra()
     return GLWindow::HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_bgra");
 }
 
+// The order the GL reads fastest: its own, which it tells where it can (GL
+// 4.1, or the extension for OpenGL ES 2 compatibility); blue first where
+// it does not, as most keep their pixels.
+FrameReader::Order OwnOrder()
+{
+    while (glGetError() != GL_NO_ERROR) {}
+    GLint format = 0;
+    GLint type = 0;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+    const bool told = glGetError() == GL_NO_ERROR;
+    if (told && format == GL_RGBA && type == GL_UNSIGNED_BYTE) return FrameReader::kRgbx;
+    return HasBgra() ? FrameReader::kBgrx : FrameReader::kRgbx;
+}
+
 }  // namespace
 
 FrameReader::~FrameReader() { End(); }
@@ -84,7 +103,8 @@ void FrameReader::Begin(int32_t w, int32_t h, Mode mode)
     width = w;
     height = h;
     frameBytes = static_cast<size_t>(w) * static_cast<size_t>(h) * kBytesPerPixel;
-    order = HasBgra() ? kBgrx : kRgbx;
+    glReadBuffer(GL_BACK);
+    order = OwnOrder();
     failed = false;
     first = 0;
     inHand = 0;

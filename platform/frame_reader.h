@@ -6,8 +6,9 @@
 #include <vector>
 
 // Reads finished frames back from the GL of the current context, four bytes
-// a pixel in the order the GL keeps them (blue, green, red, then a byte to
-// ignore, where the GL can give that order), rows bottom first.
+// a pixel in the order the GL keeps them (red, green, blue or blue, green,
+// red, then a byte to ignore), rows bottom first: the read is then a copy,
+// with nothing converted.
 //
 // Where the GL has pixel buffer objects, a read only asks the GL to copy the
 // frame into a buffer of its own and returns: the bytes are taken a frame or

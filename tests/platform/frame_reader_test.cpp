@@ -97,8 +97,12 @@ TEST(FrameReader, EveryFrameInOrderWithItsPixelsEitherWay)
     // Mesa has pixel buffer objects; the at-once reader never uses them.
     EXPECT_TRUE(buffered.buffered);
     EXPECT_FALSE(atOnce.buffered);
+    // The order the GL says it reads fastest (Mesa's: red first).
+    GLint format = 0;
+    glGetIntegerv(0x8B9B, &format);  // GL_IMPLEMENTATION_COLOR_READ_FORMAT
+    const FrameReader::Order own = format == GL_RGBA ? FrameReader::kRgbx : FrameReader::kBgrx;
     for (const ReadRun* run : {&buffered, &atOnce}) {
-        EXPECT_EQ(run->order, FrameReader::kBgrx) << "the GL's own order, which needs no conversion";
+        EXPECT_EQ(run->order, own) << "the GL's own order, which needs no conversion";
         ASSERT_EQ(run->frames.size(), static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             EXPECT_TRUE(SamePicture(run->frames[i], run->order, run->references[i])) << "frame " << i;
