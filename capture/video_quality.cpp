@@ -16,8 +16,8 @@ struct Setting {
 // against its lossless frames (docs/player.md, "Making a video").
 const Setting kSettings[] = {
     {VideoQuality::kSmall, "small", "libx264", "medium", "-crf", "22", ""},
-    {VideoQuality::kNormal, "normal", "libx264", "ultrafast", "-crf", "14", "chroma-qp-offset=-6"},
-    {VideoQuality::kHigh, "high", "libx264", "fast", "-crf", "10", "chroma-qp-offset=-4"},
+    {VideoQuality::kNormal, "normal", "libx264", "ultrafast", "-crf", "10", "chroma-qp-offset=-12:deblock=0,0"},
+    {VideoQuality::kHigh, "high", "libx264", "fast", "-crf", "6", "chroma-qp-offset=-12"},
     {VideoQuality::kLossless, "lossless", "libx264rgb", "ultrafast", "-qp", "0", ""},
 };
 

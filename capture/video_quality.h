@@ -8,9 +8,9 @@
 // close its pictures come to the frames drawn. Every choice but lossless
 // makes H.264 in 4:2:0 colour, which every player and browser plays.
 enum class VideoQuality {
-    kSmall,     // a smaller file, slower to make
+    kSmall,     // a file a twelfth the size, slower to make
     kNormal,    // the default: as fast as the encoder goes at a quality a viewer cannot tell from the frames
-    kHigh,      // closer to the frames, a larger file
+    kHigh,      // as close to the frames as 4:2:0 colour comes, slower to make
     kLossless,  // the frames themselves (RGB H.264): a master for editing, not for playing
 };
 
