@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "capture/frame_queue.h"
 #include "capture/png_queue.h"
 #include "capture/video_pipe.h"
 #include "engine/engine.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr uint32_t kUnreadFramesPerFinish = 8;
+// Frames on their way to ffmpeg: 8 MB each at 1920 x 1080.
+constexpr size_t kVideoQueueDepth = 3;
 
 }  // namespace
 
@@ -43,6 +46,8 @@ FrameCapture::FrameCapture(const CaptureOptions& opts)
 FrameCapture::~FrameCapture()
 {
     queue.reset();
+    if (frames) frames->Abandon();
+    frames.reset();
     video.reset();
     if (!workDir.empty()) {
         RemoveFile(workDir + "/audio.wav");
@@ -174,6 +179,20 @@ void FrameCapture::EndAudio()
 void FrameCapture::EndVideo()
 {
     if (!video) return;
+    if (frames) {
+        if (!failed && !interrupted) {
+            while (!stopped && reader.Drain(&block))
+                PushVideoFrame();
+            if (reader.Failed()) Fail("cannot read the frames back from the GL");
+            frames->Finish();
+        } else {
+            frames->Abandon();
+        }
+        written = frames->Written();
+        if (frames->Failed()) Fail(video->Failure());
+        frames.reset();
+    }
+    reader.End();
     if (!failed && !interrupted && !video->Finish(wavPath)) {
         // Stopped while the pieces were being put together: not a failure.
         if (Interrupted()) {
@@ -203,11 +222,20 @@ void FrameCapture::BeginVideo()
         return;
     }
     if (!BeginAudio(workDir + "/audio.wav")) return;
+    const int32_t width = engine->Window()->Width();
+    const int32_t height = engine->Window()->Height();
+    reader.Begin(width, height);
     video = std::make_unique<VideoPipe>();
-    if (!video->Open(options.video, engine->Window()->Width(), engine->Window()->Height(), options.fps)) {
+    const VideoPipe::Format format = {width, height, options.fps, reader.PixelOrder() == FrameReader::kRgbx,
+                                      options.quality};
+    if (!video->Open(options.video, format)) {
         Fail(video->Failure());
         return;
     }
+    VideoPipe* pipe = video.get();
+    frames = std::make_unique<FrameQueue>(
+        kVideoQueueDepth, [pipe](const std::vector<unsigned char>& f) { return pipe->Write(f.data()); });
+    block = frames->TakeBuffer();
     if (total == 0) fprintf(stderr, "render: nothing to draw (the demo ends at %d ms)\n", EndTime());
 }
 
@@ -229,6 +257,10 @@ void FrameCapture::WriteFrame(const char* path)
 
 void FrameCapture::ReportFailures()
 {
+    if (frames) {
+        written = frames->Written();
+        if (frames->Failed()) Fail(video->Failure());
+    }
     if (!queue) return;
     PngQueue::Failure failure;
     if (queue->TakeFailure(&failure)) WriteFailed(failure.path, failure.error);
@@ -238,12 +270,7 @@ void FrameCapture::ReportFailures()
 void FrameCapture::FrameDrawn(int32_t now)
 {
     if (video) {
-        ReadBackBuffer(&pixels);
-        if (video->Write(pixels.data())) {
-            ++written;
-        } else {
-            Fail(video->Failure());
-        }
+        if (frames) ReadVideoFrame();
         return;
     }
     if (!queue) return;
@@ -261,6 +288,21 @@ void FrameCapture::FrameDrawn(int32_t now)
         snprintf(path, sizeof path, "%s/frame-%d.png", options.dir.c_str(), now);
     }
     WriteFrame(path);
+}
+
+void FrameCapture::ReadVideoFrame()
+{
+    if (reader.Read(&block)) {
+        PushVideoFrame();
+    } else if (reader.Failed()) {
+        Fail("cannot read the frames back from the GL");
+    }
+}
+
+void FrameCapture::PushVideoFrame()
+{
+    if (!frames->Push(std::move(block))) Fail(video->Failure());
+    block = frames->TakeBuffer();
 }
 
 void FrameCapture::NextFrame()

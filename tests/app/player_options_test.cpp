@@ -64,6 +64,7 @@ TEST(PlayerOptions, Accepted)
     EXPECT_EQ(p.options.start, 1000);
     EXPECT_EQ(p.options.captureOptions.to, 5000);
     EXPECT_FALSE(p.options.stretch);
+    EXPECT_EQ(p.options.captureOptions.quality, VideoQuality::kNormal);
 
     p = Parse({"--render", "out.mp4", "--size", "1920x1080", "--stretch"});
     ASSERT_TRUE(p.ok) << p.error;
@@ -76,6 +77,25 @@ TEST(PlayerOptions, Accepted)
     EXPECT_TRUE(Parse({"--version"}).options.version);
     EXPECT_TRUE(Parse({"-h"}).options.help);
     EXPECT_TRUE(Parse({"--start", "0"}).options.hasStart);
+}
+
+TEST(PlayerOptions, RenderQuality)
+{
+    struct Case {
+        std::vector<std::string> args;
+        VideoQuality quality;
+    } cases[] = {
+        {{"--render", "a.mp4"}, VideoQuality::kNormal},
+        {{"--render", "a.mp4", "--quality", "small"}, VideoQuality::kSmall},
+        {{"--quality", "normal", "--render", "a.mp4"}, VideoQuality::kNormal},
+        {{"--render", "a.mp4", "--quality", "high", "--size", "1920x1080"}, VideoQuality::kHigh},
+        {{"demo", "--quality", "lossless", "--render", "master.mp4"}, VideoQuality::kLossless},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        ASSERT_TRUE(p.ok) << c.args.back() << ": " << p.error;
+        EXPECT_EQ(p.options.captureOptions.quality, c.quality) << c.args.back();
+    }
 }
 
 TEST(PlayerOptions, SyncEditorAddress)
@@ -133,6 +153,12 @@ TEST(PlayerOptions, Refused)
         {{"--sync", "host:0"}, "--sync needs HOST:PORT with a port from 1 to 65535"},
         {{"--sync", "host:70000"}, "--sync needs HOST:PORT"},
         {{"--check", "--sync"}, "--sync goes with a run"},
+        {{"--render", "a.mp4", "--quality"}, "--quality needs small, normal, high or lossless"},
+        {{"--render", "a.mp4", "--quality", "best"}, "--quality needs small, normal, high or lossless"},
+        {{"--quality", "Lossless", "--render", "a.mp4"}, "--quality needs small, normal, high or lossless"},
+        {{"--quality", "high"}, "--quality goes with --render"},
+        {{"--capture", "x", "--quality", "lossless"}, "--quality goes with --render"},
+        {{"--check", "--quality", "small"}, "--quality goes with --render"},
     };
     for (const Case& c : cases) {
         Parsed p = Parse(c.args);
