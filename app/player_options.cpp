@@ -35,6 +35,9 @@ const char kPlayerUsage[] =
     "  --frames T1,T2,... write only the frames at these script times (ms) as\n"
     "                     DIR/frame-T.png\n"
     "  --to MS            end the capture or render at this script time\n"
+    "  --frame-sums       with --capture: write one line per frame to\n"
+    "                     DIR/frame-sums.txt (index, script time, a 64-bit sum of\n"
+    "                     its pixels) instead of PNG files, to compare runs\n"
     "  --version          show the version\n"
     "  --overlay [all]    show the profiling overlay from the first frame (with all,\n"
     "                     list the hidden scenes too)\n"
@@ -206,6 +209,8 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
             }
             clockOption = true;
             ++i;
+        } else if (!strcmp(a, "--frame-sums")) {
+            o->captureOptions.frameSums = true;
         } else if (!strcmp(a, "--overlay")) {
             o->overlay = true;
             if (value && !strcmp(value, "all")) {
@@ -247,6 +252,10 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
     const bool render = !o->render.empty();
     if (framesOption && !o->capture) {
         *error = "--frames goes with --capture";
+        return false;
+    }
+    if (o->captureOptions.frameSums && !o->capture) {
+        *error = "--frame-sums goes with --capture";
         return false;
     }
     if (clockOption && !o->capture && !render) {

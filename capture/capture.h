@@ -10,6 +10,7 @@
 #include "engine/capture_rate.h"
 
 class Engine;
+class FrameSumFile;
 class PngQueue;
 class VideoPipe;
 
@@ -19,10 +20,12 @@ struct CaptureOptions {
     std::vector<int32_t> frames;  // script times to write; empty: every frame
     int32_t to = -1;              // end before this time; -1: none
     std::string video;            // an MP4 to render instead of PNG files; empty: none
+    bool frameSums = false;       // a line per frame in DIR/frame-sums.txt instead of PNG files
 };
 
-// Plays the demo on a fixed-step clock and writes its frames as PNG files and
-// its music as DIR/audio.wav, or both into one MP4 through ffmpeg. It drives
+// Plays the demo on a fixed-step clock and writes its frames as PNG files (or
+// one sum of each in DIR/frame-sums.txt) and its music as DIR/audio.wav, or
+// both into one MP4 through ffmpeg. It drives
 // the engine: each step draws a frame, reads it back and moves its own clock
 // on, so a frame takes as long as it takes and the video stays smooth.
 //
@@ -60,6 +63,7 @@ private:
     // The frame just drawn, bottom row first, three bytes a pixel.
     void ReadBackBuffer(std::vector<unsigned char>* rgb) const;
     void WriteFrame(const char* path);
+    void WriteSum(int32_t now);
     void ReportFailures();
     void BeginVideo();
     bool BeginAudio(const std::string& path);
@@ -88,8 +92,9 @@ private:
     bool audioWritten;
     bool midLine = false;  // a progress line waits for its end
     std::string wavPath;
-    uint32_t unread = 0;                // frames drawn and not read back
-    std::unique_ptr<PngQueue> queue;    // compresses and writes off the frame loop
+    uint32_t unread = 0;              // frames drawn and not read back
+    std::unique_ptr<PngQueue> queue;  // compresses and writes off the frame loop
+    std::unique_ptr<FrameSumFile> sums;
     std::vector<unsigned char> pixels;  // the frame going to the video
     std::unique_ptr<VideoPipe> video;
     std::string workDir;  // where the audio of a video waits for the mux
