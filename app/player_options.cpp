@@ -40,6 +40,9 @@ const char kPlayerUsage[] =
     "  --frames T1,T2,... write only the frames at these script times (ms) as\n"
     "                     DIR/frame-T.png\n"
     "  --to MS            end the capture or render at this script time\n"
+    "  --frame-sums       with --capture: write one line per frame to\n"
+    "                     DIR/frame-sums.txt (index, script time, a 64-bit sum of\n"
+    "                     its pixels) instead of PNG files, to compare runs\n"
     "  --version          show the version\n"
     "  --overlay [all]    show the profiling overlay from the first frame (with all,\n"
     "                     list the hidden scenes too)\n"
@@ -229,6 +232,8 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
             }
             clockOption = true;
             ++i;
+        } else if (!strcmp(a, "--frame-sums")) {
+            o->captureOptions.frameSums = true;
         } else if (!strcmp(a, "--overlay")) {
             o->overlay = true;
             if (value && !strcmp(value, "all")) {
@@ -274,6 +279,10 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
     }
     if (qualityOption && !render) {
         *error = "--quality goes with --render";
+        return false;
+    }
+    if (o->captureOptions.frameSums && !o->capture) {
+        *error = "--frame-sums goes with --capture";
         return false;
     }
     if (clockOption && !o->capture && !render) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "capture/frame_queue.h"
+#include "capture/frame_sums.h"
 #include "capture/png_queue.h"
 #include "capture/video_pipe.h"
 #include "engine/engine.h"
@@ -48,6 +49,7 @@ FrameCapture::~FrameCapture()
     queue.reset();
     if (frames) frames->Abandon();
     frames.reset();
+    sums.reset();
     video.reset();
     if (!workDir.empty()) {
         RemoveFile(workDir + "/audio.wav");
@@ -147,6 +149,16 @@ void FrameCapture::Begin(Engine* e)
         return;
     }
     if (!BeginAudio(options.dir + "/audio.wav")) return;
+    if (options.frameSums) {
+        sums = std::make_unique<FrameSumFile>();
+        if (!sums->Open(options.dir + "/frame-sums.txt", &error)) {
+            WriteFailed(sums->Path(), error);
+            sums.reset();
+            return;
+        }
+        if (total == 0) fprintf(stderr, "capture: nothing to draw (the demo ends at %d ms)\n", EndTime());
+        return;
+    }
     // Two frames waiting per worker at most: about 3 MB each at 800 x 600.
     const int workers = PngQueue::DefaultWorkers();
     queue = std::make_unique<PngQueue>(workers, static_cast<size_t>(workers) * 2);
@@ -255,6 +267,19 @@ void FrameCapture::WriteFrame(const char* path)
     queue->Push(path, std::move(frame), engine->Window()->Width(), engine->Window()->Height());
 }
 
+void FrameCapture::WriteSum(int32_t now)
+{
+    ReadBackBuffer(&pixels);
+    int error = 0;
+    if (sums->Add(index, now, pixels.data(), pixels.size(), &error)) {
+        ++written;
+        return;
+    }
+    WriteFailed(sums->Path(), error);
+    sums->Discard();
+    written = 0;
+}
+
 void FrameCapture::ReportFailures()
 {
     if (frames) {
@@ -273,7 +298,7 @@ void FrameCapture::FrameDrawn(int32_t now)
         if (frames) ReadVideoFrame();
         return;
     }
-    if (!queue) return;
+    if (!queue && !sums) return;
     char path[4096];
     if (options.frames.empty()) {
         snprintf(path, sizeof path, "%s/frame-%06d.png", options.dir.c_str(), index);
@@ -286,6 +311,10 @@ void FrameCapture::FrameDrawn(int32_t now)
         }
         ++nextListed;
         snprintf(path, sizeof path, "%s/frame-%d.png", options.dir.c_str(), now);
+    }
+    if (sums) {
+        WriteSum(now);
+        return;
     }
     WriteFrame(path);
 }
@@ -337,6 +366,12 @@ void FrameCapture::End()
 {
     if (queue) queue->Finish();
     ReportFailures();
+    int error = 0;
+    if (sums && !sums->Close(&error)) {
+        WriteFailed(sums->Path(), error);
+        sums->Discard();
+        written = 0;
+    }
     if (total > 0 && !failed) Progress(true);
     EndAudio();
     EndVideo();
@@ -363,6 +398,15 @@ void FrameCapture::Summary()
             fprintf(stderr, "render: %s%s not written\n", how, options.video.c_str());
         } else if (!failed) {
             fprintf(stderr, "render: %d frame(s) with their music written to %s\n", written, options.video.c_str());
+        }
+        return;
+    }
+    if (sums) {
+        if (written == 0 && failed) {
+            fprintf(stderr, "capture: %s%s not written\n", how, sums->Path().c_str());
+        } else {
+            fprintf(stderr, "capture: %s%d frame sum(s) written to %s%s\n", how, written, sums->Path().c_str(),
+                    audioWritten ? " and audio.wav" : "");
         }
         return;
     }

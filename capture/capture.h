@@ -13,6 +13,7 @@
 
 class Engine;
 class FrameQueue;
+class FrameSumFile;
 class PngQueue;
 class VideoPipe;
 
@@ -23,10 +24,12 @@ struct CaptureOptions {
     int32_t to = -1;                               // end before this time; -1: none
     std::string video;                             // an MP4 to render instead of PNG files; empty: none
     VideoQuality quality = VideoQuality::kNormal;  // the video's
+    bool frameSums = false;                        // a line per frame in DIR/frame-sums.txt instead of PNG files
 };
 
-// Plays the demo on a fixed-step clock and writes its frames as PNG files and
-// its music as DIR/audio.wav, or both into one MP4 through ffmpeg. It drives
+// Plays the demo on a fixed-step clock and writes its frames as PNG files (or
+// one sum of each in DIR/frame-sums.txt) and its music as DIR/audio.wav, or
+// both into one MP4 through ffmpeg. It drives
 // the engine: each step draws a frame, reads it back and moves its own clock
 // on, so a frame takes as long as it takes and the video stays smooth.
 // Nothing waits on the file being written: the PNG files are compressed on
@@ -68,6 +71,7 @@ private:
     // The frame just drawn, bottom row first, three bytes a pixel.
     void ReadBackBuffer(std::vector<unsigned char>* rgb) const;
     void WriteFrame(const char* path);
+    void WriteSum(int32_t now);
     void ReportFailures();
     void BeginVideo();
     bool BeginAudio(const std::string& path);
@@ -100,6 +104,8 @@ private:
     std::string wavPath;
     uint32_t unread = 0;              // frames drawn and not read back
     std::unique_ptr<PngQueue> queue;  // compresses and writes off the frame loop
+    std::unique_ptr<FrameSumFile> sums;
+    std::vector<unsigned char> pixels;  // the frame whose sum is taken
     std::unique_ptr<VideoPipe> video;
     FrameReader reader;                  // the video's frames out of the GL
     std::unique_ptr<FrameQueue> frames;  // and on to ffmpeg

@@ -66,6 +66,12 @@ TEST(PlayerOptions, Accepted)
     EXPECT_FALSE(p.options.stretch);
     EXPECT_EQ(p.options.captureOptions.quality, VideoQuality::kNormal);
 
+    EXPECT_FALSE(p.options.captureOptions.frameSums);
+    p = Parse({"--capture", "sums", "--frame-sums", "--size", "1920x1080"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.captureOptions.frameSums);
+    EXPECT_EQ(p.options.captureOptions.dir, "sums");
+
     p = Parse({"--render", "out.mp4", "--size", "1920x1080", "--stretch"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_TRUE(p.options.stretch);
@@ -146,6 +152,8 @@ TEST(PlayerOptions, Refused)
         {{"--fps", "30"}, "go with --capture or --render"},
         {{"--to", "30"}, "go with --capture or --render"},
         {{"--render", "a.mp4", "--frames", "10"}, "--frames goes with --capture"},
+        {{"--frame-sums"}, "--frame-sums goes with --capture"},
+        {{"--render", "a.mp4", "--frame-sums"}, "--frame-sums goes with --capture"},
         {{"--check", "--dev"}, "cannot be combined"},
         {{"--render", "a.mp4", "--capture", "x"}, "cannot be combined"},
         {{"--capture", "x", "--fullscreen"}, "--fullscreen needs a screen"},
