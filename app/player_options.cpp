@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capture/video_quality.h"
+
 const char kPlayerUsage[] =
     "usage: quorvex [options] [DIR]\n"
     "Plays script.txt from DIR/data.pak, or from loose files in DIR when there is no\n"
@@ -29,12 +31,18 @@ const char kPlayerUsage[] =
     "                     standard error; exit 1 when there was any\n"
     "  --render OUT.mp4   render the demo headless into an MP4 with its music\n"
     "                     (needs ffmpeg); --fps, --size, --from and --to apply\n"
+    "  --quality Q        the render's quality: small (a smaller file), normal (the\n"
+    "                     default, the quickest), high (closer to the frames, slower)\n"
+    "                     or lossless (the frames themselves, for editing)\n"
     "  --capture DIR      play on a fixed-step clock without a display and write every\n"
     "                     frame to DIR/frame-NNNNNN.png and the music to DIR/audio.wav\n"
     "  --fps N            frames per second of the capture or render clock (default 60)\n"
     "  --frames T1,T2,... write only the frames at these script times (ms) as\n"
     "                     DIR/frame-T.png\n"
     "  --to MS            end the capture or render at this script time\n"
+    "  --frame-sums       with --capture: write one line per frame to\n"
+    "                     DIR/frame-sums.txt (index, script time, a 64-bit sum of\n"
+    "                     its pixels) instead of PNG files, to compare runs\n"
     "  --version          show the version\n"
     "  --overlay [all]    show the profiling overlay from the first frame (with all,\n"
     "                     list the hidden scenes too)\n"
@@ -110,6 +118,16 @@ bool ParseHostPort(const char* text, std::string* host, uint16_t* port)
     return true;
 }
 
+// "small, normal, high or lossless".
+std::string QualityChoices()
+{
+    const std::vector<std::string>& names = VideoQualityNames();
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
+}
+
 // "WxH", each from 16 to 16384 pixels.
 bool ParseSize(const char* text, int32_t* width, int32_t* height)
 {
@@ -126,6 +144,7 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
 {
     bool clockOption = false;
     bool framesOption = false;
+    bool qualityOption = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -157,6 +176,13 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
                 return false;
             }
             o->render = value;
+            ++i;
+        } else if (!strcmp(a, "--quality")) {
+            if (!value || !ParseVideoQuality(value, &o->captureOptions.quality)) {
+                *error = "--quality needs " + QualityChoices();
+                return false;
+            }
+            qualityOption = true;
             ++i;
         } else if (!strcmp(a, "--pack")) {
             if (!value || !*value) {
@@ -206,6 +232,8 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
             }
             clockOption = true;
             ++i;
+        } else if (!strcmp(a, "--frame-sums")) {
+            o->captureOptions.frameSums = true;
         } else if (!strcmp(a, "--overlay")) {
             o->overlay = true;
             if (value && !strcmp(value, "all")) {
@@ -247,6 +275,14 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions* o, std::string* er
     const bool render = !o->render.empty();
     if (framesOption && !o->capture) {
         *error = "--frames goes with --capture";
+        return false;
+    }
+    if (qualityOption && !render) {
+        *error = "--quality goes with --render";
+        return false;
+    }
+    if (o->captureOptions.frameSums && !o->capture) {
+        *error = "--frame-sums goes with --capture";
         return false;
     }
     if (clockOption && !o->capture && !render) {

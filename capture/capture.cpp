@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "capture/frame_queue.h"
+#include "capture/frame_sums.h"
 #include "capture/png_queue.h"
 #include "capture/video_pipe.h"
 #include "engine/engine.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr uint32_t kUnreadFramesPerFinish = 8;
+// Frames on their way to ffmpeg: 8 MB each at 1920 x 1080.
+constexpr size_t kVideoQueueDepth = 3;
 
 }  // namespace
 
@@ -43,6 +47,9 @@ FrameCapture::FrameCapture(const CaptureOptions& opts)
 FrameCapture::~FrameCapture()
 {
     queue.reset();
+    if (frames) frames->Abandon();
+    frames.reset();
+    sums.reset();
     video.reset();
     if (!workDir.empty()) {
         RemoveFile(workDir + "/audio.wav");
@@ -142,6 +149,16 @@ void FrameCapture::Begin(Engine* e)
         return;
     }
     if (!BeginAudio(options.dir + "/audio.wav")) return;
+    if (options.frameSums) {
+        sums = std::make_unique<FrameSumFile>();
+        if (!sums->Open(options.dir + "/frame-sums.txt", &error)) {
+            WriteFailed(sums->Path(), error);
+            sums.reset();
+            return;
+        }
+        if (total == 0) fprintf(stderr, "capture: nothing to draw (the demo ends at %d ms)\n", EndTime());
+        return;
+    }
     // Two frames waiting per worker at most: about 3 MB each at 800 x 600.
     const int workers = PngQueue::DefaultWorkers();
     queue = std::make_unique<PngQueue>(workers, static_cast<size_t>(workers) * 2);
@@ -174,6 +191,20 @@ void FrameCapture::EndAudio()
 void FrameCapture::EndVideo()
 {
     if (!video) return;
+    if (frames) {
+        if (!failed && !interrupted) {
+            while (!stopped && reader.Drain(&block))
+                PushVideoFrame();
+            if (reader.Failed()) Fail("cannot read the frames back from the GL");
+            frames->Finish();
+        } else {
+            frames->Abandon();
+        }
+        written = frames->Written();
+        if (frames->Failed()) Fail(video->Failure());
+        frames.reset();
+    }
+    reader.End();
     if (!failed && !interrupted && !video->Finish(wavPath)) {
         // Stopped while the pieces were being put together: not a failure.
         if (Interrupted()) {
@@ -203,11 +234,20 @@ void FrameCapture::BeginVideo()
         return;
     }
     if (!BeginAudio(workDir + "/audio.wav")) return;
+    const int32_t width = engine->Window()->Width();
+    const int32_t height = engine->Window()->Height();
+    reader.Begin(width, height);
     video = std::make_unique<VideoPipe>();
-    if (!video->Open(options.video, engine->Window()->Width(), engine->Window()->Height(), options.fps)) {
+    const VideoPipe::Format format = {width, height, options.fps, reader.PixelOrder() == FrameReader::kRgbx,
+                                      options.quality};
+    if (!video->Open(options.video, format)) {
         Fail(video->Failure());
         return;
     }
+    VideoPipe* pipe = video.get();
+    frames = std::make_unique<FrameQueue>(
+        kVideoQueueDepth, [pipe](const std::vector<unsigned char>& f) { return pipe->Write(f.data()); });
+    block = frames->TakeBuffer();
     if (total == 0) fprintf(stderr, "render: nothing to draw (the demo ends at %d ms)\n", EndTime());
 }
 
@@ -227,8 +267,25 @@ void FrameCapture::WriteFrame(const char* path)
     queue->Push(path, std::move(frame), engine->Window()->Width(), engine->Window()->Height());
 }
 
+void FrameCapture::WriteSum(int32_t now)
+{
+    ReadBackBuffer(&pixels);
+    int error = 0;
+    if (sums->Add(index, now, pixels.data(), pixels.size(), &error)) {
+        ++written;
+        return;
+    }
+    WriteFailed(sums->Path(), error);
+    sums->Discard();
+    written = 0;
+}
+
 void FrameCapture::ReportFailures()
 {
+    if (frames) {
+        written = frames->Written();
+        if (frames->Failed()) Fail(video->Failure());
+    }
     if (!queue) return;
     PngQueue::Failure failure;
     if (queue->TakeFailure(&failure)) WriteFailed(failure.path, failure.error);
@@ -238,15 +295,10 @@ void FrameCapture::ReportFailures()
 void FrameCapture::FrameDrawn(int32_t now)
 {
     if (video) {
-        ReadBackBuffer(&pixels);
-        if (video->Write(pixels.data())) {
-            ++written;
-        } else {
-            Fail(video->Failure());
-        }
+        if (frames) ReadVideoFrame();
         return;
     }
-    if (!queue) return;
+    if (!queue && !sums) return;
     char path[4096];
     if (options.frames.empty()) {
         snprintf(path, sizeof path, "%s/frame-%06d.png", options.dir.c_str(), index);
@@ -260,7 +312,26 @@ void FrameCapture::FrameDrawn(int32_t now)
         ++nextListed;
         snprintf(path, sizeof path, "%s/frame-%d.png", options.dir.c_str(), now);
     }
+    if (sums) {
+        WriteSum(now);
+        return;
+    }
     WriteFrame(path);
+}
+
+void FrameCapture::ReadVideoFrame()
+{
+    if (reader.Read(&block)) {
+        PushVideoFrame();
+    } else if (reader.Failed()) {
+        Fail("cannot read the frames back from the GL");
+    }
+}
+
+void FrameCapture::PushVideoFrame()
+{
+    if (!frames->Push(std::move(block))) Fail(video->Failure());
+    block = frames->TakeBuffer();
 }
 
 void FrameCapture::NextFrame()
@@ -295,6 +366,12 @@ void FrameCapture::End()
 {
     if (queue) queue->Finish();
     ReportFailures();
+    int error = 0;
+    if (sums && !sums->Close(&error)) {
+        WriteFailed(sums->Path(), error);
+        sums->Discard();
+        written = 0;
+    }
     if (total > 0 && !failed) Progress(true);
     EndAudio();
     EndVideo();
@@ -321,6 +398,15 @@ void FrameCapture::Summary()
             fprintf(stderr, "render: %s%s not written\n", how, options.video.c_str());
         } else if (!failed) {
             fprintf(stderr, "render: %d frame(s) with their music written to %s\n", written, options.video.c_str());
+        }
+        return;
+    }
+    if (sums) {
+        if (written == 0 && failed) {
+            fprintf(stderr, "capture: %s%s not written\n", how, sums->Path().c_str());
+        } else {
+            fprintf(stderr, "capture: %s%d frame sum(s) written to %s%s\n", how, written, sums->Path().c_str(),
+                    audioWritten ? " and audio.wav" : "");
         }
         return;
     }

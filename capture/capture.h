@@ -7,24 +7,35 @@
 #include <string>
 #include <vector>
 
+#include "capture/video_quality.h"
 #include "engine/capture_rate.h"
+#include "platform/frame_reader.h"
 
 class Engine;
+class FrameQueue;
+class FrameSumFile;
 class PngQueue;
 class VideoPipe;
 
 struct CaptureOptions {
     std::string dir;
     int32_t fps = kDefaultCaptureFps;
-    std::vector<int32_t> frames;  // script times to write; empty: every frame
-    int32_t to = -1;              // end before this time; -1: none
-    std::string video;            // an MP4 to render instead of PNG files; empty: none
+    std::vector<int32_t> frames;                   // script times to write; empty: every frame
+    int32_t to = -1;                               // end before this time; -1: none
+    std::string video;                             // an MP4 to render instead of PNG files; empty: none
+    VideoQuality quality = VideoQuality::kNormal;  // the video's
+    bool frameSums = false;                        // a line per frame in DIR/frame-sums.txt instead of PNG files
 };
 
-// Plays the demo on a fixed-step clock and writes its frames as PNG files and
-// its music as DIR/audio.wav, or both into one MP4 through ffmpeg. It drives
+// Plays the demo on a fixed-step clock and writes its frames as PNG files (or
+// one sum of each in DIR/frame-sums.txt) and its music as DIR/audio.wav, or
+// both into one MP4 through ffmpeg. It drives
 // the engine: each step draws a frame, reads it back and moves its own clock
 // on, so a frame takes as long as it takes and the video stays smooth.
+// Nothing waits on the file being written: the PNG files are compressed on
+// worker threads, and a video's frames are read back a frame late where the
+// GL allows it and handed to ffmpeg by a thread of their own, while ffmpeg
+// encodes on its own threads, all beside the drawing of the next frames.
 //
 // The first file that cannot be written ends the run: it is named with the
 // reason, nothing of it is left, and only files written whole are counted.
@@ -60,11 +71,14 @@ private:
     // The frame just drawn, bottom row first, three bytes a pixel.
     void ReadBackBuffer(std::vector<unsigned char>* rgb) const;
     void WriteFrame(const char* path);
+    void WriteSum(int32_t now);
     void ReportFailures();
     void BeginVideo();
     bool BeginAudio(const std::string& path);
     void EndAudio();
     void EndVideo();
+    void ReadVideoFrame();
+    void PushVideoFrame();
     void Progress(bool last);
     void Summary();
     void Fail(const std::string& what);
@@ -88,11 +102,15 @@ private:
     bool audioWritten;
     bool midLine = false;  // a progress line waits for its end
     std::string wavPath;
-    uint32_t unread = 0;                // frames drawn and not read back
-    std::unique_ptr<PngQueue> queue;    // compresses and writes off the frame loop
-    std::vector<unsigned char> pixels;  // the frame going to the video
+    uint32_t unread = 0;              // frames drawn and not read back
+    std::unique_ptr<PngQueue> queue;  // compresses and writes off the frame loop
+    std::unique_ptr<FrameSumFile> sums;
+    std::vector<unsigned char> pixels;  // the frame whose sum is taken
     std::unique_ptr<VideoPipe> video;
-    std::string workDir;  // where the audio of a video waits for the mux
+    FrameReader reader;                  // the video's frames out of the GL
+    std::unique_ptr<FrameQueue> frames;  // and on to ffmpeg
+    std::vector<unsigned char> block;    // the next frame's pixels
+    std::string workDir;                 // where the audio of a video waits for the mux
     std::chrono::steady_clock::time_point began;
 };
 

@@ -39,51 +39,33 @@ bool VideoPipe::Fail(const std::string& what)
     return false;
 }
 
-bool VideoPipe::Open(const std::string& out, int width, int height, int fps)
+bool VideoPipe::Open(const std::string& out, const Format& format)
 {
     output = out;
     videoPath = out + ".video.mp4";
     partPath = out + ".part";
-    frameBytes = static_cast<size_t>(width) * height * 3;
-    // Rows come bottom first; x264 with 4:2:0 colour wants even sizes.
-    const std::vector<std::string> command = {Ffmpeg(),
-                                              "-loglevel",
-                                              "error",
-                                              "-y",
-                                              "-f",
-                                              "rawvideo",
-                                              "-pix_fmt",
-                                              "rgb24",
-                                              "-s",
-                                              std::to_string(width) + "x" + std::to_string(height),
-                                              "-r",
-                                              std::to_string(fps),
-                                              "-i",
-                                              "-",
-                                              "-an",
-                                              "-vf",
-                                              "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2",
-                                              "-c:v",
-                                              "libx264",
-                                              "-preset",
-                                              "fast",
-                                              "-crf",
-                                              "18",
-                                              "-pix_fmt",
-                                              "yuv420p",
-                                              "-f",
-                                              "mp4",
-                                              videoPath};
+    frameBytes = static_cast<size_t>(format.width) * format.height * 4;
+    std::vector<std::string> command = {Ffmpeg(),   "-loglevel",
+                                        "error",    "-y",
+                                        "-f",       "rawvideo",
+                                        "-pix_fmt", format.rgbOrder ? "rgb0" : "bgr0",
+                                        "-s",       std::to_string(format.width) + "x" + std::to_string(format.height),
+                                        "-r",       std::to_string(format.fps),
+                                        "-i",       "-",
+                                        "-an"};
+    const std::vector<std::string> settings = VideoEncoderArguments(format.quality, format.width, format.height);
+    command.insert(command.end(), settings.begin(), settings.end());
+    command.insert(command.end(), {"-f", "mp4", videoPath});
     if (!encoder.Start(command, ChildProcess::kPipeInput, ChildProcess::kShowOutput)) {
         return Fail("cannot start " + Ffmpeg() + ": " + strerror(errno));
     }
     return true;
 }
 
-bool VideoPipe::Write(const unsigned char* rgbBottomUp)
+bool VideoPipe::Write(const unsigned char* frame)
 {
     if (failed || !encoder.Running()) return false;
-    if (encoder.Write(rgbBottomUp, frameBytes)) return true;
+    if (encoder.Write(frame, frameBytes)) return true;
     // The encoder has given up (and said why on standard error).
     const int status = encoder.Finish();
     return Fail("cannot write " + videoPath + ": " + Ffmpeg() + " stopped taking frames (" + ExitText(status) + ")");

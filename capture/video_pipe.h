@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "capture/video_quality.h"
 #include "platform/child_process.h"
 
 // Frames straight into ffmpeg through a pipe, then the music muxed in: an
@@ -22,10 +23,19 @@ public:
     static bool FfmpegAvailable();
     static std::string Ffmpeg();
 
+    // The frames that come and what becomes of them.
+    struct Format {
+        int width;
+        int height;
+        int fps;
+        bool rgbOrder;  // four bytes a pixel: red, green, blue, unused; else blue, green, red, unused
+        VideoQuality quality;
+    };
     // Starts the encoder of the picture track, into a file beside `output`.
-    bool Open(const std::string& output, int width, int height, int fps);
-    // One frame of RGB rows, bottom row first (as GL reads them back).
-    bool Write(const unsigned char* rgbBottomUp);
+    bool Open(const std::string& output, const Format& format);
+    // One frame of rows, bottom row first (as GL reads them back), four
+    // bytes a pixel in the order of the format.
+    bool Write(const unsigned char* frame);
     // Ends the picture track and muxes it with the WAV file into `output`.
     // On false, Failure() says what went wrong.
     bool Finish(const std::string& wavPath);

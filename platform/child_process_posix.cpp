@@ -17,6 +17,7 @@ extern char** environ;
 namespace {
 
 const long kPollNs = 10 * 1000 * 1000;
+const int kPipeBytes = 1 << 20;
 
 }  // namespace
 
@@ -31,6 +32,12 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, Input in, Output 
     int ends[2] = {-1, -1};
     if (in == kPipeInput) {
         if (pipe2(ends, O_CLOEXEC) != 0) return false;
+#ifdef F_SETPIPE_SZ
+        // Room for a good part of a frame, as on Windows: the writer is
+        // woken far less often. Where the system allows less, the pipe
+        // stays as it was made.
+        fcntl(ends[1], F_SETPIPE_SZ, kPipeBytes);
+#endif
         // A child that dies must not take the player with it: writes fail instead.
         signal(SIGPIPE, SIG_IGN);
     }

@@ -12,6 +12,13 @@ public:
     int32_t Render(int32_t time) override;
     void Release() override;
     const SceneTypeInfo& Type() const override;
+
+    // The picture leaves out blending and the mipmap level choice where
+    // that cannot change a pixel (see PictureShortcuts); a test can draw it
+    // the long way and count what was left out.
+    bool drawTheLongWay = false;
+    uint32_t blendsLeftOut = 0;
+    uint32_t levelChoicesLeftOut = 0;
 };
 
 Scene* CreateQuad();

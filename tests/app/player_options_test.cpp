@@ -64,6 +64,13 @@ TEST(PlayerOptions, Accepted)
     EXPECT_EQ(p.options.start, 1000);
     EXPECT_EQ(p.options.captureOptions.to, 5000);
     EXPECT_FALSE(p.options.stretch);
+    EXPECT_EQ(p.options.captureOptions.quality, VideoQuality::kNormal);
+
+    EXPECT_FALSE(p.options.captureOptions.frameSums);
+    p = Parse({"--capture", "sums", "--frame-sums", "--size", "1920x1080"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.captureOptions.frameSums);
+    EXPECT_EQ(p.options.captureOptions.dir, "sums");
 
     p = Parse({"--render", "out.mp4", "--size", "1920x1080", "--stretch"});
     ASSERT_TRUE(p.ok) << p.error;
@@ -76,6 +83,25 @@ TEST(PlayerOptions, Accepted)
     EXPECT_TRUE(Parse({"--version"}).options.version);
     EXPECT_TRUE(Parse({"-h"}).options.help);
     EXPECT_TRUE(Parse({"--start", "0"}).options.hasStart);
+}
+
+TEST(PlayerOptions, RenderQuality)
+{
+    struct Case {
+        std::vector<std::string> args;
+        VideoQuality quality;
+    } cases[] = {
+        {{"--render", "a.mp4"}, VideoQuality::kNormal},
+        {{"--render", "a.mp4", "--quality", "small"}, VideoQuality::kSmall},
+        {{"--quality", "normal", "--render", "a.mp4"}, VideoQuality::kNormal},
+        {{"--render", "a.mp4", "--quality", "high", "--size", "1920x1080"}, VideoQuality::kHigh},
+        {{"demo", "--quality", "lossless", "--render", "master.mp4"}, VideoQuality::kLossless},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        ASSERT_TRUE(p.ok) << c.args.back() << ": " << p.error;
+        EXPECT_EQ(p.options.captureOptions.quality, c.quality) << c.args.back();
+    }
 }
 
 TEST(PlayerOptions, SyncEditorAddress)
@@ -126,6 +152,8 @@ TEST(PlayerOptions, Refused)
         {{"--fps", "30"}, "go with --capture or --render"},
         {{"--to", "30"}, "go with --capture or --render"},
         {{"--render", "a.mp4", "--frames", "10"}, "--frames goes with --capture"},
+        {{"--frame-sums"}, "--frame-sums goes with --capture"},
+        {{"--render", "a.mp4", "--frame-sums"}, "--frame-sums goes with --capture"},
         {{"--check", "--dev"}, "cannot be combined"},
         {{"--render", "a.mp4", "--capture", "x"}, "cannot be combined"},
         {{"--capture", "x", "--fullscreen"}, "--fullscreen needs a screen"},
@@ -133,6 +161,12 @@ TEST(PlayerOptions, Refused)
         {{"--sync", "host:0"}, "--sync needs HOST:PORT with a port from 1 to 65535"},
         {{"--sync", "host:70000"}, "--sync needs HOST:PORT"},
         {{"--check", "--sync"}, "--sync goes with a run"},
+        {{"--render", "a.mp4", "--quality"}, "--quality needs small, normal, high or lossless"},
+        {{"--render", "a.mp4", "--quality", "best"}, "--quality needs small, normal, high or lossless"},
+        {{"--quality", "Lossless", "--render", "a.mp4"}, "--quality needs small, normal, high or lossless"},
+        {{"--quality", "high"}, "--quality goes with --render"},
+        {{"--capture", "x", "--quality", "lossless"}, "--quality goes with --render"},
+        {{"--check", "--quality", "small"}, "--quality goes with --render"},
     };
     for (const Case& c : cases) {
         Parsed p = Parse(c.args);
