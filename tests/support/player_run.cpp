@@ -17,9 +17,7 @@
 
 extern char** environ;
 
-namespace {
-
-std::string Quote(const std::string& s)
+std::string ShellQuote(const std::string& s)
 {
     std::string out = "'";
     for (char c : s) {
@@ -29,19 +27,21 @@ std::string Quote(const std::string& s)
     return out + "'";
 }
 
+namespace {
+
 // `exec` all the way down: the shell's process becomes the player's.
 std::string Command(const std::string& folder, const std::vector<std::string>& args, PlayerDisplay display,
                     const std::vector<std::string>& env, const std::string& errPath)
 {
-    std::string command = "cd " + Quote(folder) + " && exec env ";
+    std::string command = "cd " + ShellQuote(folder) + " && exec env ";
     if (display == PlayerDisplay::kNone) command += "-u DISPLAY -u WAYLAND_DISPLAY ";
     command += "SDL_AUDIODRIVER=dummy ";
     for (const std::string& e : env)
-        command += Quote(e) + " ";
-    command += Quote(std::string(QUORVEX_BINARY_DIR) + "/quorvex");
+        command += ShellQuote(e) + " ";
+    command += ShellQuote(std::string(QUORVEX_BINARY_DIR) + "/quorvex");
     for (const std::string& a : args)
-        command += " " + Quote(a);
-    return command + " 2>" + Quote(errPath) + " </dev/null >/dev/null";
+        command += " " + ShellQuote(a);
+    return command + " 2>" + ShellQuote(errPath) + " </dev/null >/dev/null";
 }
 
 std::string ReadAll(const std::string& path)

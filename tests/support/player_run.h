@@ -24,6 +24,9 @@ PlayerResult RunPlayer(const std::string& folder, const std::vector<std::string>
 // True when the tests have an X server for live runs.
 bool TestsHaveDisplay();
 
+// `s` as one word of a POSIX shell command line.
+std::string ShellQuote(const std::string& s);
+
 // The player running beside the test, for what it does while it runs.
 class RunningPlayer {
 public:

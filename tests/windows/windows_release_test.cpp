@@ -13,16 +13,6 @@
 
 namespace {
 
-std::string Quote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
-}
-
 // What a command wrote on standard output, and whether it succeeded.
 bool Output(const std::string& command, std::string* out)
 {
@@ -43,7 +33,7 @@ TEST(WindowsRelease, ADemoFolderBecomesAZipOfOneProgramThatPlaysIt)
         SKIP_OR_FAIL_IN_CI("zip and unzip are not installed");
     const TempFolder folder;
     const std::string demo = folder.Path() + "/Red Dawn";
-    ASSERT_EQ(std::system(("mkdir -p " + Quote(demo)).c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir -p " + ShellQuote(demo)).c_str()), 0);
     // The picture it names must come from the pack: a missing one is a box.
     WriteTextFile(demo + "/script.txt",
                   "windowsize 64 48\r\nduration 1500\r\nloadtexture \"wall.tga\" \"wall\" no no no\r\n"
@@ -56,17 +46,17 @@ TEST(WindowsRelease, ADemoFolderBecomesAZipOfOneProgramThatPlaysIt)
 
     const std::string zip = folder.Path() + "/red.zip";
     std::string said;
-    ASSERT_TRUE(Output(
-        "cd " + Quote(QUORVEX_SOURCE_DIR) + " && scripts/release-windows " + Quote(demo) + " " + Quote(zip) + " 2>&1",
-        &said))
+    ASSERT_TRUE(Output("cd " + ShellQuote(QUORVEX_SOURCE_DIR) + " && scripts/release-windows " + ShellQuote(demo) +
+                           " " + ShellQuote(zip) + " 2>&1",
+                       &said))
         << said;
     std::string listing;
-    ASSERT_TRUE(Output("unzip -Z1 " + Quote(zip), &listing)) << listing;
+    ASSERT_TRUE(Output("unzip -Z1 " + ShellQuote(zip), &listing)) << listing;
     EXPECT_EQ(listing, "Red_Dawn.exe\nREADME.txt\n");
 
     // Unpacked where no demo files are: everything comes from the program.
     const std::string unpacked = folder.Path() + "/unpacked";
-    ASSERT_EQ(std::system(("unzip -q " + Quote(zip) + " -d " + Quote(unpacked)).c_str()), 0);
+    ASSERT_EQ(std::system(("unzip -q " + ShellQuote(zip) + " -d " + ShellQuote(unpacked)).c_str()), 0);
     const WineResult r =
         RunWine(unpacked, unpacked + "/Red_Dawn.exe", {"--capture", "out", "--frames", "1000"}, {}, 300);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -81,7 +71,7 @@ TEST(WindowsRelease, ADemoFolderBecomesAZipOfOneProgramThatPlaysIt)
 
     // The readme opens in Notepad: lines end in CR LF.
     std::string readme;
-    ASSERT_TRUE(Output("cat " + Quote(unpacked + "/README.txt"), &readme));
+    ASSERT_TRUE(Output("cat " + ShellQuote(unpacked + "/README.txt"), &readme));
     EXPECT_EQ(readme.rfind("Red_Dawn\r\n", 0), 0u) << readme;
     EXPECT_NE(readme.find("Double-click Red_Dawn.exe"), std::string::npos) << readme;
 }

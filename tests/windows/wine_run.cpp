@@ -11,16 +11,6 @@
 
 namespace {
 
-std::string Quote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
-}
-
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -33,7 +23,7 @@ std::string ReadAll(const std::string& path)
 // Mono or Gecko is offered.
 std::string WineEnvironment()
 {
-    return "WINEPREFIX=" + Quote(QUORVEX_WINE_PREFIX) +
+    return "WINEPREFIX=" + ShellQuote(QUORVEX_WINE_PREFIX) +
            " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' ";
 }
 
@@ -66,13 +56,13 @@ WineResult RunWine(const std::string& folder, const std::string& program, const 
 {
     const TempFolder outFolder;
     const std::string& out = outFolder.Path();
-    std::string command = "cd " + Quote(folder) + " && env " + WineEnvironment();
+    std::string command = "cd " + ShellQuote(folder) + " && env " + WineEnvironment();
     for (const std::string& e : env)
-        command += Quote(e) + " ";
-    command += "timeout -k 5 " + std::to_string(seconds) + " wine " + Quote(program);
+        command += ShellQuote(e) + " ";
+    command += "timeout -k 5 " + std::to_string(seconds) + " wine " + ShellQuote(program);
     for (const std::string& a : args)
-        command += " " + Quote(a);
-    command += " </dev/null >" + Quote(out + "/out") + " 2>" + Quote(out + "/err");
+        command += " " + ShellQuote(a);
+    command += " </dev/null >" + ShellQuote(out + "/out") + " 2>" + ShellQuote(out + "/err");
     const int raw = system(command.c_str());
     WineResult r;
     const int code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
