@@ -1,0 +1,117 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/fixed_gl/feature_frames.h"
+#include "tests/fixed_gl/feature_scene_list.h"
+#include "tests/support/player_run.h"
+#include "tests/support/temp_folder.h"
+
+// Every feature scene drawn by Mesa's OpenGL and by the fixed-function layer
+// over Mesa's OpenGL ES 2 (two programs: each has its own gl*), the frames
+// compared pixel by pixel. QUORVEX_FIXED_GL_FRAMES=FOLDER keeps them there
+// (mesa/ and layer/) to be looked at.
+namespace {
+
+struct Tolerance {
+    const char* name;
+    int levels;
+    int share;
+};
+
+const Tolerance kScenes[] = {
+#define QUORVEX_FEATURE_TOLERANCE(name, levels, share) {#name, levels, share},
+    QUORVEX_FEATURE_SCENES(QUORVEX_FEATURE_TOLERANCE)
+#undef QUORVEX_FEATURE_TOLERANCE
+};
+
+struct ProgramRun {
+    int status = -1;
+    std::string messages;
+};
+
+class FixedGlFrames : public ::testing::TestWithParam<Tolerance> {
+public:
+    static void SetUpTestSuite()
+    {
+        const char* keep = std::getenv("QUORVEX_FIXED_GL_FRAMES");
+        scratch.reset(new TempFolder("quorvex-fixed-gl"));
+        root = keep && *keep ? keep : scratch->Path();
+        mkdir(root.c_str(), 0755);
+        mesa = Draw(QUORVEX_MESA_FRAMES, root + "/mesa");
+        layer = Draw(QUORVEX_LAYER_FRAMES, root + "/layer");
+    }
+
+protected:
+    static ProgramRun Draw(const char* program, const std::string& folder)
+    {
+        mkdir(folder.c_str(), 0755);
+        const std::string log = folder + "/messages.txt";
+        ProgramRun run;
+        run.status = std::system((ShellQuote(program) + " " + ShellQuote(folder) + " 2>" + ShellQuote(log)).c_str());
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        run.messages = text.str();
+        return run;
+    }
+
+    static void TearDownTestSuite() { scratch.reset(); }
+
+    static std::unique_ptr<TempFolder> scratch;
+    static std::string root;
+    static ProgramRun mesa, layer;
+};
+
+std::unique_ptr<TempFolder> FixedGlFrames::scratch;
+std::string FixedGlFrames::root;
+ProgramRun FixedGlFrames::mesa;
+ProgramRun FixedGlFrames::layer;
+
+TEST_P(FixedGlFrames, LayerDrawsAsMesaDoes)
+{
+    const Tolerance& t = GetParam();
+    ASSERT_EQ(mesa.status, 0) << mesa.messages;
+    ASSERT_EQ(layer.status, 0) << layer.messages;
+    // A GL error in a scene is a call the layer refused (or Mesa did).
+    EXPECT_EQ(mesa.messages.find(std::string(t.name) + ":"), std::string::npos) << mesa.messages;
+    EXPECT_EQ(layer.messages.find(std::string(t.name) + ":"), std::string::npos) << layer.messages;
+    FeatureFrame expected, drawn;
+    ASSERT_TRUE(ReadFeatureFrame(FeatureFramePath(root + "/mesa", t.name), &expected));
+    ASSERT_TRUE(ReadFeatureFrame(FeatureFramePath(root + "/layer", t.name), &drawn));
+    ASSERT_EQ(expected.rgba.size(), drawn.rgba.size());
+
+    const size_t pixels = expected.rgba.size() / 4;
+    size_t close = 0, background = 0;
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        int difference = 0;
+        for (int k = 0; k < 3; ++k)
+            difference = std::max(difference, std::abs(expected.rgba[i * 4 + k] - drawn.rgba[i * 4 + k]));
+        if (difference <= t.levels) ++close;
+        if (difference > worst) {
+            worst = difference;
+            worstAt = i;
+        }
+        // The clear colour: a scene that drew nothing would match by it alone.
+        if (expected.rgba[i * 4] == 26 && expected.rgba[i * 4 + 1] == 26 && expected.rgba[i * 4 + 2] == 38)
+            ++background;
+    }
+    EXPECT_GE(close * 1000, pixels * static_cast<size_t>(t.share))
+        << close << " of " << pixels << " pixels within " << t.levels << " levels; worst " << worst << " at x "
+        << worstAt % expected.width << ", y " << worstAt / expected.width << " from the top";
+    EXPECT_LT(background * 10, pixels * 9) << "the scene draws next to nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Features, FixedGlFrames, ::testing::ValuesIn(kScenes),
+                         [](const ::testing::TestParamInfo<Tolerance>& scene) { return std::string(scene.param.name); });
+
+}  // namespace
