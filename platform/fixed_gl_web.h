@@ -15,6 +15,10 @@ bool FixedGlStart(const GlesApi& api, int width, int height);
 const char* FixedGlError();
 // Frees what Start made, while the context is still current.
 void FixedGlStop();
+//
+// Primitives drawn under the same state reach ES as one draw, when the
+// state changes or at glFlush, glFinish or a read-back: the window calls
+// glFlush before the browser takes the frame (before SDL_GL_SwapWindow).
 
 // The browser's table of WebGL calls (gles_api_web.cpp).
 GlesApi BrowserGlesApi();
