@@ -10,26 +10,21 @@ namespace {
 
 enum { kMaxCallDepth = 64 };
 
-bool Keep(std::function<void()>& call)
-{
-    State& s = S();
-    if (!s.compiling) return false;
-    s.lists[s.compiling].calls.push_back(std::move(call));
-    return s.compileMode == GL_COMPILE;
-}
-
 void Call(GLuint list)
 {
     State& s = S();
     auto found = s.lists.find(list);
     if (found == s.lists.end()) return;
     if (s.callDepth >= kMaxCallDepth) return;
+    // Run while another list is made (GL_COMPILE_AND_EXECUTE), the calls
+    // inside are not that list's: it holds the glCallList alone.
+    const GLuint compiling = s.compiling;
+    s.compiling = 0;
     ++s.callDepth;
-    // A list may call lists that are then redefined; play a copy.
-    const std::vector<std::function<void()>> calls = found->second.calls;
-    for (const auto& c : calls)
+    for (const auto& c : found->second.calls)
         c();
     --s.callDepth;
+    s.compiling = compiling;
 }
 
 template <typename T>
@@ -69,17 +64,11 @@ bool NameAt(GLenum type, const void* names, GLsizei i, GLuint* out)
 
 }  // namespace
 
-bool Record(std::function<void()> call)
+bool Keep(std::function<void()> call)
 {
-    if (S().compiling) return Keep(call);
-    Flush();
-    return false;
-}
-
-bool RecordVertex(std::function<void()> call)
-{
-    if (S().compiling) return Keep(call);
-    return false;
+    State& s = S();
+    s.lists[s.compiling].calls.push_back(std::move(call));
+    return s.compileMode == GL_COMPILE;
 }
 
 }  // namespace fixedgl

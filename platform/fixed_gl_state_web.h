@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gl.h"
@@ -211,6 +212,9 @@ struct DisplayList {
     std::vector<std::function<void()>> calls;
 };
 
+struct State;
+State& S();
+
 struct State {
     GlesApi es;
     bool started = false;
@@ -258,7 +262,6 @@ struct State {
     std::string renderer;
 };
 
-State& S();
 void SetError(GLenum error);
 MatrixStack& CurrentStack();
 
@@ -266,9 +269,23 @@ MatrixStack& CurrentStack();
 // caller then returns without drawing. Record flushes the batch first, as
 // the call may change what it is drawn with; RecordVertex, for the calls
 // that only feed vertices, does not.
-bool Record(std::function<void()> call);
-bool RecordVertex(std::function<void()> call);
+// The call is made a std::function only while a list is being made, so
+// drawing outside lists allocates nothing per call.
+bool Keep(std::function<void()> call);
 void Flush();
+template <typename Call>
+bool Record(Call&& call)
+{
+    if (S().compiling) return Keep(std::function<void()>(std::forward<Call>(call)));
+    Flush();
+    return false;
+}
+template <typename Call>
+bool RecordVertex(Call&& call)
+{
+    if (S().compiling) return Keep(std::function<void()>(std::forward<Call>(call)));
+    return false;
+}
 
 // Drawing: the ES state GL's shadow implies, set again after a pop.
 void ApplyEsState();
