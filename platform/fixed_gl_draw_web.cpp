@@ -11,13 +11,13 @@ namespace {
 int FormatClass(GLenum base)
 {
     switch (base) {
-    case GL_ALPHA:
-        return 2;
-    case GL_RGBA:
-    case GL_LUMINANCE_ALPHA:
-        return 1;
-    default:
-        return 0;
+        case GL_ALPHA:
+            return 2;
+        case GL_RGBA:
+        case GL_LUMINANCE_ALPHA:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -46,6 +46,8 @@ Features FeaturesNow(GLenum esMode)
         f.repeatT = npot && t->wrapT == GL_REPEAT;
         f.sphereS = a.caps[kCapTexGenS] && a.genModeS == GL_SPHERE_MAP;
         f.sphereT = a.caps[kCapTexGenT] && a.genModeT == GL_SPHERE_MAP;
+        const float* m = s.texture[0].entries.back().m;
+        f.projective = s.projectiveCoords || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1;
     }
     f.fog = a.caps[kCapFog];
     f.fogMode = a.fogMode;
@@ -129,8 +131,7 @@ void SetUniforms(const Program& p)
 
 void Pointer(GLuint index, int size, size_t offset)
 {
-    S().es.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                               reinterpret_cast<const void*>(offset));
+    S().es.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
 }
 
 }  // namespace

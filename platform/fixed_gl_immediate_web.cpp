@@ -5,8 +5,9 @@
 // Immediate mode: the current colour, normal and texture coordinate stay
 // until changed, each glVertex takes them, and glEnd hands the primitive to
 // ES as triangles, lines or points. Quads, quad strips and polygons are cut
-// along the diagonals Mesa cuts them along (quad 0 1 2 3 into 0 1 3 and
-// 1 2 3), so colours interpolate across them as on the desktop.
+// along the diagonals Mesa cuts them along (a quad 0 1 2 3 into 0 1 2 and
+// 0 2 3, a quad strip's 0 1 3 2 into 2 0 3 and 0 1 3), so colours
+// interpolate across them as on the desktop.
 namespace fixedgl {
 namespace {
 
@@ -44,52 +45,52 @@ GLenum Assemble(GLenum mode, const std::vector<Vertex>& in, bool flat, std::vect
     const size_t n = in.size();
     out.clear();
     switch (mode) {
-    case GL_POINTS:
-        out = in;
-        return GL_POINTS;
-    case GL_LINES:
-        for (size_t i = 0; i + 1 < n; i += 2)
-            Segment(out, in, i, i + 1, flat);
-        return GL_LINES;
-    case GL_LINE_STRIP:
-    case GL_LINE_LOOP:
-        for (size_t i = 0; i + 1 < n; ++i)
-            Segment(out, in, i, i + 1, flat);
-        if (mode == GL_LINE_LOOP && n > 2) Segment(out, in, n - 1, 0, flat);
-        return GL_LINES;
-    case GL_TRIANGLES:
-        for (size_t i = 0; i + 2 < n; i += 3)
-            Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
-        return GL_TRIANGLES;
-    case GL_TRIANGLE_STRIP:
-        for (size_t i = 0; i + 2 < n; ++i) {
-            if (i % 2 == 0) {
+        case GL_POINTS:
+            out = in;
+            return GL_POINTS;
+        case GL_LINES:
+            for (size_t i = 0; i + 1 < n; i += 2)
+                Segment(out, in, i, i + 1, flat);
+            return GL_LINES;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            for (size_t i = 0; i + 1 < n; ++i)
+                Segment(out, in, i, i + 1, flat);
+            if (mode == GL_LINE_LOOP && n > 2) Segment(out, in, n - 1, 0, flat);
+            return GL_LINES;
+        case GL_TRIANGLES:
+            for (size_t i = 0; i + 2 < n; i += 3)
                 Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
-            } else {
-                Triangle(out, in, i + 1, i, i + 2, i + 2, flat);
+            return GL_TRIANGLES;
+        case GL_TRIANGLE_STRIP:
+            for (size_t i = 0; i + 2 < n; ++i) {
+                if (i % 2 == 0) {
+                    Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
+                } else {
+                    Triangle(out, in, i + 1, i, i + 2, i + 2, flat);
+                }
             }
-        }
-        return GL_TRIANGLES;
-    case GL_TRIANGLE_FAN:
-        for (size_t i = 1; i + 1 < n; ++i)
-            Triangle(out, in, 0, i, i + 1, i + 1, flat);
-        return GL_TRIANGLES;
-    case GL_QUADS:
-        for (size_t i = 0; i + 3 < n; i += 4) {
-            Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
-            Triangle(out, in, i + 1, i + 2, i + 3, i + 3, flat);
-        }
-        return GL_TRIANGLES;
-    case GL_QUAD_STRIP:
-        for (size_t i = 0; i + 3 < n; i += 2) {
-            Triangle(out, in, i + 2, i, i + 3, i + 3, flat);
-            Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
-        }
-        return GL_TRIANGLES;
-    default:  // GL_POLYGON: a fan, coloured by its first vertex when flat
-        for (size_t i = 1; i + 1 < n; ++i)
-            Triangle(out, in, 0, i, i + 1, 0, flat);
-        return GL_TRIANGLES;
+            return GL_TRIANGLES;
+        case GL_TRIANGLE_FAN:
+            for (size_t i = 1; i + 1 < n; ++i)
+                Triangle(out, in, 0, i, i + 1, i + 1, flat);
+            return GL_TRIANGLES;
+        case GL_QUADS:
+            for (size_t i = 0; i + 3 < n; i += 4) {
+                Triangle(out, in, i, i + 1, i + 2, i + 3, flat);
+                Triangle(out, in, i, i + 2, i + 3, i + 3, flat);
+            }
+            return GL_TRIANGLES;
+        case GL_QUAD_STRIP:
+            for (size_t i = 0; i + 3 < n; i += 2) {
+                Triangle(out, in, i + 2, i, i + 3, i + 3, flat);
+                Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
+            }
+            return GL_TRIANGLES;
+        default:  // GL_POLYGON: a fan, coloured by its first vertex when flat
+            for (size_t i = 1; i + 1 < n; ++i)
+                Triangle(out, in, 0, i, i + 1, 0, flat);
+            return GL_TRIANGLES;
     }
 }
 
@@ -231,6 +232,7 @@ void glNormal3d(GLdouble x, GLdouble y, GLdouble z)
 void glTexCoord4f(GLfloat s, GLfloat t, GLfloat r, GLfloat q)
 {
     if (RecordVertex([=] { glTexCoord4f(s, t, r, q); })) return;
+    if (q != 1) S().projectiveCoords = true;
     float* c = S().a.texCoord;
     c[0] = s;
     c[1] = t;

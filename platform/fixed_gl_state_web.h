@@ -238,6 +238,7 @@ struct State {
     std::vector<Vertex> batch;
     GLenum batchMode = GL_TRIANGLES;
     GLuint vertexBuffer = 0;
+    bool projectiveCoords = false;  // a texture coordinate's q was not 1
 
     // textures
     std::map<GLuint, Texture> textures;
@@ -316,6 +317,7 @@ struct Features {
     int formatClass = 0;  // 0 colour only, 1 colour and alpha, 2 alpha only
     GLenum envMode = GL_MODULATE;
     bool repeatS = false, repeatT = false;  // wrapped in the shader (NPOT)
+    bool projective = false;                // coordinates divided by q
     bool sphereS = false, sphereT = false;
     bool fog = false;
     GLenum fogMode = GL_LINEAR;

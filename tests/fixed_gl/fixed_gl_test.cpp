@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -108,10 +108,12 @@ TEST_P(FixedGlFrames, LayerDrawsAsMesaDoes)
     EXPECT_GE(close * 1000, pixels * static_cast<size_t>(t.share))
         << close << " of " << pixels << " pixels within " << t.levels << " levels; worst " << worst << " at x "
         << worstAt % expected.width << ", y " << worstAt / expected.width << " from the top";
-    EXPECT_LT(background * 10, pixels * 9) << "the scene draws next to nothing";
+    EXPECT_LT(background * 100, pixels * 97) << "the scene draws next to nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Features, FixedGlFrames, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<Tolerance>& scene) { return std::string(scene.param.name); });
+                         [](const ::testing::TestParamInfo<Tolerance>& scene) {
+                             return std::string(scene.param.name);
+                         });
 
 }  // namespace

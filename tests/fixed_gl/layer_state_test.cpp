@@ -103,9 +103,9 @@ TEST_F(FixedGlLayer, StacksReportOverflowAndUnderflow)
 // The capabilities the player switches, each kept and restored by the stack.
 TEST_F(FixedGlLayer, EnablesAreKeptAndRestored)
 {
-    const GLenum caps[] = {GL_TEXTURE_2D,    GL_LIGHTING,     GL_LIGHT0,     GL_LIGHT1,     GL_LIGHT7,
-                           GL_COLOR_MATERIAL, GL_NORMALIZE,    GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_FOG,
-                           GL_ALPHA_TEST,    GL_BLEND,        GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_CULL_FACE};
+    const GLenum caps[] = {GL_TEXTURE_2D,     GL_LIGHTING,  GL_LIGHT0,        GL_LIGHT1,        GL_LIGHT7,
+                           GL_COLOR_MATERIAL, GL_NORMALIZE, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_FOG,
+                           GL_ALPHA_TEST,     GL_BLEND,     GL_DEPTH_TEST,    GL_SCISSOR_TEST,  GL_CULL_FACE};
     for (GLenum cap : caps)
         EXPECT_EQ(glIsEnabled(cap), GL_FALSE) << std::hex << cap;
     glPushAttrib(GL_ENABLE_BIT);
@@ -186,7 +186,8 @@ TEST_F(FixedGlLayer, RefusesWhatGlRefuses)
         {"a negative line width", [] { glLineWidth(-1); }, GL_INVALID_VALUE},
         {"a texture of floats", [] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_FLOAT, nullptr); },
          GL_INVALID_ENUM},
-        {"an unknown query", [] {
+        {"an unknown query",
+         [] {
              GLint v[4];
              glGetIntegerv(GL_AUX_BUFFERS + 0x7000, v);
          },
