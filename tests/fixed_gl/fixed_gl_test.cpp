@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -37,49 +36,22 @@ struct ProgramRun {
     std::string messages;
 };
 
-class FixedGlFrames : public ::testing::TestWithParam<Tolerance> {
-public:
-    static void SetUpTestSuite()
-    {
-        const char* keep = std::getenv("QUORVEX_FIXED_GL_FRAMES");
-        scratch.reset(new TempFolder("quorvex-fixed-gl"));
-        root = keep && *keep ? keep : scratch->Path();
-        mkdir(root.c_str(), 0755);
-        mesa = Draw(QUORVEX_MESA_FRAMES, root + "/mesa");
-        layer = Draw(QUORVEX_LAYER_FRAMES, root + "/layer");
-    }
-
-protected:
-    static ProgramRun Draw(const char* program, const std::string& folder)
-    {
-        mkdir(folder.c_str(), 0755);
-        const std::string log = folder + "/messages.txt";
-        ProgramRun run;
-        run.status = std::system((ShellQuote(program) + " " + ShellQuote(folder) + " 2>" + ShellQuote(log)).c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        run.messages = text.str();
-        return run;
-    }
-
-    static void TearDownTestSuite() { scratch.reset(); }
-
-    static std::unique_ptr<TempFolder> scratch;
-    static std::string root;
-    static ProgramRun mesa, layer;
-};
-
-std::unique_ptr<TempFolder> FixedGlFrames::scratch;
-std::string FixedGlFrames::root;
-ProgramRun FixedGlFrames::mesa;
-ProgramRun FixedGlFrames::layer;
-
-TEST_P(FixedGlFrames, LayerDrawsAsMesaDoes)
+ProgramRun Draw(const char* program, const std::string& folder)
 {
-    const Tolerance& t = GetParam();
-    ASSERT_EQ(mesa.status, 0) << mesa.messages;
-    ASSERT_EQ(layer.status, 0) << layer.messages;
+    mkdir(folder.c_str(), 0755);
+    const std::string log = folder + "/messages.txt";
+    ProgramRun run;
+    run.status = std::system((ShellQuote(program) + " " + ShellQuote(folder) + " 2>" + ShellQuote(log)).c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.messages = text.str();
+    return run;
+}
+
+void Compare(const Tolerance& t, const std::string& root, const ProgramRun& mesa, const ProgramRun& layer)
+{
+    SCOPED_TRACE(t.name);
     // A GL error in a scene is a call the layer refused (or Mesa did).
     EXPECT_EQ(mesa.messages.find(std::string(t.name) + ":"), std::string::npos) << mesa.messages;
     EXPECT_EQ(layer.messages.find(std::string(t.name) + ":"), std::string::npos) << layer.messages;
@@ -111,9 +83,19 @@ TEST_P(FixedGlFrames, LayerDrawsAsMesaDoes)
     EXPECT_LT(background * 100, pixels * 97) << "the scene draws next to nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Features, FixedGlFrames, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<Tolerance>& scene) {
-                             return std::string(scene.param.name);
-                         });
+// One run of each program for all scenes: each starts a GL of its own.
+TEST(FixedGlFrames, LayerDrawsEveryFeatureAsMesaDoes)
+{
+    TempFolder scratch("quorvex-fixed-gl");
+    const char* keep = std::getenv("QUORVEX_FIXED_GL_FRAMES");
+    const std::string root = keep && *keep ? keep : scratch.Path();
+    mkdir(root.c_str(), 0755);
+    const ProgramRun mesa = Draw(QUORVEX_MESA_FRAMES, root + "/mesa");
+    const ProgramRun layer = Draw(QUORVEX_LAYER_FRAMES, root + "/layer");
+    ASSERT_EQ(mesa.status, 0) << mesa.messages;
+    ASSERT_EQ(layer.status, 0) << layer.messages;
+    for (const Tolerance& t : kScenes)
+        Compare(t, root, mesa, layer);
+}
 
 }  // namespace
