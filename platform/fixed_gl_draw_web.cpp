@@ -47,6 +47,7 @@ Features FeaturesNow(GLenum esMode)
         f.sphereS = a.caps[kCapTexGenS] && a.genModeS == GL_SPHERE_MAP;
         f.sphereT = a.caps[kCapTexGenT] && a.genModeT == GL_SPHERE_MAP;
         const float* m = s.texture[0].entries.back().m;
+        f.shaderLinear = ShaderFiltered(*t);
         f.projective = s.projectiveCoords || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1;
     }
     f.fog = a.caps[kCapFog];
@@ -123,6 +124,11 @@ void SetUniforms(const Program& p)
     if (p.uniforms[kUEnvColor] >= 0) es.uniform4fv(p.uniforms[kUEnvColor], 1, a.envColor);
     if (p.uniforms[kUAlphaRef] >= 0) es.uniform1f(p.uniforms[kUAlphaRef], a.alphaRef);
     if (p.uniforms[kUFogColor] >= 0) es.uniform4fv(p.uniforms[kUFogColor], 1, a.fogColor);
+    if (p.uniforms[kUTextureSize] >= 0) {
+        const Texture* t = BoundTexture(0);
+        const float size[2] = {t ? static_cast<float>(t->width[0]) : 1.0f, t ? static_cast<float>(t->height[0]) : 1.0f};
+        es.uniform2fv(p.uniforms[kUTextureSize], 1, size);
+    }
     if (p.uniforms[kUFog] >= 0) {
         const float fog[3] = {a.fogStart, a.fogEnd, a.fogDensity};
         es.uniform3fv(p.uniforms[kUFog], 1, fog);

@@ -186,16 +186,46 @@ std::string FragmentSource(const Features& f)
         "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
         "varying vec4 vColor;\nvarying vec4 vBackColor;\nvarying vec4 vTexCoord;\nvarying float vFogCoord;\n"
         "uniform sampler2D uTexture;\nuniform vec4 uEnvColor;\nuniform float uAlphaRef;\n"
-        "uniform vec4 uFogColor;\nuniform vec3 uFog;\n"
+        "uniform vec4 uFogColor;\nuniform vec3 uFog;\nuniform vec2 uTextureSize;\n"
         "void main() {\n  vec4 c = vColor;\n";
     if (f.lighting && f.twoSide) s += "  if (!gl_FrontFacing) c = vBackColor;\n";
     if (f.texturing) {
         // Divided only where q may not be 1, as Mesa's fixed function does:
         // a quotient of almost 1 would move coordinates on a texel's edge.
         s += f.projective ? "  vec2 st = vTexCoord.xy / vTexCoord.w;\n" : "  vec2 st = vTexCoord.xy;\n";
-        if (f.repeatS) s += "  st.x = fract(st.x);\n";
-        if (f.repeatT) s += "  st.y = fract(st.y);\n";
-        s += "  vec4 t = texture2D(uTexture, st);\n" + Environment(f);
+        if (f.shaderLinear) {
+            // GL's bilinear filter: the four texels around st, each axis
+            // wrapped (repeat) or clamped, sampled at their centres.
+            auto index = [](bool repeat, const char* v) {
+                return repeat ? std::string("mod(") + v + ", uTextureSize)"
+                              : std::string("clamp(") + v + ", vec2(0.0), uTextureSize - 1.0)";
+            };
+            const std::string x0 = f.repeatS ? "w0.x" : "c0.x", x1 = f.repeatS ? "w1.x" : "c1.x";
+            const std::string y0 = f.repeatT ? "w0.y" : "c0.y", y1 = f.repeatT ? "w1.y" : "c1.y";
+            s += "  vec2 p = st * uTextureSize - 0.5;\n  vec2 i0 = floor(p);\n  vec2 fr = p - i0;\n"
+                 "  vec2 w0 = (" +
+                 index(true, "i0") +
+                 " + 0.5) / uTextureSize;\n"
+                 "  vec2 w1 = (" +
+                 index(true, "i0 + 1.0") +
+                 " + 0.5) / uTextureSize;\n"
+                 "  vec2 c0 = (" +
+                 index(false, "i0") +
+                 " + 0.5) / uTextureSize;\n"
+                 "  vec2 c1 = (" +
+                 index(false, "i0 + 1.0") +
+                 " + 0.5) / uTextureSize;\n"
+                 "  vec4 t = mix(mix(texture2D(uTexture, vec2(" +
+                 x0 + ", " + y0 + ")), texture2D(uTexture, vec2(" + x1 + ", " + y0 +
+                 ")), fr.x),\n"
+                 "               mix(texture2D(uTexture, vec2(" +
+                 x0 + ", " + y1 + ")), texture2D(uTexture, vec2(" + x1 + ", " + y1 + ")), fr.x), fr.y);\n";
+        } else {
+            if (f.repeatS) s += "  st.x = fract(st.x);\n";
+            if (f.repeatT) s += "  st.y = fract(st.y);\n";
+            s += "  vec4 t = texture2D(uTexture, st);\n";
+        }
+        s += Environment(f);
     }
     if (f.fog) {
         if (f.fogMode == GL_EXP) {
@@ -258,6 +288,7 @@ uint64_t KeyOf(const Features& f)
     put(f.alphaFunc - GL_NEVER, 3);
     put(f.points, 1);
     put(f.projective, 1);
+    put(f.shaderLinear, 1);
     return k;
 }
 
@@ -293,9 +324,10 @@ Program* ProgramFor(const Features& f)
         return nullptr;
     }
     p.es = program;
-    const char* uniforms[kUniformCount] = {
-        "uModelview", "uProjection", "uNormalMatrix", "uTextureMatrix", "uPointSize", "uSceneAmbient", "uFront",
-        "uBack",      "uLight",      "uTexture",      "uEnvColor",      "uAlphaRef",  "uFogColor",     "uFog"};
+    const char* uniforms[kUniformCount] = {"uModelview", "uProjection",   "uNormalMatrix", "uTextureMatrix",
+                                           "uPointSize", "uSceneAmbient", "uFront",        "uBack",
+                                           "uLight",     "uTexture",      "uEnvColor",     "uAlphaRef",
+                                           "uFogColor",  "uFog",          "uTextureSize"};
     for (int i = 0; i < kUniformCount; ++i)
         p.uniforms[i] = s.es.getUniformLocation(program, uniforms[i]);
     return &p;

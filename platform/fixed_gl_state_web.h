@@ -200,6 +200,7 @@ enum UniformId {
     kUAlphaRef,
     kUFogColor,
     kUFog,
+    kUTextureSize,
     kUniformCount
 };
 
@@ -297,6 +298,9 @@ void EmitPrimitive();  // at glEnd
 Texture* BoundTexture(int unit);
 bool Complete(const Texture& t);
 bool PowerOfTwo(int n);
+// A texture ES cannot repeat (not a power of two) whose GL_REPEAT, with
+// linear filtering, the shader does itself from nearest texels.
+bool ShaderFiltered(const Texture& t);
 void ColorMaterialToMaterial();
 void BindAllUnits();
 void FreeTextures();
@@ -318,6 +322,7 @@ struct Features {
     GLenum envMode = GL_MODULATE;
     bool repeatS = false, repeatT = false;  // wrapped in the shader (NPOT)
     bool projective = false;                // coordinates divided by q
+    bool shaderLinear = false;              // bilinear filtering done in the shader
     bool sphereS = false, sphereT = false;
     bool fog = false;
     GLenum fogMode = GL_LINEAR;

@@ -12,9 +12,9 @@
 // gets tight rows in the format it samples. WebGL 1 samples a texture whose
 // sides are not powers of two only clamped to the edge and without mipmaps:
 // such a texture is given to ES clamped and unmipmapped, its GL_REPEAT is
-// done in the shader (fract of the coordinate; the one texel at the seam is
-// then filtered against the edge instead of the opposite side), and
-// minification uses the base level alone. GL_CLAMP is clamp-to-edge (no
+// done in the shader (fract of the coordinate, and with linear filtering
+// the four texels wrapped and weighed there, from nearest samples), and
+// minification uses the base level alone (no mipmaps). GL_CLAMP is clamp-to-edge (no
 // border colour blended in at the rim).
 namespace fixedgl {
 
@@ -55,6 +55,12 @@ Texture* BoundTexture(int unit)
     State& s = S();
     auto found = s.textures.find(s.a.bound[unit]);
     return found == s.textures.end() ? nullptr : &found->second;
+}
+
+bool ShaderFiltered(const Texture& t)
+{
+    const bool npot = !PowerOfTwo(t.width[0]) || !PowerOfTwo(t.height[0]);
+    return npot && (t.wrapS == GL_REPEAT || t.wrapT == GL_REPEAT) && t.magFilter == GL_LINEAR;
 }
 
 bool Mipmapped(GLint minFilter) { return minFilter != GL_NEAREST && minFilter != GL_LINEAR; }
@@ -215,6 +221,7 @@ GLint EsWrap(const Texture& t, GLint wrap)
 GLint EsMinFilter(const Texture& t)
 {
     if (PowerOfTwo(t.width[0]) && PowerOfTwo(t.height[0])) return t.minFilter;
+    if (ShaderFiltered(t)) return GL_NEAREST;
     switch (t.minFilter) {
         case GL_NEAREST_MIPMAP_NEAREST:
         case GL_NEAREST_MIPMAP_LINEAR:
@@ -234,7 +241,7 @@ void SyncParameters(const Texture& t)
     es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, EsWrap(t, t.wrapS));
     es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, EsWrap(t, t.wrapT));
     es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, EsMinFilter(t));
-    es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.magFilter);
+    es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, ShaderFiltered(t) ? GL_NEAREST : t.magFilter);
 }
 
 Texture& Make(GLuint name)

@@ -68,6 +68,7 @@
       (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*))                               \
     X(uniform1f, Uniform1f, void, (GLint, GLfloat))                                                               \
     X(uniform1i, Uniform1i, void, (GLint, GLint))                                                                 \
+    X(uniform2fv, Uniform2fv, void, (GLint, GLsizei, const GLfloat*))                                             \
     X(uniform3fv, Uniform3fv, void, (GLint, GLsizei, const GLfloat*))                                             \
     X(uniform4fv, Uniform4fv, void, (GLint, GLsizei, const GLfloat*))                                             \
     X(uniformMatrix3fv, UniformMatrix3fv, void, (GLint, GLsizei, GLboolean, const GLfloat*))                      \

@@ -354,9 +354,12 @@ void DrawTextureNpot()
     GLuint r = Texture(6, 5, GL_RGB, GL_RGB, rgb.data(), GL_NEAREST, GL_REPEAT);
     Quad(2, 2, 62, 30, 2.5f, 1.5f);
     GLuint c = Texture(6, 5, GL_RGB, GL_RGB, rgb.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
-    Quad(2, 34, 62, 62);
-    GLuint names[2] = {r, c};
-    glDeleteTextures(2, names);
+    Quad(2, 34, 30, 62);
+    // Repeated and filtered: the texels across the seam are blended.
+    GLuint l = Texture(6, 5, GL_RGB, GL_RGB, rgb.data(), GL_LINEAR, GL_REPEAT);
+    Quad(34, 34, 62, 62, 1.7f, 1.3f);
+    GLuint names[3] = {r, c, l};
+    glDeleteTextures(3, names);
 }
 
 void DrawMipmaps()

@@ -10,6 +10,7 @@
 
 #include "tests/fixed_gl/feature_frames.h"
 #include "tests/fixed_gl/feature_scene_list.h"
+#include "tests/fixed_gl/player_scene_frames.h"
 #include "tests/support/player_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -49,7 +50,8 @@ ProgramRun Draw(const char* program, const std::string& folder)
     return run;
 }
 
-void Compare(const Tolerance& t, const std::string& root, const ProgramRun& mesa, const ProgramRun& layer)
+void Compare(const Tolerance& t, const std::string& root, const ProgramRun& mesa, const ProgramRun& layer,
+             bool mostlyDrawn = true)
 {
     SCOPED_TRACE(t.name);
     // A GL error in a scene is a call the layer refused (or Mesa did).
@@ -80,7 +82,9 @@ void Compare(const Tolerance& t, const std::string& root, const ProgramRun& mesa
     EXPECT_GE(close * 1000, pixels * static_cast<size_t>(t.share))
         << close << " of " << pixels << " pixels within " << t.levels << " levels; worst " << worst << " at x "
         << worstAt % expected.width << ", y " << worstAt / expected.width << " from the top";
-    EXPECT_LT(background * 100, pixels * 97) << "the scene draws next to nothing";
+    if (mostlyDrawn) {
+        EXPECT_LT(background * 100, pixels * 97) << "the scene draws next to nothing";
+    }
 }
 
 // One run of each program for all scenes: each starts a GL of its own.
@@ -96,6 +100,24 @@ TEST(FixedGlFrames, LayerDrawsEveryFeatureAsMesaDoes)
     ASSERT_EQ(layer.status, 0) << layer.messages;
     for (const Tolerance& t : kScenes)
         Compare(t, root, mesa, layer);
+}
+
+// The player's scenes as they are, through the layer: lighting, flat
+// shading, sphere maps, blending, GLU's quadrics and mipmaps together.
+// Within a few levels nearly everywhere; the rest are the few pixels where
+// rounding moves a texel edge or a coverage decision.
+TEST(FixedGlFrames, LayerDrawsThePlayersScenesAsMesaDoes)
+{
+    TempFolder scratch("quorvex-fixed-gl-player");
+    const char* keep = std::getenv("QUORVEX_FIXED_GL_FRAMES");
+    const std::string root = keep && *keep ? std::string(keep) + "/player" : scratch.Path();
+    mkdir(root.c_str(), 0755);
+    const ProgramRun mesa = Draw(QUORVEX_MESA_PLAYER_FRAMES, root + "/mesa");
+    const ProgramRun layer = Draw(QUORVEX_LAYER_PLAYER_FRAMES, root + "/layer");
+    ASSERT_EQ(mesa.status, 0) << mesa.messages;
+    ASSERT_EQ(layer.status, 0) << layer.messages;
+    for (int i = 0; i < kPlayerSceneFrameCount; ++i)
+        Compare({kPlayerSceneFrames[i], 4, 990}, root, mesa, layer, false);
 }
 
 }  // namespace
