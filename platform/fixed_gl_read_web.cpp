@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/fixed_gl_state_web.h"
@@ -78,7 +79,7 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
                     *out = v;
                     dst += 4;
                 } else {
-                    *dst++ = static_cast<GLubyte>(v * 255.0f + 0.5f);
+                    *dst++ = static_cast<GLubyte>(std::lround(v * 255.0f));
                 }
             }
         }

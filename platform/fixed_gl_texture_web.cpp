@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -186,7 +187,7 @@ std::vector<GLubyte> Convert(const void* pixels, int width, int height, GLenum f
             if (!plain)
                 for (int k = 0; k < 4; ++k)
                     c[k] = std::min(std::max(c[k] * scale[k] + bias[k], 0.0f), 1.0f);
-            auto byte = [](float v) { return static_cast<GLubyte>(v * 255.0f + 0.5f); };
+            auto byte = [](float v) { return static_cast<GLubyte>(std::lround(v * 255.0f)); };
             switch (base) {
                 case GL_RGBA:
                     for (int k = 0; k < 4; ++k)

@@ -17,7 +17,7 @@ class FixedGlLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        es.reset(new EglGles(32, 32));
+        es = std::make_unique<EglGles>(32, 32);
         if (!es->Ok()) GTEST_SKIP() << "no OpenGL ES 2: " << es->Error();
         ASSERT_TRUE(FixedGlStart(es->Api(), 32, 32)) << FixedGlError();
     }
