@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/fixed_gl_state_web.h"
+#include "platform/fixed_gl_web.h"
 
 // Reading the frame back. ES reads RGBA bytes, rows from the bottom as GL
 // has them; they are converted to the format and type asked for and laid
@@ -112,3 +113,19 @@ void glFinish()
 }
 
 }  // extern "C"
+
+void FixedGlPresent()
+{
+    Flush();
+    State& s = S();
+    if (!s.started) return;
+    const Attrib& a = s.a;
+    const GlesApi& es = s.es;
+    es.disable(GL_SCISSOR_TEST);
+    es.colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    es.clearColor(0, 0, 0, 1);
+    es.clear(GL_COLOR_BUFFER_BIT);
+    es.colorMask(a.colorMask[0], a.colorMask[1], a.colorMask[2], a.colorMask[3]);
+    es.clearColor(a.clearColor[0], a.clearColor[1], a.clearColor[2], a.clearColor[3]);
+    if (a.caps[kCapScissorTest]) es.enable(GL_SCISSOR_TEST);
+}

@@ -200,4 +200,36 @@ TEST_F(FixedGlLayer, RefusesWhatGlRefuses)
     }
 }
 
+// What the browser shows is opaque, as the desktop's window is, and the
+// last primitives are in it though no state changed after them.
+TEST_F(FixedGlLayer, PresentHandsOverTheBatchAndMakesTheFrameOpaque)
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 4);
+    glColor4f(0.5f, 1, 0.25f, 0.5f);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    FixedGlPresent();
+    GLubyte rgba[4] = {0, 0, 0, 0};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 128);
+    EXPECT_EQ(rgba[1], 255);
+    EXPECT_EQ(rgba[2], 64);
+    EXPECT_EQ(rgba[3], 255);
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[3], 255);
+    // The state the scenes see is as they left it.
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_TRUE);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[3], 0.0f);
+}
+
 }  // namespace
