@@ -13,8 +13,6 @@
 namespace fixedgl {
 namespace {
 
-int ReadComponents(GLenum format) { return ComponentsOf(format); }
-
 float Channel(const GLubyte* rgba, GLenum format, int k)
 {
     auto f = [rgba](int i) { return rgba[i] / 255.0f; };
@@ -52,7 +50,7 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
     Flush();
     State& s = S();
     if (format == GL_DEPTH_COMPONENT || format == GL_STENCIL_INDEX) return SetError(GL_INVALID_OPERATION);
-    const int components = ReadComponents(format);
+    const int components = ComponentsOf(format);
     if (components == 0 || (type != GL_UNSIGNED_BYTE && type != GL_FLOAT)) return SetError(GL_INVALID_ENUM);
     if (width < 0 || height < 0) return SetError(GL_INVALID_VALUE);
     if (width == 0 || height == 0 || !pixels) return;

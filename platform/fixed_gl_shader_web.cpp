@@ -339,7 +339,6 @@ void FreePrograms()
     for (auto& entry : s.programs)
         if (entry.second.es) s.es.deleteProgram(entry.second.es);
     s.programs.clear();
-    s.currentKey = ~0ull;
 }
 
 }  // namespace fixedgl

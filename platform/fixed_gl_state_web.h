@@ -250,7 +250,6 @@ struct State {
 
     // shaders, by the key of the features they draw
     std::map<uint64_t, Program> programs;
-    uint64_t currentKey = ~0ull;
 
     // display lists
     std::map<GLuint, DisplayList> lists;
