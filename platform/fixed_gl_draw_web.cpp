@@ -54,6 +54,7 @@ Features FeaturesNow(GLenum esMode)
     f.fogMode = a.fogMode;
     f.alphaFunc = a.caps[kCapAlphaTest] ? a.alphaFunc : GL_ALWAYS;
     f.points = esMode == GL_POINTS;
+    f.lineQuads = esMode == kWideLines;
     return f;
 }
 
@@ -174,7 +175,13 @@ void Flush()
     Pointer(kAttrTexCoord, 4, offsetof(Vertex, texCoord));
     Pointer(kAttrLitNormal, 3, offsetof(Vertex, litNormal));
     Pointer(kAttrLitPosition, 4, offsetof(Vertex, litPosition));
-    es.drawArrays(s.batchMode, 0, static_cast<GLsizei>(s.batch.size()));
+    Pointer(kAttrOffset, 2, offsetof(Vertex, offset));
+    const bool wide = s.batchMode == kWideLines;
+    // Lines are never culled, whatever their triangles' winding.
+    const bool uncull = wide && s.a.caps[kCapCullFace];
+    if (uncull) es.disable(GL_CULL_FACE);
+    es.drawArrays(wide ? GL_TRIANGLES : s.batchMode, 0, static_cast<GLsizei>(s.batch.size()));
+    if (uncull) es.enable(GL_CULL_FACE);
     s.batch.clear();
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/fixed_gl_state_web.h"
@@ -94,6 +96,44 @@ GLenum Assemble(GLenum mode, const std::vector<Vertex>& in, bool flat, std::vect
     }
 }
 
+// Lines wider than ES draws them (WebGL's are often one pixel, whatever is
+// asked) become two triangles each, widened as GL widens aliased lines: by
+// the width, in whole pixels, across the line's minor axis on the screen.
+// False when ES draws the width itself.
+bool Widen(const std::vector<Vertex>& lines, std::vector<Vertex>& out)
+{
+    State& s = S();
+    const float width = std::max(1.0f, std::round(s.a.lineWidth));
+    if (width <= s.lineWidthRange[1]) return false;
+    out.clear();
+    const Mat4 mvp = Multiply(s.projection.entries.back(), s.modelview.entries.back());
+    const float vw = static_cast<float>(std::max(s.a.viewport[2], 1));
+    const float vh = static_cast<float>(std::max(s.a.viewport[3], 1));
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        float a[4], b[4];
+        TransformPoint(mvp, lines[i].position, a);
+        TransformPoint(mvp, lines[i + 1].position, b);
+        if (a[3] == 0 || b[3] == 0) continue;
+        const float dx = (b[0] / b[3] - a[0] / a[3]) * vw, dy = (b[1] / b[3] - a[1] / a[3]) * vh;
+        // Half the width either side, in clip space over w.
+        const float ox = std::fabs(dx) >= std::fabs(dy) ? 0 : width / vw;
+        const float oy = std::fabs(dx) >= std::fabs(dy) ? width / vh : 0;
+        auto corner = [&](const Vertex& v, float side) {
+            Vertex c = v;
+            c.offset[0] = side * ox;
+            c.offset[1] = side * oy;
+            out.push_back(c);
+        };
+        corner(lines[i], -1);
+        corner(lines[i], 1);
+        corner(lines[i + 1], 1);
+        corner(lines[i], -1);
+        corner(lines[i + 1], 1);
+        corner(lines[i + 1], -1);
+    }
+    return true;
+}
+
 void AddVertex(float x, float y, float z, float w)
 {
     State& s = S();
@@ -108,6 +148,7 @@ void AddVertex(float x, float y, float z, float w)
     std::memcpy(v.texCoord, s.a.texCoord, sizeof v.texCoord);
     std::memcpy(v.litNormal, s.a.normal, sizeof v.litNormal);
     std::memcpy(v.litPosition, v.position, sizeof v.litPosition);
+    v.offset[0] = v.offset[1] = 0;
     s.vertices.push_back(v);
 }
 
@@ -130,7 +171,11 @@ void EmitPrimitive()
     State& s = S();
     const bool flat = s.a.shadeModel == GL_FLAT;
     GLenum mode = Assemble(s.primitive, s.vertices, flat, s.drawn);
-    if (!s.drawn.empty()) DrawVertices(mode, s.drawn.data(), s.drawn.size());
+    if (mode == GL_LINES && Widen(s.drawn, s.widened)) {
+        if (!s.widened.empty()) DrawVertices(kWideLines, s.widened.data(), s.widened.size());
+    } else if (!s.drawn.empty()) {
+        DrawVertices(mode, s.drawn.data(), s.drawn.size());
+    }
     s.vertices.clear();
 }
 

@@ -86,7 +86,7 @@ std::string VertexSource(const Features& f)
 {
     std::string s =
         "attribute vec4 aPosition;\nattribute vec4 aColor;\nattribute vec3 aNormal;\nattribute vec4 aTexCoord;\n"
-        "attribute vec3 aLitNormal;\nattribute vec4 aLitPosition;\n"
+        "attribute vec3 aLitNormal;\nattribute vec4 aLitPosition;\nattribute vec2 aOffset;\n"
         "uniform mat4 uModelview;\nuniform mat4 uProjection;\nuniform mat3 uNormalMatrix;\n"
         "uniform mat4 uTextureMatrix;\nuniform float uPointSize;\n"
         "varying vec4 vColor;\nvarying vec4 vBackColor;\nvarying vec4 vTexCoord;\nvarying float vFogCoord;\n";
@@ -97,6 +97,7 @@ std::string VertexSource(const Features& f)
             if (f.lights & (1u << n)) s += LightFunction(n);
     }
     s += "void main() {\n  vec4 eye = uModelview * aPosition;\n  gl_Position = uProjection * eye;\n";
+    if (f.lineQuads) s += "  gl_Position.xy += aOffset * gl_Position.w;\n";
     if (f.points) s += "  gl_PointSize = uPointSize;\n";
     if (f.lighting) {
         s += "  vec4 litEye = uModelview * aLitPosition;\n  vec3 v = litEye.xyz / litEye.w;\n"
@@ -188,7 +189,7 @@ std::string FragmentSource(const Features& f)
         "uniform sampler2D uTexture;\nuniform vec4 uEnvColor;\nuniform float uAlphaRef;\n"
         "uniform vec4 uFogColor;\nuniform vec3 uFog;\nuniform vec2 uTextureSize;\n"
         "void main() {\n  vec4 c = vColor;\n";
-    if (f.lighting && f.twoSide) s += "  if (!gl_FrontFacing) c = vBackColor;\n";
+    if (f.lighting && f.twoSide && !f.lineQuads) s += "  if (!gl_FrontFacing) c = vBackColor;\n";
     if (f.texturing) {
         // Divided only where q may not be 1, as Mesa's fixed function does:
         // a quotient of almost 1 would move coordinates on a texel's edge.
@@ -289,6 +290,7 @@ uint64_t KeyOf(const Features& f)
     put(f.points, 1);
     put(f.projective, 1);
     put(f.shaderLinear, 1);
+    put(f.lineQuads, 1);
     return k;
 }
 
@@ -308,8 +310,9 @@ Program* ProgramFor(const Features& f)
     GLuint program = s.es.createProgram();
     s.es.attachShader(program, vs);
     s.es.attachShader(program, fs);
-    const char* names[] = {"aPosition", "aColor", "aNormal", "aTexCoord", "aLitNormal", "aLitPosition"};
-    for (GLuint i = 0; i < 6; ++i)
+    const char* names[kAttrCount] = {"aPosition",  "aColor",       "aNormal", "aTexCoord",
+                                     "aLitNormal", "aLitPosition", "aOffset"};
+    for (GLuint i = 0; i < kAttrCount; ++i)
         s.es.bindAttribLocation(program, i, names[i]);
     s.es.linkProgram(program);
     s.es.deleteShader(vs);

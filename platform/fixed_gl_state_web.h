@@ -183,6 +183,7 @@ struct Vertex {
     float texCoord[4];
     float litNormal[3];
     float litPosition[4];
+    float offset[2];  // clip-space widening of a wide line, times w
 };
 
 enum UniformId {
@@ -234,6 +235,7 @@ struct State {
     GLenum primitive = GL_POINTS;
     std::vector<Vertex> vertices;  // since glBegin
     std::vector<Vertex> drawn;     // the primitive as ES draws it
+    std::vector<Vertex> widened;   // its lines as triangles, where ES draws no wide lines
     // Primitives drawn under the same state go to ES as one draw; any call
     // that changes what they are drawn with flushes them first.
     std::vector<Vertex> batch;
@@ -290,6 +292,8 @@ bool RecordVertex(Call&& call)
 
 // Drawing: the ES state GL's shadow implies, set again after a pop.
 void ApplyEsState();
+// esMode is kWideLines for lines widened into triangles.
+enum { kWideLines = 0x7fff0001 };
 void DrawVertices(GLenum esMode, const Vertex* v, size_t count);
 void EmitPrimitive();  // at glEnd
 
@@ -322,6 +326,7 @@ struct Features {
     bool repeatS = false, repeatT = false;  // wrapped in the shader (NPOT)
     bool projective = false;                // coordinates divided by q
     bool shaderLinear = false;              // bilinear filtering done in the shader
+    bool lineQuads = false;                 // wide lines drawn as triangles
     bool sphereS = false, sphereT = false;
     bool fog = false;
     GLenum fogMode = GL_LINEAR;
@@ -335,7 +340,16 @@ uint64_t KeyOf(const Features& f);
 Program* ProgramFor(const Features& f);
 void FreePrograms();
 
-enum Attribute { kAttrPosition, kAttrColor, kAttrNormal, kAttrTexCoord, kAttrLitNormal, kAttrLitPosition };
+enum Attribute {
+    kAttrPosition,
+    kAttrColor,
+    kAttrNormal,
+    kAttrTexCoord,
+    kAttrLitNormal,
+    kAttrLitPosition,
+    kAttrOffset,
+    kAttrCount
+};
 
 }  // namespace fixedgl
 

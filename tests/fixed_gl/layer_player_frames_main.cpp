@@ -14,7 +14,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    EglGles es(kPlayerSceneWidth, kPlayerSceneHeight);
+    // With WebGL's one-pixel lines: the rings' wireframe is widened by the layer.
+    EglGles es(kPlayerSceneWidth, kPlayerSceneHeight, true);
     if (!es.Ok()) {
         fprintf(stderr, "OpenGL ES 2: %s\n", es.Error().c_str());
         return 1;
