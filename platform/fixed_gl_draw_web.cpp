@@ -64,26 +64,23 @@ void Put4(float* out, const float* in)
         out[i] = in[i];
 }
 
-void Materials(const Program& p, const Material& m, UniformId id)
+void Materials(const Program& p, const Material& m, int id)
 {
-    if (p.uniforms[id] < 0) return;
-    float v[20] = {};
-    Put4(v, m.ambient);
-    Put4(v + 4, m.diffuse);
-    Put4(v + 8, m.specular);
-    Put4(v + 12, m.emission);
-    v[16] = m.shininess;
-    S().es.uniform4fv(p.uniforms[id], 5, v);
+    const GlesApi& es = S().es;
+    const float* vectors[4] = {m.ambient, m.diffuse, m.specular, m.emission};
+    for (int i = 0; i < 4; ++i)
+        if (p.uniforms[id + i] >= 0) es.uniform4fv(p.uniforms[id + i], 1, vectors[i]);
+    const float shininess[4] = {m.shininess, 0, 0, 0};
+    if (p.uniforms[id + 4] >= 0) es.uniform4fv(p.uniforms[id + 4], 1, shininess);
 }
 
 void Lights(const Program& p)
 {
-    if (p.uniforms[kULight] < 0) return;
     const Attrib& a = S().a;
-    float v[kMaxLights * 24] = {};
     for (int n = 0; n < kMaxLights; ++n) {
+        if (p.uniforms[kULight + n] < 0) continue;
         const Light& l = a.lights[n];
-        float* o = v + n * 24;
+        float o[24];
         Put4(o, l.ambient);
         Put4(o + 4, l.diffuse);
         Put4(o + 8, l.specular);
@@ -96,8 +93,8 @@ void Lights(const Program& p)
         o[21] = l.attenuation[0];
         o[22] = l.attenuation[1];
         o[23] = l.attenuation[2];
+        S().es.uniform4fv(p.uniforms[kULight + n], 6, o);
     }
-    S().es.uniform4fv(p.uniforms[kULight], kMaxLights * 6, v);
 }
 
 void SetUniforms(const Program& p)

@@ -22,12 +22,12 @@ const GLenum kFogModes[] = {GL_LINEAR, GL_EXP, GL_EXP2};
 
 std::string N(int n) { return std::to_string(n); }
 
-// One light's share, for light n: its six vectors in uLight are ambient,
+// One light's share, for light n: its six vectors in uLight<n> are ambient,
 // diffuse, specular, eye position, spot direction with the exponent in w,
 // and (cosine of the cutoff or -3 for none, constant, linear, quadratic).
 std::string LightFunction(int n)
 {
-    auto at = [&](int k) { return "uLight[" + N(n * 6 + k) + "]"; };
+    auto at = [&](int k) { return "uLight" + N(n) + "[" + N(k) + "]"; };
     return "vec3 Light" + N(n) +
            "(vec3 n, vec3 v, vec3 amb, vec3 dif, vec3 spe, float shin) {\n"
            "  vec4 pos = " +
@@ -61,7 +61,7 @@ std::string MaterialOf(const Features& f, const char* side, const char* uniform,
 {
     auto pick = [&](const char* name, int index, bool fromColor) {
         return std::string("  vec4 ") + side + name + " = " +
-               (fromColor ? std::string("aColor") : std::string(uniform) + "[" + N(index) + "]") + ";\n";
+               (fromColor ? std::string("aColor") : std::string(uniform) + N(index)) + ";\n";
     };
     const GLenum m = f.colorMaterialMode;
     const bool amb = colorMaterial && (m == GL_AMBIENT || m == GL_AMBIENT_AND_DIFFUSE);
@@ -77,7 +77,7 @@ std::string ShadeCall(const Features& f, const char* side, const char* uniform, 
     for (int n = 0; n < kMaxLights; ++n) {
         if (!(f.lights & (1u << n))) continue;
         s += std::string("  ") + side + "C += Light" + N(n) + "(" + normal + ", v, " + side + "Amb.rgb, " + side +
-             "Dif.rgb, " + side + "Spe.rgb, " + uniform + "[4].x);\n";
+             "Dif.rgb, " + side + "Spe.rgb, " + uniform + "4.x);\n";
     }
     return s;
 }
@@ -91,8 +91,13 @@ std::string VertexSource(const Features& f)
         "uniform mat4 uTextureMatrix;\nuniform float uPointSize;\n"
         "varying vec4 vColor;\nvarying vec4 vBackColor;\nvarying vec4 vTexCoord;\nvarying float vFogCoord;\n";
     if (f.lighting) {
-        s += "uniform vec4 uSceneAmbient;\nuniform vec4 uFront[5];\nuniform vec4 uBack[5];\nuniform vec4 uLight[" +
-             N(kMaxLights * 6) + "];\n";
+        // Separate vectors, and arrays every element of which is read: ES
+        // and WebGL then agree on each one's size.
+        s += "uniform vec4 uSceneAmbient;\n";
+        for (int i = 0; i < 5; ++i)
+            s += "uniform vec4 uFront" + N(i) + ";\nuniform vec4 uBack" + N(i) + ";\n";
+        for (int n = 0; n < kMaxLights; ++n)
+            if (f.lights & (1u << n)) s += "uniform vec4 uLight" + N(n) + "[6];\n";
         for (int n = 0; n < kMaxLights; ++n)
             if (f.lights & (1u << n)) s += LightFunction(n);
     }
@@ -327,12 +332,19 @@ Program* ProgramFor(const Features& f)
         return nullptr;
     }
     p.es = program;
-    const char* uniforms[kUniformCount] = {"uModelview", "uProjection",   "uNormalMatrix", "uTextureMatrix",
-                                           "uPointSize", "uSceneAmbient", "uFront",        "uBack",
-                                           "uLight",     "uTexture",      "uEnvColor",     "uAlphaRef",
-                                           "uFogColor",  "uFog",          "uTextureSize"};
+    std::string uniforms[kUniformCount] = {"uModelview",     "uProjection", "uNormalMatrix",
+                                           "uTextureMatrix", "uPointSize",  "uSceneAmbient"};
+    for (int i = 0; i < 5; ++i) {
+        uniforms[kUFront + i] = "uFront" + N(i);
+        uniforms[kUBack + i] = "uBack" + N(i);
+    }
+    for (int n = 0; n < kMaxLights; ++n)
+        uniforms[kULight + n] = "uLight" + N(n);
+    const char* rest[] = {"uTexture", "uEnvColor", "uAlphaRef", "uFogColor", "uFog", "uTextureSize"};
+    for (int i = kUTexture; i < kUniformCount; ++i)
+        uniforms[i] = rest[i - kUTexture];
     for (int i = 0; i < kUniformCount; ++i)
-        p.uniforms[i] = s.es.getUniformLocation(program, uniforms[i]);
+        p.uniforms[i] = s.es.getUniformLocation(program, uniforms[i].c_str());
     return &p;
 }
 

@@ -193,10 +193,10 @@ enum UniformId {
     kUTextureMatrix,
     kUPointSize,
     kUSceneAmbient,
-    kUFront,
-    kUBack,
-    kULight,
-    kUTexture,
+    kUFront,               // five: ambient, diffuse, specular, emission, shininess
+    kUBack = kUFront + 5,  // the same five
+    kULight = kUBack + 5,  // one six-vector array per light
+    kUTexture = kULight + kMaxLights,
     kUEnvColor,
     kUAlphaRef,
     kUFogColor,

@@ -118,6 +118,8 @@ int DrawPlayerSceneFrames(const std::string& folder)
     Prepare(ring, server, "rings");
     ring.Init(0, nullptr);
     ring.SetupString("texture", "grad");
+    ring.SetupFloat("speedstart", 0);
+    ring.SetupFloat("speeddiff", 500);
     // Its wireframe is 2 pixels wide here, as Mesa's ES draws it; WebGL's
     // lines are often one pixel whatever is asked.
     Clear();
