@@ -8,7 +8,9 @@
 void FlareOcclusion::Begin(Method m, const Vec3* positions, int32_t count, const GLdouble modelview[16],
                            const GLdouble projection[16], const GLint viewport[4])
 {
-    method = m;
+    // A GL that refused to read depth once (WebGL cannot) is asked with
+    // markers from then on.
+    method = m == kDepthRead && depthReadRefused ? kMarkerReadBack : m;
     spotCount = std::min(std::max(count, 0), static_cast<int32_t>(kMaxFlares));
     const GLint left = viewport[0], bottom = viewport[1];
     const GLint right = viewport[0] + viewport[2], top = viewport[1] + viewport[3];
@@ -45,11 +47,15 @@ void FlareOcclusion::Begin(Method m, const Vec3* positions, int32_t count, const
         boxY = std::max(y0, bottom);
         boxWidth = std::min(x1, right - 1) - boxX + 1;
         boxHeight = std::min(y1, top - 1) - boxY + 1;
-        ReadDepths(static_cast<size_t>(viewport[2]) * viewport[3]);
+        if (!ReadDepths(static_cast<size_t>(viewport[2]) * viewport[3])) {
+            depthReadRefused = true;
+            method = kMarkerReadBack;
+            boxWidth = boxHeight = 0;
+        }
     }
 }
 
-void FlareOcclusion::ReadDepths(size_t viewportPixels)
+bool FlareOcclusion::ReadDepths(size_t viewportPixels)
 {
     GLint bits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &bits);
@@ -60,13 +66,18 @@ void FlareOcclusion::ReadDepths(size_t viewportPixels)
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Errors left by earlier calls are not this read's.
+    while (glGetError() != GL_NO_ERROR) {}
     // As unsigned integers the buffer's own values come back exactly, in
     // the top bits.
     glReadPixels(boxX, boxY, boxWidth, boxHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths.data());
+    const bool read = glGetError() == GL_NO_ERROR;
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    if (!read) return false;
     if (depthBits < 32)
         for (size_t i = 0; i < box; ++i)
             depths[i] >>= 32 - depthBits;
+    return true;
 }
 
 bool FlareOcclusion::Visible(int32_t i)

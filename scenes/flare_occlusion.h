@@ -22,7 +22,8 @@
 //   depth buffer and reads the pixel before and after, then paints the saved
 //   colour back: two read-backs, each a pipeline stall, per flare. A pixel
 //   already at full green reads as visible whatever hides it.
-// Flares outside the window or behind the camera are hidden in both.
+// Flares outside the window or behind the camera are hidden in both. Where
+// the GL refuses to read depth, kDepthRead is answered with markers.
 class FlareOcclusion {
 public:
     enum Method { kDepthRead, kMarkerReadBack };
@@ -43,7 +44,7 @@ private:
 
     bool MarkerVisible(const Spot& spot);
     bool DepthVisible(const Spot& spot);
-    void ReadDepths(size_t viewportPixels);
+    bool ReadDepths(size_t viewportPixels);  // false: the GL refused
 
     Method method = kDepthRead;
     Spot spots[kMaxFlares] = {};
@@ -54,6 +55,7 @@ private:
     std::vector<GLuint> depths;
     GLint boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
     int depthBits = 16;
+    bool depthReadRefused = false;
 };
 
 #endif

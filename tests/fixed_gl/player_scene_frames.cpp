@@ -8,6 +8,7 @@
 #include "platform/gl.h"
 #include "platform/gl_state_cache.h"
 #include "scenes/cilindros.h"
+#include "scenes/flare_occlusion.h"
 #include "scenes/torus_ring.h"
 #include "scenes/tunnel_flight.h"
 #include "tests/fixed_gl/feature_frames.h"
@@ -89,6 +90,63 @@ void Clear()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// HelixScene's flare test as the scene asks it (by reading depth) behind a
+// wall, each answer painted as a square along the bottom: white seen, red
+// hidden. A GL that cannot read depth must give the same answers.
+void DrawFlareAnswers()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, static_cast<double>(kW) / kH, 2, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    GLStateCache::Disable(GL_LIGHTING);
+    GLStateCache::Disable(GL_TEXTURE_2D);
+    GLStateCache::Disable(GL_BLEND);
+    GLStateCache::Enable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glColor3ub(100, 100, 100);
+    glBegin(GL_QUADS);
+    glVertex3f(-10, -10, -50);
+    glVertex3f(10, -10, -50);
+    glVertex3f(10, 10, -50);
+    glVertex3f(-10, 10, -50);
+    glEnd();
+    const Vec3 flares[] = {Vec3(0, 0, -40),   Vec3(0, 0, -60),  Vec3(3, 2, -49.5f), Vec3(3, 2, -50.5f),
+                           Vec3(30, 0, -100), Vec3(-5, 4, -70), Vec3(1, 1, 40),     Vec3(9.9f, 9.9f, -45)};
+    const int count = static_cast<int>(sizeof flares / sizeof flares[0]);
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    FlareOcclusion occlusion;
+    occlusion.Begin(FlareOcclusion::kDepthRead, flares, count, modelview, projection, viewport);
+    bool seen[sizeof flares / sizeof flares[0]];
+    for (int i = 0; i < count; ++i) {
+        glColor4f(0, 1, 0, 0);
+        GLStateCache::Enable(GL_DEPTH_TEST);
+        seen[i] = occlusion.Visible(i);
+    }
+    GLStateCache::Disable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kW, 0, kH, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    for (int i = 0; i < count; ++i) {
+        if (seen[i]) glColor3ub(255, 255, 255);
+        else glColor3ub(200, 0, 0);
+        const int x = 4 + i * 16;
+        glVertex2i(x, 4);
+        glVertex2i(x + 12, 4);
+        glVertex2i(x + 12, 16);
+        glVertex2i(x, 16);
+    }
+    glEnd();
+}
+
 }  // namespace
 
 int DrawPlayerSceneFrames(const std::string& folder)
@@ -152,6 +210,11 @@ int DrawPlayerSceneFrames(const std::string& folder)
     tunnel.Render(2500);
     if (!Write(folder, "TunnelFlight")) status = 1;
     tunnel.Release();
+
+    WindowState();
+    Clear();
+    DrawFlareAnswers();
+    if (!Write(folder, "FlareAnswers")) status = 1;
     g_textureServer = nullptr;
     return status;
 }

@@ -3,7 +3,8 @@
 
 #include <string>
 
-// The player's own scenes (torus rings, cylinders, the tunnel) drawn with
+// The player's own scenes (torus rings, cylinders, the tunnel, the flare
+// test) drawn with
 // the GL current now, from the state the player's window sets up, with
 // generated textures (mipmapped through GLU, one of them not a power of two
 // and repeated); each frame written into folder. The exit status of the two
@@ -12,7 +13,8 @@ enum { kPlayerSceneWidth = 160, kPlayerSceneHeight = 120 };
 int DrawPlayerSceneFrames(const std::string& folder);
 
 // The names of the frames written.
-inline const char* const kPlayerSceneFrames[] = {"TorusRing", "TorusRingLater", "Cilindros", "TunnelFlight"};
-enum { kPlayerSceneFrameCount = 4 };
+inline const char* const kPlayerSceneFrames[] = {"TorusRing", "TorusRingLater", "Cilindros", "TunnelFlight",
+                                                 "FlareAnswers"};
+enum { kPlayerSceneFrameCount = 5 };
 
 #endif
