@@ -25,8 +25,9 @@ set(_web_flags
   -sFORCE_FILESYSTEM=1
   "-sEXPORTED_FUNCTIONS=['_main','_malloc']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','lengthBytesUTF8','stringToUTF8','setValue']"
-  # SDL's audio and video drivers call these from their own JavaScript.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+  # SDL's audio and video drivers call these from their own JavaScript (read
+  # from a file: their names begin with $, which no shell may see).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
   -sENVIRONMENT=web
   -sMINIFY_HTML=0)
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/fixed_gl_web.h)
@@ -38,5 +39,6 @@ else()
   # when called).
   list(APPEND _web_flags -sLEGACY_GL_EMULATION=1 -sERROR_ON_UNDEFINED_SYMBOLS=0)
 endif()
+file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(quorvex PRIVATE ${_web_flags})
 set_target_properties(quorvex PROPERTIES SUFFIX ".js")

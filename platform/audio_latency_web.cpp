@@ -8,8 +8,8 @@ EM_JS(double, AudioContextLatencySeconds, (), {
     var sdl = Module['SDL2'];
     var context = sdl && sdl.audioContext;
     if (!context) return 0;
-    var base = typeof context.baseLatency == = 'number' ? context.baseLatency : 0;
-    var output = typeof context.outputLatency == = 'number' ? context.outputLatency : 0;
+    var base = typeof context.baseLatency == 'number' ? context.baseLatency : 0;
+    var output = typeof context.outputLatency == 'number' ? context.outputLatency : 0;
     return base + output;
 });
 

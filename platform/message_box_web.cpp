@@ -9,7 +9,7 @@
 
 EM_JS(void, ShowOnPage, (const char* caption, const char* text, int error), {
     var show = Module['showMessage'];
-    if (typeof show == = 'function') show(UTF8ToString(caption), UTF8ToString(text), error != = 0);
+    if (typeof show == 'function') show(UTF8ToString(caption), UTF8ToString(text), error != 0);
 });
 
 MessageAnswer ShowSystemMessageBox(const char* caption, const char* text, MessageButtons buttons, MessageIcon icon)
