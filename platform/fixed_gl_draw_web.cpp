@@ -11,13 +11,13 @@ namespace {
 int FormatClass(GLenum base)
 {
     switch (base) {
-        case GL_ALPHA:
-            return 2;
-        case GL_RGBA:
-        case GL_LUMINANCE_ALPHA:
-            return 1;
-        default:
-            return 0;
+    case GL_ALPHA:
+        return 2;
+    case GL_RGBA:
+    case GL_LUMINANCE_ALPHA:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -129,7 +129,8 @@ void SetUniforms(const Program& p)
 
 void Pointer(GLuint index, int size, size_t offset)
 {
-    S().es.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+    S().es.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                               reinterpret_cast<const void*>(offset));
 }
 
 }  // namespace

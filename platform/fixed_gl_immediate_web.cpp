@@ -44,52 +44,52 @@ GLenum Assemble(GLenum mode, const std::vector<Vertex>& in, bool flat, std::vect
     const size_t n = in.size();
     out.clear();
     switch (mode) {
-        case GL_POINTS:
-            out = in;
-            return GL_POINTS;
-        case GL_LINES:
-            for (size_t i = 0; i + 1 < n; i += 2)
-                Segment(out, in, i, i + 1, flat);
-            return GL_LINES;
-        case GL_LINE_STRIP:
-        case GL_LINE_LOOP:
-            for (size_t i = 0; i + 1 < n; ++i)
-                Segment(out, in, i, i + 1, flat);
-            if (mode == GL_LINE_LOOP && n > 2) Segment(out, in, n - 1, 0, flat);
-            return GL_LINES;
-        case GL_TRIANGLES:
-            for (size_t i = 0; i + 2 < n; i += 3)
+    case GL_POINTS:
+        out = in;
+        return GL_POINTS;
+    case GL_LINES:
+        for (size_t i = 0; i + 1 < n; i += 2)
+            Segment(out, in, i, i + 1, flat);
+        return GL_LINES;
+    case GL_LINE_STRIP:
+    case GL_LINE_LOOP:
+        for (size_t i = 0; i + 1 < n; ++i)
+            Segment(out, in, i, i + 1, flat);
+        if (mode == GL_LINE_LOOP && n > 2) Segment(out, in, n - 1, 0, flat);
+        return GL_LINES;
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < n; i += 3)
+            Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
+        return GL_TRIANGLES;
+    case GL_TRIANGLE_STRIP:
+        for (size_t i = 0; i + 2 < n; ++i) {
+            if (i % 2 == 0) {
                 Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
-            return GL_TRIANGLES;
-        case GL_TRIANGLE_STRIP:
-            for (size_t i = 0; i + 2 < n; ++i) {
-                if (i % 2 == 0) {
-                    Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
-                } else {
-                    Triangle(out, in, i + 1, i, i + 2, i + 2, flat);
-                }
+            } else {
+                Triangle(out, in, i + 1, i, i + 2, i + 2, flat);
             }
-            return GL_TRIANGLES;
-        case GL_TRIANGLE_FAN:
-            for (size_t i = 1; i + 1 < n; ++i)
-                Triangle(out, in, 0, i, i + 1, i + 1, flat);
-            return GL_TRIANGLES;
-        case GL_QUADS:
-            for (size_t i = 0; i + 3 < n; i += 4) {
-                Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
-                Triangle(out, in, i + 1, i + 2, i + 3, i + 3, flat);
-            }
-            return GL_TRIANGLES;
-        case GL_QUAD_STRIP:
-            for (size_t i = 0; i + 3 < n; i += 2) {
-                Triangle(out, in, i + 2, i, i + 3, i + 3, flat);
-                Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
-            }
-            return GL_TRIANGLES;
-        default:  // GL_POLYGON: a fan, coloured by its first vertex when flat
-            for (size_t i = 1; i + 1 < n; ++i)
-                Triangle(out, in, 0, i, i + 1, 0, flat);
-            return GL_TRIANGLES;
+        }
+        return GL_TRIANGLES;
+    case GL_TRIANGLE_FAN:
+        for (size_t i = 1; i + 1 < n; ++i)
+            Triangle(out, in, 0, i, i + 1, i + 1, flat);
+        return GL_TRIANGLES;
+    case GL_QUADS:
+        for (size_t i = 0; i + 3 < n; i += 4) {
+            Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
+            Triangle(out, in, i + 1, i + 2, i + 3, i + 3, flat);
+        }
+        return GL_TRIANGLES;
+    case GL_QUAD_STRIP:
+        for (size_t i = 0; i + 3 < n; i += 2) {
+            Triangle(out, in, i + 2, i, i + 3, i + 3, flat);
+            Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
+        }
+        return GL_TRIANGLES;
+    default:  // GL_POLYGON: a fan, coloured by its first vertex when flat
+        for (size_t i = 1; i + 1 < n; ++i)
+            Triangle(out, in, 0, i, i + 1, 0, flat);
+        return GL_TRIANGLES;
     }
 }
 

@@ -11,30 +11,33 @@
 namespace fixedgl {
 namespace {
 
-int ReadComponents(GLenum format) { return ComponentsOf(format); }
+int ReadComponents(GLenum format)
+{
+    return ComponentsOf(format);
+}
 
 float Channel(const GLubyte* rgba, GLenum format, int k)
 {
     auto f = [rgba](int i) { return rgba[i] / 255.0f; };
     switch (format) {
-        case GL_RGBA:
-        case GL_RGB:
-            return f(k);
-        case GL_BGRA:
-        case GL_BGR:
-            return k == 3 ? f(3) : f(2 - k);
-        case GL_RED:
-            return f(0);
-        case GL_GREEN:
-            return f(1);
-        case GL_BLUE:
-            return f(2);
-        case GL_ALPHA:
-            return f(3);
-        case GL_LUMINANCE:
-            return std::min(f(0) + f(1) + f(2), 1.0f);
-        default:  // GL_LUMINANCE_ALPHA
-            return k == 0 ? std::min(f(0) + f(1) + f(2), 1.0f) : f(3);
+    case GL_RGBA:
+    case GL_RGB:
+        return f(k);
+    case GL_BGRA:
+    case GL_BGR:
+        return k == 3 ? f(3) : f(2 - k);
+    case GL_RED:
+        return f(0);
+    case GL_GREEN:
+        return f(1);
+    case GL_BLUE:
+        return f(2);
+    case GL_ALPHA:
+        return f(3);
+    case GL_LUMINANCE:
+        return std::min(f(0) + f(1) + f(2), 1.0f);
+    default:  // GL_LUMINANCE_ALPHA
+        return k == 0 ? std::min(f(0) + f(1) + f(2), 1.0f) : f(3);
     }
 }
 
@@ -95,7 +98,8 @@ void glReadBuffer(GLenum mode)
 
 void glDrawBuffer(GLenum mode)
 {
-    if (mode != GL_BACK && mode != GL_FRONT && mode != GL_BACK_LEFT && mode != GL_FRONT_LEFT) SetError(GL_INVALID_ENUM);
+    if (mode != GL_BACK && mode != GL_FRONT && mode != GL_BACK_LEFT && mode != GL_FRONT_LEFT)
+        SetError(GL_INVALID_ENUM);
 }
 
 void glFlush()

@@ -72,8 +72,7 @@ std::string MaterialOf(const Features& f, const char* side, const char* uniform,
 
 std::string ShadeCall(const Features& f, const char* side, const char* uniform, const char* normal)
 {
-    std::string s =
-        std::string("  vec3 ") + side + "C = " + side + "Emi.rgb + uSceneAmbient.rgb * " + side + "Amb.rgb;\n";
+    std::string s = std::string("  vec3 ") + side + "C = " + side + "Emi.rgb + uSceneAmbient.rgb * " + side + "Amb.rgb;\n";
     for (int n = 0; n < kMaxLights; ++n) {
         if (!(f.lights & (1u << n))) continue;
         s += std::string("  ") + side + "C += Light" + N(n) + "(" + normal + ", v, " + side + "Amb.rgb, " + side +
@@ -138,45 +137,45 @@ std::string Environment(const Features& f)
 {
     const bool alphaOnly = f.formatClass == 2, withAlpha = f.formatClass == 1;
     switch (f.envMode) {
-        case GL_REPLACE:
-            if (alphaOnly) return "  c.a = t.a;\n";
-            if (withAlpha) return "  c = t;\n";
-            return "  c.rgb = t.rgb;\n";
-        case GL_DECAL:
-            if (alphaOnly) return "";
-            if (withAlpha) return "  c.rgb = mix(c.rgb, t.rgb, t.a);\n";
-            return "  c.rgb = t.rgb;\n";
-        case GL_BLEND:
-            if (alphaOnly) return "  c.a *= t.a;\n";
-            return "  c = vec4(mix(c.rgb, uEnvColor.rgb, t.rgb), c.a * t.a);\n";
-        case GL_ADD:
-            if (alphaOnly) return "  c.a *= t.a;\n";
-            return "  c = vec4(min(c.rgb + t.rgb, 1.0), c.a * t.a);\n";
-        default:  // GL_MODULATE
-            if (alphaOnly) return "  c.a *= t.a;\n";
-            return "  c *= t;\n";
+    case GL_REPLACE:
+        if (alphaOnly) return "  c.a = t.a;\n";
+        if (withAlpha) return "  c = t;\n";
+        return "  c.rgb = t.rgb;\n";
+    case GL_DECAL:
+        if (alphaOnly) return "";
+        if (withAlpha) return "  c.rgb = mix(c.rgb, t.rgb, t.a);\n";
+        return "  c.rgb = t.rgb;\n";
+    case GL_BLEND:
+        if (alphaOnly) return "  c.a *= t.a;\n";
+        return "  c = vec4(mix(c.rgb, uEnvColor.rgb, t.rgb), c.a * t.a);\n";
+    case GL_ADD:
+        if (alphaOnly) return "  c.a *= t.a;\n";
+        return "  c = vec4(min(c.rgb + t.rgb, 1.0), c.a * t.a);\n";
+    default:  // GL_MODULATE
+        if (alphaOnly) return "  c.a *= t.a;\n";
+        return "  c *= t;\n";
     }
 }
 
 const char* Comparison(GLenum func)
 {
     switch (func) {
-        case GL_NEVER:
-            return "false";
-        case GL_LESS:
-            return "c.a < uAlphaRef";
-        case GL_EQUAL:
-            return "c.a == uAlphaRef";
-        case GL_LEQUAL:
-            return "c.a <= uAlphaRef";
-        case GL_GREATER:
-            return "c.a > uAlphaRef";
-        case GL_NOTEQUAL:
-            return "c.a != uAlphaRef";
-        case GL_GEQUAL:
-            return "c.a >= uAlphaRef";
-        default:
-            return "true";
+    case GL_NEVER:
+        return "false";
+    case GL_LESS:
+        return "c.a < uAlphaRef";
+    case GL_EQUAL:
+        return "c.a == uAlphaRef";
+    case GL_LEQUAL:
+        return "c.a <= uAlphaRef";
+    case GL_GREATER:
+        return "c.a > uAlphaRef";
+    case GL_NOTEQUAL:
+        return "c.a != uAlphaRef";
+    case GL_GEQUAL:
+        return "c.a >= uAlphaRef";
+    default:
+        return "true";
     }
 }
 
@@ -290,9 +289,10 @@ Program* ProgramFor(const Features& f)
         return nullptr;
     }
     p.es = program;
-    const char* uniforms[kUniformCount] = {
-        "uModelview", "uProjection", "uNormalMatrix", "uTextureMatrix", "uPointSize", "uSceneAmbient", "uFront",
-        "uBack",      "uLight",      "uTexture",      "uEnvColor",      "uAlphaRef",  "uFogColor",     "uFog"};
+    const char* uniforms[kUniformCount] = {"uModelview", "uProjection", "uNormalMatrix", "uTextureMatrix",
+                                           "uPointSize", "uSceneAmbient", "uFront",        "uBack",
+                                           "uLight",     "uTexture",      "uEnvColor",     "uAlphaRef",
+                                           "uFogColor",  "uFog"};
     for (int i = 0; i < kUniformCount; ++i)
         p.uniforms[i] = s.es.getUniformLocation(program, uniforms[i]);
     return &p;

@@ -84,7 +84,8 @@ bool FixedGlStart(const GlesApi& api, int width, int height)
         FixedGlStop();
         return false;
     }
-    while (es.getError() != GL_NO_ERROR) {}
+    while (es.getError() != GL_NO_ERROR) {
+    }
     return true;
 }
 
