@@ -11,13 +11,13 @@ namespace {
 int FormatClass(GLenum base)
 {
     switch (base) {
-    case GL_ALPHA:
-        return 2;
-    case GL_RGBA:
-    case GL_LUMINANCE_ALPHA:
-        return 1;
-    default:
-        return 0;
+        case GL_ALPHA:
+            return 2;
+        case GL_RGBA:
+        case GL_LUMINANCE_ALPHA:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -46,11 +46,15 @@ Features FeaturesNow(GLenum esMode)
         f.repeatT = npot && t->wrapT == GL_REPEAT;
         f.sphereS = a.caps[kCapTexGenS] && a.genModeS == GL_SPHERE_MAP;
         f.sphereT = a.caps[kCapTexGenT] && a.genModeT == GL_SPHERE_MAP;
+        const float* m = s.texture[0].entries.back().m;
+        f.shaderLinear = ShaderFiltered(*t);
+        f.projective = s.projectiveCoords || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1;
     }
     f.fog = a.caps[kCapFog];
     f.fogMode = a.fogMode;
     f.alphaFunc = a.caps[kCapAlphaTest] ? a.alphaFunc : GL_ALWAYS;
     f.points = esMode == GL_POINTS;
+    f.lineQuads = esMode == kWideLines;
     return f;
 }
 
@@ -60,26 +64,23 @@ void Put4(float* out, const float* in)
         out[i] = in[i];
 }
 
-void Materials(const Program& p, const Material& m, UniformId id)
+void Materials(const Program& p, const Material& m, int id)
 {
-    if (p.uniforms[id] < 0) return;
-    float v[20] = {};
-    Put4(v, m.ambient);
-    Put4(v + 4, m.diffuse);
-    Put4(v + 8, m.specular);
-    Put4(v + 12, m.emission);
-    v[16] = m.shininess;
-    S().es.uniform4fv(p.uniforms[id], 5, v);
+    const GlesApi& es = S().es;
+    const float* vectors[4] = {m.ambient, m.diffuse, m.specular, m.emission};
+    for (int i = 0; i < 4; ++i)
+        if (p.uniforms[id + i] >= 0) es.uniform4fv(p.uniforms[id + i], 1, vectors[i]);
+    const float shininess[4] = {m.shininess, 0, 0, 0};
+    if (p.uniforms[id + 4] >= 0) es.uniform4fv(p.uniforms[id + 4], 1, shininess);
 }
 
 void Lights(const Program& p)
 {
-    if (p.uniforms[kULight] < 0) return;
     const Attrib& a = S().a;
-    float v[kMaxLights * 24] = {};
     for (int n = 0; n < kMaxLights; ++n) {
+        if (p.uniforms[kULight + n] < 0) continue;
         const Light& l = a.lights[n];
-        float* o = v + n * 24;
+        float o[24];
         Put4(o, l.ambient);
         Put4(o + 4, l.diffuse);
         Put4(o + 8, l.specular);
@@ -92,8 +93,8 @@ void Lights(const Program& p)
         o[21] = l.attenuation[0];
         o[22] = l.attenuation[1];
         o[23] = l.attenuation[2];
+        S().es.uniform4fv(p.uniforms[kULight + n], 6, o);
     }
-    S().es.uniform4fv(p.uniforms[kULight], kMaxLights * 6, v);
 }
 
 void SetUniforms(const Program& p)
@@ -121,6 +122,11 @@ void SetUniforms(const Program& p)
     if (p.uniforms[kUEnvColor] >= 0) es.uniform4fv(p.uniforms[kUEnvColor], 1, a.envColor);
     if (p.uniforms[kUAlphaRef] >= 0) es.uniform1f(p.uniforms[kUAlphaRef], a.alphaRef);
     if (p.uniforms[kUFogColor] >= 0) es.uniform4fv(p.uniforms[kUFogColor], 1, a.fogColor);
+    if (p.uniforms[kUTextureSize] >= 0) {
+        const Texture* t = BoundTexture(0);
+        const float size[2] = {t ? static_cast<float>(t->width[0]) : 1.0f, t ? static_cast<float>(t->height[0]) : 1.0f};
+        es.uniform2fv(p.uniforms[kUTextureSize], 1, size);
+    }
     if (p.uniforms[kUFog] >= 0) {
         const float fog[3] = {a.fogStart, a.fogEnd, a.fogDensity};
         es.uniform3fv(p.uniforms[kUFog], 1, fog);
@@ -129,8 +135,7 @@ void SetUniforms(const Program& p)
 
 void Pointer(GLuint index, int size, size_t offset)
 {
-    S().es.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                               reinterpret_cast<const void*>(offset));
+    S().es.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
 }
 
 }  // namespace
@@ -167,7 +172,13 @@ void Flush()
     Pointer(kAttrTexCoord, 4, offsetof(Vertex, texCoord));
     Pointer(kAttrLitNormal, 3, offsetof(Vertex, litNormal));
     Pointer(kAttrLitPosition, 4, offsetof(Vertex, litPosition));
-    es.drawArrays(s.batchMode, 0, static_cast<GLsizei>(s.batch.size()));
+    Pointer(kAttrOffset, 2, offsetof(Vertex, offset));
+    const bool wide = s.batchMode == kWideLines;
+    // Lines are never culled, whatever their triangles' winding.
+    const bool uncull = wide && s.a.caps[kCapCullFace];
+    if (uncull) es.disable(GL_CULL_FACE);
+    es.drawArrays(wide ? GL_TRIANGLES : s.batchMode, 0, static_cast<GLsizei>(s.batch.size()));
+    if (uncull) es.enable(GL_CULL_FACE);
     s.batch.clear();
 }
 

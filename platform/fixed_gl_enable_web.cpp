@@ -11,52 +11,52 @@ int CapIndex(GLenum cap)
 {
     if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + kMaxLights) return kCapLight0 + static_cast<int>(cap - GL_LIGHT0);
     switch (cap) {
-    case GL_TEXTURE_2D:
-        return kCapTexture2D;
-    case GL_LIGHTING:
-        return kCapLighting;
-    case GL_COLOR_MATERIAL:
-        return kCapColorMaterial;
-    case GL_NORMALIZE:
-        return kCapNormalize;
-    case GL_RESCALE_NORMAL:
-        return kCapRescaleNormal;
-    case GL_TEXTURE_GEN_S:
-        return kCapTexGenS;
-    case GL_TEXTURE_GEN_T:
-        return kCapTexGenT;
-    case GL_FOG:
-        return kCapFog;
-    case GL_ALPHA_TEST:
-        return kCapAlphaTest;
-    case GL_BLEND:
-        return kCapBlend;
-    case GL_DEPTH_TEST:
-        return kCapDepthTest;
-    case GL_SCISSOR_TEST:
-        return kCapScissorTest;
-    case GL_CULL_FACE:
-        return kCapCullFace;
-    case GL_DITHER:
-        return kCapDither;
-    case GL_POLYGON_OFFSET_FILL:
-        return kCapPolygonOffsetFill;
-    case GL_COLOR_LOGIC_OP:
-        return kCapColorLogicOp;
-    case GL_LINE_SMOOTH:
-        return kCapLineSmooth;
-    case GL_POINT_SMOOTH:
-        return kCapPointSmooth;
-    case GL_POLYGON_SMOOTH:
-        return kCapPolygonSmooth;
-    case GL_LINE_STIPPLE:
-        return kCapLineStipple;
-    case GL_POLYGON_STIPPLE:
-        return kCapPolygonStipple;
-    case GL_STENCIL_TEST:
-        return kCapStencilTest;
-    default:
-        return -1;
+        case GL_TEXTURE_2D:
+            return kCapTexture2D;
+        case GL_LIGHTING:
+            return kCapLighting;
+        case GL_COLOR_MATERIAL:
+            return kCapColorMaterial;
+        case GL_NORMALIZE:
+            return kCapNormalize;
+        case GL_RESCALE_NORMAL:
+            return kCapRescaleNormal;
+        case GL_TEXTURE_GEN_S:
+            return kCapTexGenS;
+        case GL_TEXTURE_GEN_T:
+            return kCapTexGenT;
+        case GL_FOG:
+            return kCapFog;
+        case GL_ALPHA_TEST:
+            return kCapAlphaTest;
+        case GL_BLEND:
+            return kCapBlend;
+        case GL_DEPTH_TEST:
+            return kCapDepthTest;
+        case GL_SCISSOR_TEST:
+            return kCapScissorTest;
+        case GL_CULL_FACE:
+            return kCapCullFace;
+        case GL_DITHER:
+            return kCapDither;
+        case GL_POLYGON_OFFSET_FILL:
+            return kCapPolygonOffsetFill;
+        case GL_COLOR_LOGIC_OP:
+            return kCapColorLogicOp;
+        case GL_LINE_SMOOTH:
+            return kCapLineSmooth;
+        case GL_POINT_SMOOTH:
+            return kCapPointSmooth;
+        case GL_POLYGON_SMOOTH:
+            return kCapPolygonSmooth;
+        case GL_LINE_STIPPLE:
+            return kCapLineStipple;
+        case GL_POLYGON_STIPPLE:
+            return kCapPolygonStipple;
+        case GL_STENCIL_TEST:
+            return kCapStencilTest;
+        default:
+            return -1;
     }
 }
 
@@ -66,22 +66,22 @@ namespace {
 GLenum EsCap(int index)
 {
     switch (index) {
-    case kCapBlend:
-        return GL_BLEND;
-    case kCapDepthTest:
-        return GL_DEPTH_TEST;
-    case kCapScissorTest:
-        return GL_SCISSOR_TEST;
-    case kCapCullFace:
-        return GL_CULL_FACE;
-    case kCapDither:
-        return GL_DITHER;
-    case kCapPolygonOffsetFill:
-        return GL_POLYGON_OFFSET_FILL;
-    case kCapStencilTest:
-        return GL_STENCIL_TEST;
-    default:
-        return 0;
+        case kCapBlend:
+            return GL_BLEND;
+        case kCapDepthTest:
+            return GL_DEPTH_TEST;
+        case kCapScissorTest:
+            return GL_SCISSOR_TEST;
+        case kCapCullFace:
+            return GL_CULL_FACE;
+        case kCapDither:
+            return GL_DITHER;
+        case kCapPolygonOffsetFill:
+            return GL_POLYGON_OFFSET_FILL;
+        case kCapStencilTest:
+            return GL_STENCIL_TEST;
+        default:
+            return 0;
     }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/fixed_gl_state_web.h"
@@ -5,8 +7,9 @@
 // Immediate mode: the current colour, normal and texture coordinate stay
 // until changed, each glVertex takes them, and glEnd hands the primitive to
 // ES as triangles, lines or points. Quads, quad strips and polygons are cut
-// along the diagonals Mesa cuts them along (quad 0 1 2 3 into 0 1 3 and
-// 1 2 3), so colours interpolate across them as on the desktop.
+// along the diagonals Mesa cuts them along (a quad 0 1 2 3 into 0 1 2 and
+// 0 2 3, a quad strip's 0 1 3 2 into 2 0 3 and 0 1 3), so colours
+// interpolate across them as on the desktop.
 namespace fixedgl {
 namespace {
 
@@ -44,53 +47,91 @@ GLenum Assemble(GLenum mode, const std::vector<Vertex>& in, bool flat, std::vect
     const size_t n = in.size();
     out.clear();
     switch (mode) {
-    case GL_POINTS:
-        out = in;
-        return GL_POINTS;
-    case GL_LINES:
-        for (size_t i = 0; i + 1 < n; i += 2)
-            Segment(out, in, i, i + 1, flat);
-        return GL_LINES;
-    case GL_LINE_STRIP:
-    case GL_LINE_LOOP:
-        for (size_t i = 0; i + 1 < n; ++i)
-            Segment(out, in, i, i + 1, flat);
-        if (mode == GL_LINE_LOOP && n > 2) Segment(out, in, n - 1, 0, flat);
-        return GL_LINES;
-    case GL_TRIANGLES:
-        for (size_t i = 0; i + 2 < n; i += 3)
-            Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
-        return GL_TRIANGLES;
-    case GL_TRIANGLE_STRIP:
-        for (size_t i = 0; i + 2 < n; ++i) {
-            if (i % 2 == 0) {
+        case GL_POINTS:
+            out = in;
+            return GL_POINTS;
+        case GL_LINES:
+            for (size_t i = 0; i + 1 < n; i += 2)
+                Segment(out, in, i, i + 1, flat);
+            return GL_LINES;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            for (size_t i = 0; i + 1 < n; ++i)
+                Segment(out, in, i, i + 1, flat);
+            if (mode == GL_LINE_LOOP && n > 2) Segment(out, in, n - 1, 0, flat);
+            return GL_LINES;
+        case GL_TRIANGLES:
+            for (size_t i = 0; i + 2 < n; i += 3)
                 Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
-            } else {
-                Triangle(out, in, i + 1, i, i + 2, i + 2, flat);
+            return GL_TRIANGLES;
+        case GL_TRIANGLE_STRIP:
+            for (size_t i = 0; i + 2 < n; ++i) {
+                if (i % 2 == 0) {
+                    Triangle(out, in, i, i + 1, i + 2, i + 2, flat);
+                } else {
+                    Triangle(out, in, i + 1, i, i + 2, i + 2, flat);
+                }
             }
-        }
-        return GL_TRIANGLES;
-    case GL_TRIANGLE_FAN:
-        for (size_t i = 1; i + 1 < n; ++i)
-            Triangle(out, in, 0, i, i + 1, i + 1, flat);
-        return GL_TRIANGLES;
-    case GL_QUADS:
-        for (size_t i = 0; i + 3 < n; i += 4) {
-            Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
-            Triangle(out, in, i + 1, i + 2, i + 3, i + 3, flat);
-        }
-        return GL_TRIANGLES;
-    case GL_QUAD_STRIP:
-        for (size_t i = 0; i + 3 < n; i += 2) {
-            Triangle(out, in, i + 2, i, i + 3, i + 3, flat);
-            Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
-        }
-        return GL_TRIANGLES;
-    default:  // GL_POLYGON: a fan, coloured by its first vertex when flat
-        for (size_t i = 1; i + 1 < n; ++i)
-            Triangle(out, in, 0, i, i + 1, 0, flat);
-        return GL_TRIANGLES;
+            return GL_TRIANGLES;
+        case GL_TRIANGLE_FAN:
+            for (size_t i = 1; i + 1 < n; ++i)
+                Triangle(out, in, 0, i, i + 1, i + 1, flat);
+            return GL_TRIANGLES;
+        case GL_QUADS:
+            for (size_t i = 0; i + 3 < n; i += 4) {
+                Triangle(out, in, i, i + 1, i + 2, i + 3, flat);
+                Triangle(out, in, i, i + 2, i + 3, i + 3, flat);
+            }
+            return GL_TRIANGLES;
+        case GL_QUAD_STRIP:
+            for (size_t i = 0; i + 3 < n; i += 2) {
+                Triangle(out, in, i + 2, i, i + 3, i + 3, flat);
+                Triangle(out, in, i, i + 1, i + 3, i + 3, flat);
+            }
+            return GL_TRIANGLES;
+        default:  // GL_POLYGON: a fan, coloured by its first vertex when flat
+            for (size_t i = 1; i + 1 < n; ++i)
+                Triangle(out, in, 0, i, i + 1, 0, flat);
+            return GL_TRIANGLES;
     }
+}
+
+// Lines wider than ES draws them (WebGL's are often one pixel, whatever is
+// asked) become two triangles each, widened as GL widens aliased lines: by
+// the width, in whole pixels, across the line's minor axis on the screen.
+// False when ES draws the width itself.
+bool Widen(const std::vector<Vertex>& lines, std::vector<Vertex>& out)
+{
+    State& s = S();
+    const float width = std::max(1.0f, std::round(s.a.lineWidth));
+    if (width <= s.lineWidthRange[1]) return false;
+    out.clear();
+    const Mat4 mvp = Multiply(s.projection.entries.back(), s.modelview.entries.back());
+    const float vw = static_cast<float>(std::max(s.a.viewport[2], 1));
+    const float vh = static_cast<float>(std::max(s.a.viewport[3], 1));
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        float a[4], b[4];
+        TransformPoint(mvp, lines[i].position, a);
+        TransformPoint(mvp, lines[i + 1].position, b);
+        if (a[3] == 0 || b[3] == 0) continue;
+        const float dx = (b[0] / b[3] - a[0] / a[3]) * vw, dy = (b[1] / b[3] - a[1] / a[3]) * vh;
+        // Half the width either side, in clip space over w.
+        const float ox = std::fabs(dx) >= std::fabs(dy) ? 0 : width / vw;
+        const float oy = std::fabs(dx) >= std::fabs(dy) ? width / vh : 0;
+        auto corner = [&](const Vertex& v, float side) {
+            Vertex c = v;
+            c.offset[0] = side * ox;
+            c.offset[1] = side * oy;
+            out.push_back(c);
+        };
+        corner(lines[i], -1);
+        corner(lines[i], 1);
+        corner(lines[i + 1], 1);
+        corner(lines[i], -1);
+        corner(lines[i + 1], 1);
+        corner(lines[i + 1], -1);
+    }
+    return true;
 }
 
 void AddVertex(float x, float y, float z, float w)
@@ -107,6 +148,7 @@ void AddVertex(float x, float y, float z, float w)
     std::memcpy(v.texCoord, s.a.texCoord, sizeof v.texCoord);
     std::memcpy(v.litNormal, s.a.normal, sizeof v.litNormal);
     std::memcpy(v.litPosition, v.position, sizeof v.litPosition);
+    v.offset[0] = v.offset[1] = 0;
     s.vertices.push_back(v);
 }
 
@@ -129,7 +171,11 @@ void EmitPrimitive()
     State& s = S();
     const bool flat = s.a.shadeModel == GL_FLAT;
     GLenum mode = Assemble(s.primitive, s.vertices, flat, s.drawn);
-    if (!s.drawn.empty()) DrawVertices(mode, s.drawn.data(), s.drawn.size());
+    if (mode == GL_LINES && Widen(s.drawn, s.widened)) {
+        if (!s.widened.empty()) DrawVertices(kWideLines, s.widened.data(), s.widened.size());
+    } else if (!s.drawn.empty()) {
+        DrawVertices(mode, s.drawn.data(), s.drawn.size());
+    }
     s.vertices.clear();
 }
 
@@ -231,6 +277,7 @@ void glNormal3d(GLdouble x, GLdouble y, GLdouble z)
 void glTexCoord4f(GLfloat s, GLfloat t, GLfloat r, GLfloat q)
 {
     if (RecordVertex([=] { glTexCoord4f(s, t, r, q); })) return;
+    if (q != 1) S().projectiveCoords = true;
     float* c = S().a.texCoord;
     c[0] = s;
     c[1] = t;

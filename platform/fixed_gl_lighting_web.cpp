@@ -23,56 +23,56 @@ void SetLight(GLenum light, GLenum pname, const float* v)
     if (!l) return;
     const Mat4& modelview = S().modelview.entries.back();
     switch (pname) {
-    case GL_AMBIENT:
-        std::memcpy(l->ambient, v, sizeof l->ambient);
-        break;
-    case GL_DIFFUSE:
-        std::memcpy(l->diffuse, v, sizeof l->diffuse);
-        break;
-    case GL_SPECULAR:
-        std::memcpy(l->specular, v, sizeof l->specular);
-        break;
-    case GL_POSITION:
-        TransformPoint(modelview, v, l->position);
-        break;
-    case GL_SPOT_DIRECTION: {
-        const float direction[4] = {v[0], v[1], v[2], 0};
-        float eye[4];
-        TransformPoint(modelview, direction, eye);
-        std::memcpy(l->spotDirection, eye, sizeof l->spotDirection);
-        break;
-    }
-    case GL_SPOT_EXPONENT:
-        if (v[0] < 0 || v[0] > 128) return SetError(GL_INVALID_VALUE);
-        l->spotExponent = v[0];
-        break;
-    case GL_SPOT_CUTOFF:
-        if ((v[0] < 0 || v[0] > 90) && v[0] != 180) return SetError(GL_INVALID_VALUE);
-        l->spotCutoff = v[0];
-        break;
-    case GL_CONSTANT_ATTENUATION:
-    case GL_LINEAR_ATTENUATION:
-    case GL_QUADRATIC_ATTENUATION:
-        if (v[0] < 0) return SetError(GL_INVALID_VALUE);
-        l->attenuation[pname - GL_CONSTANT_ATTENUATION] = v[0];
-        break;
-    default:
-        SetError(GL_INVALID_ENUM);
+        case GL_AMBIENT:
+            std::memcpy(l->ambient, v, sizeof l->ambient);
+            break;
+        case GL_DIFFUSE:
+            std::memcpy(l->diffuse, v, sizeof l->diffuse);
+            break;
+        case GL_SPECULAR:
+            std::memcpy(l->specular, v, sizeof l->specular);
+            break;
+        case GL_POSITION:
+            TransformPoint(modelview, v, l->position);
+            break;
+        case GL_SPOT_DIRECTION: {
+            const float direction[4] = {v[0], v[1], v[2], 0};
+            float eye[4];
+            TransformPoint(modelview, direction, eye);
+            std::memcpy(l->spotDirection, eye, sizeof l->spotDirection);
+            break;
+        }
+        case GL_SPOT_EXPONENT:
+            if (v[0] < 0 || v[0] > 128) return SetError(GL_INVALID_VALUE);
+            l->spotExponent = v[0];
+            break;
+        case GL_SPOT_CUTOFF:
+            if ((v[0] < 0 || v[0] > 90) && v[0] != 180) return SetError(GL_INVALID_VALUE);
+            l->spotCutoff = v[0];
+            break;
+        case GL_CONSTANT_ATTENUATION:
+        case GL_LINEAR_ATTENUATION:
+        case GL_QUADRATIC_ATTENUATION:
+            if (v[0] < 0) return SetError(GL_INVALID_VALUE);
+            l->attenuation[pname - GL_CONSTANT_ATTENUATION] = v[0];
+            break;
+        default:
+            SetError(GL_INVALID_ENUM);
     }
 }
 
 int LightValues(GLenum pname)
 {
     switch (pname) {
-    case GL_AMBIENT:
-    case GL_DIFFUSE:
-    case GL_SPECULAR:
-    case GL_POSITION:
-        return 4;
-    case GL_SPOT_DIRECTION:
-        return 3;
-    default:
-        return 1;
+        case GL_AMBIENT:
+        case GL_DIFFUSE:
+        case GL_SPECULAR:
+        case GL_POSITION:
+            return 4;
+        case GL_SPOT_DIRECTION:
+            return 3;
+        default:
+            return 1;
     }
 }
 
@@ -84,28 +84,28 @@ void SetMaterial(GLenum face, GLenum pname, const float* v)
     for (Material* m : sides) {
         if (!m) continue;
         switch (pname) {
-        case GL_AMBIENT:
-            std::memcpy(m->ambient, v, sizeof m->ambient);
-            break;
-        case GL_DIFFUSE:
-            std::memcpy(m->diffuse, v, sizeof m->diffuse);
-            break;
-        case GL_AMBIENT_AND_DIFFUSE:
-            std::memcpy(m->ambient, v, sizeof m->ambient);
-            std::memcpy(m->diffuse, v, sizeof m->diffuse);
-            break;
-        case GL_SPECULAR:
-            std::memcpy(m->specular, v, sizeof m->specular);
-            break;
-        case GL_EMISSION:
-            std::memcpy(m->emission, v, sizeof m->emission);
-            break;
-        case GL_SHININESS:
-            if (v[0] < 0 || v[0] > 128) return SetError(GL_INVALID_VALUE);
-            m->shininess = v[0];
-            break;
-        default:
-            return SetError(GL_INVALID_ENUM);
+            case GL_AMBIENT:
+                std::memcpy(m->ambient, v, sizeof m->ambient);
+                break;
+            case GL_DIFFUSE:
+                std::memcpy(m->diffuse, v, sizeof m->diffuse);
+                break;
+            case GL_AMBIENT_AND_DIFFUSE:
+                std::memcpy(m->ambient, v, sizeof m->ambient);
+                std::memcpy(m->diffuse, v, sizeof m->diffuse);
+                break;
+            case GL_SPECULAR:
+                std::memcpy(m->specular, v, sizeof m->specular);
+                break;
+            case GL_EMISSION:
+                std::memcpy(m->emission, v, sizeof m->emission);
+                break;
+            case GL_SHININESS:
+                if (v[0] < 0 || v[0] > 128) return SetError(GL_INVALID_VALUE);
+                m->shininess = v[0];
+                break;
+            default:
+                return SetError(GL_INVALID_ENUM);
         }
     }
 }
@@ -165,34 +165,34 @@ void glGetLightfv(GLenum light, GLenum pname, GLfloat* values)
     Light* l = LightOf(light);
     if (!l) return;
     switch (pname) {
-    case GL_AMBIENT:
-        std::memcpy(values, l->ambient, sizeof l->ambient);
-        break;
-    case GL_DIFFUSE:
-        std::memcpy(values, l->diffuse, sizeof l->diffuse);
-        break;
-    case GL_SPECULAR:
-        std::memcpy(values, l->specular, sizeof l->specular);
-        break;
-    case GL_POSITION:
-        std::memcpy(values, l->position, sizeof l->position);
-        break;
-    case GL_SPOT_DIRECTION:
-        std::memcpy(values, l->spotDirection, sizeof l->spotDirection);
-        break;
-    case GL_SPOT_EXPONENT:
-        *values = l->spotExponent;
-        break;
-    case GL_SPOT_CUTOFF:
-        *values = l->spotCutoff;
-        break;
-    case GL_CONSTANT_ATTENUATION:
-    case GL_LINEAR_ATTENUATION:
-    case GL_QUADRATIC_ATTENUATION:
-        *values = l->attenuation[pname - GL_CONSTANT_ATTENUATION];
-        break;
-    default:
-        SetError(GL_INVALID_ENUM);
+        case GL_AMBIENT:
+            std::memcpy(values, l->ambient, sizeof l->ambient);
+            break;
+        case GL_DIFFUSE:
+            std::memcpy(values, l->diffuse, sizeof l->diffuse);
+            break;
+        case GL_SPECULAR:
+            std::memcpy(values, l->specular, sizeof l->specular);
+            break;
+        case GL_POSITION:
+            std::memcpy(values, l->position, sizeof l->position);
+            break;
+        case GL_SPOT_DIRECTION:
+            std::memcpy(values, l->spotDirection, sizeof l->spotDirection);
+            break;
+        case GL_SPOT_EXPONENT:
+            *values = l->spotExponent;
+            break;
+        case GL_SPOT_CUTOFF:
+            *values = l->spotCutoff;
+            break;
+        case GL_CONSTANT_ATTENUATION:
+        case GL_LINEAR_ATTENUATION:
+        case GL_QUADRATIC_ATTENUATION:
+            *values = l->attenuation[pname - GL_CONSTANT_ATTENUATION];
+            break;
+        default:
+            SetError(GL_INVALID_ENUM);
     }
 }
 
@@ -223,18 +223,18 @@ void glLightModelfv(GLenum pname, const GLfloat* values)
     if (Record([=] { glLightModelfv(pname, f.v); })) return;
     Attrib& a = S().a;
     switch (pname) {
-    case GL_LIGHT_MODEL_AMBIENT:
-        std::memcpy(a.modelAmbient, f.v, sizeof a.modelAmbient);
-        break;
-    case GL_LIGHT_MODEL_TWO_SIDE:
-        a.twoSide = f.v[0] != 0;
-        break;
-    case GL_LIGHT_MODEL_LOCAL_VIEWER:
-        // Kept for queries; the shaders light for a viewer at infinity.
-        a.localViewer = f.v[0] != 0;
-        break;
-    default:
-        SetError(GL_INVALID_ENUM);
+        case GL_LIGHT_MODEL_AMBIENT:
+            std::memcpy(a.modelAmbient, f.v, sizeof a.modelAmbient);
+            break;
+        case GL_LIGHT_MODEL_TWO_SIDE:
+            a.twoSide = f.v[0] != 0;
+            break;
+        case GL_LIGHT_MODEL_LOCAL_VIEWER:
+            // Kept for queries; the shaders light for a viewer at infinity.
+            a.localViewer = f.v[0] != 0;
+            break;
+        default:
+            SetError(GL_INVALID_ENUM);
     }
 }
 
@@ -267,26 +267,26 @@ void glFogfv(GLenum pname, const GLfloat* values)
     if (Record([=] { glFogfv(pname, f.v); })) return;
     Attrib& a = S().a;
     switch (pname) {
-    case GL_FOG_MODE: {
-        GLenum mode = static_cast<GLenum>(f.v[0]);
-        if (mode != GL_LINEAR && mode != GL_EXP && mode != GL_EXP2) return SetError(GL_INVALID_ENUM);
-        a.fogMode = mode;
-        break;
-    }
-    case GL_FOG_START:
-        a.fogStart = f.v[0];
-        break;
-    case GL_FOG_END:
-        a.fogEnd = f.v[0];
-        break;
-    case GL_FOG_DENSITY:
-        a.fogDensity = f.v[0];
-        break;
-    case GL_FOG_COLOR:
-        std::memcpy(a.fogColor, f.v, sizeof a.fogColor);
-        break;
-    default:
-        SetError(GL_INVALID_ENUM);
+        case GL_FOG_MODE: {
+            GLenum mode = static_cast<GLenum>(f.v[0]);
+            if (mode != GL_LINEAR && mode != GL_EXP && mode != GL_EXP2) return SetError(GL_INVALID_ENUM);
+            a.fogMode = mode;
+            break;
+        }
+        case GL_FOG_START:
+            a.fogStart = f.v[0];
+            break;
+        case GL_FOG_END:
+            a.fogEnd = f.v[0];
+            break;
+        case GL_FOG_DENSITY:
+            a.fogDensity = f.v[0];
+            break;
+        case GL_FOG_COLOR:
+            std::memcpy(a.fogColor, f.v, sizeof a.fogColor);
+            break;
+        default:
+            SetError(GL_INVALID_ENUM);
     }
 }
 

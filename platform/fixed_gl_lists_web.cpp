@@ -36,29 +36,29 @@ GLuint At(const void* names, GLsizei i)
 bool NameAt(GLenum type, const void* names, GLsizei i, GLuint* out)
 {
     switch (type) {
-    case GL_BYTE:
-        *out = At<GLbyte>(names, i);
-        return true;
-    case GL_UNSIGNED_BYTE:
-        *out = At<GLubyte>(names, i);
-        return true;
-    case GL_SHORT:
-        *out = At<GLshort>(names, i);
-        return true;
-    case GL_UNSIGNED_SHORT:
-        *out = At<GLushort>(names, i);
-        return true;
-    case GL_INT:
-        *out = At<GLint>(names, i);
-        return true;
-    case GL_UNSIGNED_INT:
-        *out = At<GLuint>(names, i);
-        return true;
-    case GL_FLOAT:
-        *out = At<GLfloat>(names, i);
-        return true;
-    default:
-        return false;
+        case GL_BYTE:
+            *out = At<GLbyte>(names, i);
+            return true;
+        case GL_UNSIGNED_BYTE:
+            *out = At<GLubyte>(names, i);
+            return true;
+        case GL_SHORT:
+            *out = At<GLshort>(names, i);
+            return true;
+        case GL_UNSIGNED_SHORT:
+            *out = At<GLushort>(names, i);
+            return true;
+        case GL_INT:
+            *out = At<GLint>(names, i);
+            return true;
+        case GL_UNSIGNED_INT:
+            *out = At<GLuint>(names, i);
+            return true;
+        case GL_FLOAT:
+            *out = At<GLfloat>(names, i);
+            return true;
+        default:
+            return false;
     }
 }
 

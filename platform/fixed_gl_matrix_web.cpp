@@ -55,12 +55,12 @@ MatrixStack& CurrentStack()
 {
     State& s = S();
     switch (s.a.matrixMode) {
-    case GL_PROJECTION:
-        return s.projection;
-    case GL_TEXTURE:
-        return s.texture[s.a.activeUnit];
-    default:
-        return s.modelview;
+        case GL_PROJECTION:
+            return s.projection;
+        case GL_TEXTURE:
+            return s.texture[s.a.activeUnit];
+        default:
+            return s.modelview;
     }
 }
 
@@ -89,10 +89,22 @@ void Rotate(double angle, double x, double y, double z)
     z /= length;
     double radians = angle * M_PI / 180.0;
     double c = std::cos(radians), s = std::sin(radians), t = 1 - c;
-    double m[16] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
-                    t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
-                    t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
-                    0,                 0,                 0,                 1};
+    double m[16] = {t * x * x + c,
+                    t * x * y + s * z,
+                    t * x * z - s * y,
+                    0,
+                    t * x * y - s * z,
+                    t * y * y + c,
+                    t * y * z + s * x,
+                    0,
+                    t * x * z + s * y,
+                    t * y * z - s * x,
+                    t * z * z + c,
+                    0,
+                    0,
+                    0,
+                    0,
+                    1};
     MultiplyCurrent(FromDoubles(m));
 }
 
@@ -220,8 +232,22 @@ void glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdoubl
 {
     if (Record([=] { glOrtho(l, r, b, t, n, f); })) return;
     if (l == r || b == t || n == f) return SetError(GL_INVALID_VALUE);
-    double m[16] = {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -2 / (f - n), 0,
-                    -(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1};
+    double m[16] = {2 / (r - l),
+                    0,
+                    0,
+                    0,
+                    0,
+                    2 / (t - b),
+                    0,
+                    0,
+                    0,
+                    0,
+                    -2 / (f - n),
+                    0,
+                    -(r + l) / (r - l),
+                    -(t + b) / (t - b),
+                    -(f + n) / (f - n),
+                    1};
     MultiplyCurrent(FromDoubles(m));
 }
 
@@ -229,8 +255,22 @@ void glFrustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdou
 {
     if (Record([=] { glFrustum(l, r, b, t, n, f); })) return;
     if (n <= 0 || f <= 0 || l == r || b == t || n == f) return SetError(GL_INVALID_VALUE);
-    double m[16] = {2 * n / (r - l),     0, 0, 0, 0, 2 * n / (t - b), 0, 0, (r + l) / (r - l), (t + b) / (t - b),
-                    -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    double m[16] = {2 * n / (r - l),
+                    0,
+                    0,
+                    0,
+                    0,
+                    2 * n / (t - b),
+                    0,
+                    0,
+                    (r + l) / (r - l),
+                    (t + b) / (t - b),
+                    -(f + n) / (f - n),
+                    -1,
+                    0,
+                    0,
+                    -2 * f * n / (f - n),
+                    0};
     MultiplyCurrent(FromDoubles(m));
 }
 

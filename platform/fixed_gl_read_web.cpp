@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/fixed_gl_state_web.h"
+#include "platform/fixed_gl_web.h"
 
 // Reading the frame back. ES reads RGBA bytes, rows from the bottom as GL
 // has them; they are converted to the format and type asked for and laid
@@ -11,33 +13,28 @@
 namespace fixedgl {
 namespace {
 
-int ReadComponents(GLenum format)
-{
-    return ComponentsOf(format);
-}
-
 float Channel(const GLubyte* rgba, GLenum format, int k)
 {
     auto f = [rgba](int i) { return rgba[i] / 255.0f; };
     switch (format) {
-    case GL_RGBA:
-    case GL_RGB:
-        return f(k);
-    case GL_BGRA:
-    case GL_BGR:
-        return k == 3 ? f(3) : f(2 - k);
-    case GL_RED:
-        return f(0);
-    case GL_GREEN:
-        return f(1);
-    case GL_BLUE:
-        return f(2);
-    case GL_ALPHA:
-        return f(3);
-    case GL_LUMINANCE:
-        return std::min(f(0) + f(1) + f(2), 1.0f);
-    default:  // GL_LUMINANCE_ALPHA
-        return k == 0 ? std::min(f(0) + f(1) + f(2), 1.0f) : f(3);
+        case GL_RGBA:
+        case GL_RGB:
+            return f(k);
+        case GL_BGRA:
+        case GL_BGR:
+            return k == 3 ? f(3) : f(2 - k);
+        case GL_RED:
+            return f(0);
+        case GL_GREEN:
+            return f(1);
+        case GL_BLUE:
+            return f(2);
+        case GL_ALPHA:
+            return f(3);
+        case GL_LUMINANCE:
+            return std::min(f(0) + f(1) + f(2), 1.0f);
+        default:  // GL_LUMINANCE_ALPHA
+            return k == 0 ? std::min(f(0) + f(1) + f(2), 1.0f) : f(3);
     }
 }
 
@@ -53,7 +50,7 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
     Flush();
     State& s = S();
     if (format == GL_DEPTH_COMPONENT || format == GL_STENCIL_INDEX) return SetError(GL_INVALID_OPERATION);
-    const int components = ReadComponents(format);
+    const int components = ComponentsOf(format);
     if (components == 0 || (type != GL_UNSIGNED_BYTE && type != GL_FLOAT)) return SetError(GL_INVALID_ENUM);
     if (width < 0 || height < 0) return SetError(GL_INVALID_VALUE);
     if (width == 0 || height == 0 || !pixels) return;
@@ -81,7 +78,7 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
                     *out = v;
                     dst += 4;
                 } else {
-                    *dst++ = static_cast<GLubyte>(v * 255.0f + 0.5f);
+                    *dst++ = static_cast<GLubyte>(std::lround(v * 255.0f));
                 }
             }
         }
@@ -98,8 +95,7 @@ void glReadBuffer(GLenum mode)
 
 void glDrawBuffer(GLenum mode)
 {
-    if (mode != GL_BACK && mode != GL_FRONT && mode != GL_BACK_LEFT && mode != GL_FRONT_LEFT)
-        SetError(GL_INVALID_ENUM);
+    if (mode != GL_BACK && mode != GL_FRONT && mode != GL_BACK_LEFT && mode != GL_FRONT_LEFT) SetError(GL_INVALID_ENUM);
 }
 
 void glFlush()
@@ -115,3 +111,19 @@ void glFinish()
 }
 
 }  // extern "C"
+
+void FixedGlPresent()
+{
+    Flush();
+    State& s = S();
+    if (!s.started) return;
+    const Attrib& a = s.a;
+    const GlesApi& es = s.es;
+    es.disable(GL_SCISSOR_TEST);
+    es.colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    es.clearColor(0, 0, 0, 1);
+    es.clear(GL_COLOR_BUFFER_BIT);
+    es.colorMask(a.colorMask[0], a.colorMask[1], a.colorMask[2], a.colorMask[3]);
+    es.clearColor(a.clearColor[0], a.clearColor[1], a.clearColor[2], a.clearColor[3]);
+    if (a.caps[kCapScissorTest]) es.enable(GL_SCISSOR_TEST);
+}

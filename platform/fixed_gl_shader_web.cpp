@@ -22,12 +22,12 @@ const GLenum kFogModes[] = {GL_LINEAR, GL_EXP, GL_EXP2};
 
 std::string N(int n) { return std::to_string(n); }
 
-// One light's share, for light n: its six vectors in uLight are ambient,
+// One light's share, for light n: its six vectors in uLight<n> are ambient,
 // diffuse, specular, eye position, spot direction with the exponent in w,
 // and (cosine of the cutoff or -3 for none, constant, linear, quadratic).
 std::string LightFunction(int n)
 {
-    auto at = [&](int k) { return "uLight[" + N(n * 6 + k) + "]"; };
+    auto at = [&](int k) { return "uLight" + N(n) + "[" + N(k) + "]"; };
     return "vec3 Light" + N(n) +
            "(vec3 n, vec3 v, vec3 amb, vec3 dif, vec3 spe, float shin) {\n"
            "  vec4 pos = " +
@@ -61,7 +61,7 @@ std::string MaterialOf(const Features& f, const char* side, const char* uniform,
 {
     auto pick = [&](const char* name, int index, bool fromColor) {
         return std::string("  vec4 ") + side + name + " = " +
-               (fromColor ? std::string("aColor") : std::string(uniform) + "[" + N(index) + "]") + ";\n";
+               (fromColor ? std::string("aColor") : std::string(uniform) + N(index)) + ";\n";
     };
     const GLenum m = f.colorMaterialMode;
     const bool amb = colorMaterial && (m == GL_AMBIENT || m == GL_AMBIENT_AND_DIFFUSE);
@@ -72,11 +72,12 @@ std::string MaterialOf(const Features& f, const char* side, const char* uniform,
 
 std::string ShadeCall(const Features& f, const char* side, const char* uniform, const char* normal)
 {
-    std::string s = std::string("  vec3 ") + side + "C = " + side + "Emi.rgb + uSceneAmbient.rgb * " + side + "Amb.rgb;\n";
+    std::string s =
+        std::string("  vec3 ") + side + "C = " + side + "Emi.rgb + uSceneAmbient.rgb * " + side + "Amb.rgb;\n";
     for (int n = 0; n < kMaxLights; ++n) {
         if (!(f.lights & (1u << n))) continue;
         s += std::string("  ") + side + "C += Light" + N(n) + "(" + normal + ", v, " + side + "Amb.rgb, " + side +
-             "Dif.rgb, " + side + "Spe.rgb, " + uniform + "[4].x);\n";
+             "Dif.rgb, " + side + "Spe.rgb, " + uniform + "4.x);\n";
     }
     return s;
 }
@@ -85,17 +86,23 @@ std::string VertexSource(const Features& f)
 {
     std::string s =
         "attribute vec4 aPosition;\nattribute vec4 aColor;\nattribute vec3 aNormal;\nattribute vec4 aTexCoord;\n"
-        "attribute vec3 aLitNormal;\nattribute vec4 aLitPosition;\n"
+        "attribute vec3 aLitNormal;\nattribute vec4 aLitPosition;\nattribute vec2 aOffset;\n"
         "uniform mat4 uModelview;\nuniform mat4 uProjection;\nuniform mat3 uNormalMatrix;\n"
         "uniform mat4 uTextureMatrix;\nuniform float uPointSize;\n"
         "varying vec4 vColor;\nvarying vec4 vBackColor;\nvarying vec4 vTexCoord;\nvarying float vFogCoord;\n";
     if (f.lighting) {
-        s += "uniform vec4 uSceneAmbient;\nuniform vec4 uFront[5];\nuniform vec4 uBack[5];\nuniform vec4 uLight[" +
-             N(kMaxLights * 6) + "];\n";
+        // Separate vectors, and arrays every element of which is read: ES
+        // and WebGL then agree on each one's size.
+        s += "uniform vec4 uSceneAmbient;\n";
+        for (int i = 0; i < 5; ++i)
+            s += "uniform vec4 uFront" + N(i) + ";\nuniform vec4 uBack" + N(i) + ";\n";
+        for (int n = 0; n < kMaxLights; ++n)
+            if (f.lights & (1u << n)) s += "uniform vec4 uLight" + N(n) + "[6];\n";
         for (int n = 0; n < kMaxLights; ++n)
             if (f.lights & (1u << n)) s += LightFunction(n);
     }
     s += "void main() {\n  vec4 eye = uModelview * aPosition;\n  gl_Position = uProjection * eye;\n";
+    if (f.lineQuads) s += "  gl_Position.xy += aOffset * gl_Position.w;\n";
     if (f.points) s += "  gl_PointSize = uPointSize;\n";
     if (f.lighting) {
         s += "  vec4 litEye = uModelview * aLitPosition;\n  vec3 v = litEye.xyz / litEye.w;\n"
@@ -137,45 +144,45 @@ std::string Environment(const Features& f)
 {
     const bool alphaOnly = f.formatClass == 2, withAlpha = f.formatClass == 1;
     switch (f.envMode) {
-    case GL_REPLACE:
-        if (alphaOnly) return "  c.a = t.a;\n";
-        if (withAlpha) return "  c = t;\n";
-        return "  c.rgb = t.rgb;\n";
-    case GL_DECAL:
-        if (alphaOnly) return "";
-        if (withAlpha) return "  c.rgb = mix(c.rgb, t.rgb, t.a);\n";
-        return "  c.rgb = t.rgb;\n";
-    case GL_BLEND:
-        if (alphaOnly) return "  c.a *= t.a;\n";
-        return "  c = vec4(mix(c.rgb, uEnvColor.rgb, t.rgb), c.a * t.a);\n";
-    case GL_ADD:
-        if (alphaOnly) return "  c.a *= t.a;\n";
-        return "  c = vec4(min(c.rgb + t.rgb, 1.0), c.a * t.a);\n";
-    default:  // GL_MODULATE
-        if (alphaOnly) return "  c.a *= t.a;\n";
-        return "  c *= t;\n";
+        case GL_REPLACE:
+            if (alphaOnly) return "  c.a = t.a;\n";
+            if (withAlpha) return "  c = t;\n";
+            return "  c.rgb = t.rgb;\n";
+        case GL_DECAL:
+            if (alphaOnly) return "";
+            if (withAlpha) return "  c.rgb = mix(c.rgb, t.rgb, t.a);\n";
+            return "  c.rgb = t.rgb;\n";
+        case GL_BLEND:
+            if (alphaOnly) return "  c.a *= t.a;\n";
+            return "  c = vec4(mix(c.rgb, uEnvColor.rgb, t.rgb), c.a * t.a);\n";
+        case GL_ADD:
+            if (alphaOnly) return "  c.a *= t.a;\n";
+            return "  c = vec4(min(c.rgb + t.rgb, 1.0), c.a * t.a);\n";
+        default:  // GL_MODULATE
+            if (alphaOnly) return "  c.a *= t.a;\n";
+            return "  c *= t;\n";
     }
 }
 
 const char* Comparison(GLenum func)
 {
     switch (func) {
-    case GL_NEVER:
-        return "false";
-    case GL_LESS:
-        return "c.a < uAlphaRef";
-    case GL_EQUAL:
-        return "c.a == uAlphaRef";
-    case GL_LEQUAL:
-        return "c.a <= uAlphaRef";
-    case GL_GREATER:
-        return "c.a > uAlphaRef";
-    case GL_NOTEQUAL:
-        return "c.a != uAlphaRef";
-    case GL_GEQUAL:
-        return "c.a >= uAlphaRef";
-    default:
-        return "true";
+        case GL_NEVER:
+            return "false";
+        case GL_LESS:
+            return "c.a < uAlphaRef";
+        case GL_EQUAL:
+            return "c.a == uAlphaRef";
+        case GL_LEQUAL:
+            return "c.a <= uAlphaRef";
+        case GL_GREATER:
+            return "c.a > uAlphaRef";
+        case GL_NOTEQUAL:
+            return "c.a != uAlphaRef";
+        case GL_GEQUAL:
+            return "c.a >= uAlphaRef";
+        default:
+            return "true";
     }
 }
 
@@ -185,14 +192,46 @@ std::string FragmentSource(const Features& f)
         "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
         "varying vec4 vColor;\nvarying vec4 vBackColor;\nvarying vec4 vTexCoord;\nvarying float vFogCoord;\n"
         "uniform sampler2D uTexture;\nuniform vec4 uEnvColor;\nuniform float uAlphaRef;\n"
-        "uniform vec4 uFogColor;\nuniform vec3 uFog;\n"
+        "uniform vec4 uFogColor;\nuniform vec3 uFog;\nuniform vec2 uTextureSize;\n"
         "void main() {\n  vec4 c = vColor;\n";
-    if (f.lighting && f.twoSide) s += "  if (!gl_FrontFacing) c = vBackColor;\n";
+    if (f.lighting && f.twoSide && !f.lineQuads) s += "  if (!gl_FrontFacing) c = vBackColor;\n";
     if (f.texturing) {
-        s += "  vec2 st = vTexCoord.xy / vTexCoord.w;\n";
-        if (f.repeatS) s += "  st.x = fract(st.x);\n";
-        if (f.repeatT) s += "  st.y = fract(st.y);\n";
-        s += "  vec4 t = texture2D(uTexture, st);\n" + Environment(f);
+        // Divided only where q may not be 1, as Mesa's fixed function does:
+        // a quotient of almost 1 would move coordinates on a texel's edge.
+        s += f.projective ? "  vec2 st = vTexCoord.xy / vTexCoord.w;\n" : "  vec2 st = vTexCoord.xy;\n";
+        if (f.shaderLinear) {
+            // GL's bilinear filter: the four texels around st, each axis
+            // wrapped (repeat) or clamped, sampled at their centres.
+            auto index = [](bool repeat, const char* v) {
+                return repeat ? std::string("mod(") + v + ", uTextureSize)"
+                              : std::string("clamp(") + v + ", vec2(0.0), uTextureSize - 1.0)";
+            };
+            const std::string x0 = f.repeatS ? "w0.x" : "c0.x", x1 = f.repeatS ? "w1.x" : "c1.x";
+            const std::string y0 = f.repeatT ? "w0.y" : "c0.y", y1 = f.repeatT ? "w1.y" : "c1.y";
+            s += "  vec2 p = st * uTextureSize - 0.5;\n  vec2 i0 = floor(p);\n  vec2 fr = p - i0;\n"
+                 "  vec2 w0 = (" +
+                 index(true, "i0") +
+                 " + 0.5) / uTextureSize;\n"
+                 "  vec2 w1 = (" +
+                 index(true, "i0 + 1.0") +
+                 " + 0.5) / uTextureSize;\n"
+                 "  vec2 c0 = (" +
+                 index(false, "i0") +
+                 " + 0.5) / uTextureSize;\n"
+                 "  vec2 c1 = (" +
+                 index(false, "i0 + 1.0") +
+                 " + 0.5) / uTextureSize;\n"
+                 "  vec4 t = mix(mix(texture2D(uTexture, vec2(" +
+                 x0 + ", " + y0 + ")), texture2D(uTexture, vec2(" + x1 + ", " + y0 +
+                 ")), fr.x),\n"
+                 "               mix(texture2D(uTexture, vec2(" +
+                 x0 + ", " + y1 + ")), texture2D(uTexture, vec2(" + x1 + ", " + y1 + ")), fr.x), fr.y);\n";
+        } else {
+            if (f.repeatS) s += "  st.x = fract(st.x);\n";
+            if (f.repeatT) s += "  st.y = fract(st.y);\n";
+            s += "  vec4 t = texture2D(uTexture, st);\n";
+        }
+        s += Environment(f);
     }
     if (f.fog) {
         if (f.fogMode == GL_EXP) {
@@ -254,6 +293,9 @@ uint64_t KeyOf(const Features& f)
     put(ModeIndex(f.fogMode, kFogModes, 3), 2);
     put(f.alphaFunc - GL_NEVER, 3);
     put(f.points, 1);
+    put(f.projective, 1);
+    put(f.shaderLinear, 1);
+    put(f.lineQuads, 1);
     return k;
 }
 
@@ -273,8 +315,9 @@ Program* ProgramFor(const Features& f)
     GLuint program = s.es.createProgram();
     s.es.attachShader(program, vs);
     s.es.attachShader(program, fs);
-    const char* names[] = {"aPosition", "aColor", "aNormal", "aTexCoord", "aLitNormal", "aLitPosition"};
-    for (GLuint i = 0; i < 6; ++i)
+    const char* names[kAttrCount] = {"aPosition",  "aColor",       "aNormal", "aTexCoord",
+                                     "aLitNormal", "aLitPosition", "aOffset"};
+    for (GLuint i = 0; i < kAttrCount; ++i)
         s.es.bindAttribLocation(program, i, names[i]);
     s.es.linkProgram(program);
     s.es.deleteShader(vs);
@@ -289,12 +332,19 @@ Program* ProgramFor(const Features& f)
         return nullptr;
     }
     p.es = program;
-    const char* uniforms[kUniformCount] = {"uModelview", "uProjection", "uNormalMatrix", "uTextureMatrix",
-                                           "uPointSize", "uSceneAmbient", "uFront",        "uBack",
-                                           "uLight",     "uTexture",      "uEnvColor",     "uAlphaRef",
-                                           "uFogColor",  "uFog"};
+    std::string uniforms[kUniformCount] = {"uModelview",     "uProjection", "uNormalMatrix",
+                                           "uTextureMatrix", "uPointSize",  "uSceneAmbient"};
+    for (int i = 0; i < 5; ++i) {
+        uniforms[kUFront + i] = "uFront" + N(i);
+        uniforms[kUBack + i] = "uBack" + N(i);
+    }
+    for (int n = 0; n < kMaxLights; ++n)
+        uniforms[kULight + n] = "uLight" + N(n);
+    const char* rest[] = {"uTexture", "uEnvColor", "uAlphaRef", "uFogColor", "uFog", "uTextureSize"};
+    for (int i = kUTexture; i < kUniformCount; ++i)
+        uniforms[i] = rest[i - kUTexture];
     for (int i = 0; i < kUniformCount; ++i)
-        p.uniforms[i] = s.es.getUniformLocation(program, uniforms[i]);
+        p.uniforms[i] = s.es.getUniformLocation(program, uniforms[i].c_str());
     return &p;
 }
 
@@ -304,7 +354,6 @@ void FreePrograms()
     for (auto& entry : s.programs)
         if (entry.second.es) s.es.deleteProgram(entry.second.es);
     s.programs.clear();
-    s.currentKey = ~0ull;
 }
 
 }  // namespace fixedgl

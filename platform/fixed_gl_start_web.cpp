@@ -71,7 +71,7 @@ bool FixedGlStart(const GlesApi& api, int width, int height)
     s.renderer = std::string("Quorvex fixed function over ") +
                  (renderer ? reinterpret_cast<const char*>(renderer) : "OpenGL ES 2");
     es.genBuffers(1, &s.vertexBuffer);
-    for (GLuint i = kAttrPosition; i <= kAttrLitPosition; ++i)
+    for (GLuint i = kAttrPosition; i < kAttrCount; ++i)
         es.enableVertexAttribArray(i);
     // The layer hands ES tight rows and reads whole RGBA pixels.
     es.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -84,8 +84,7 @@ bool FixedGlStart(const GlesApi& api, int width, int height)
         FixedGlStop();
         return false;
     }
-    while (es.getError() != GL_NO_ERROR) {
-    }
+    while (es.getError() != GL_NO_ERROR) {}
     return true;
 }
 

@@ -183,6 +183,7 @@ struct Vertex {
     float texCoord[4];
     float litNormal[3];
     float litPosition[4];
+    float offset[2];  // clip-space widening of a wide line, times w
 };
 
 enum UniformId {
@@ -192,14 +193,15 @@ enum UniformId {
     kUTextureMatrix,
     kUPointSize,
     kUSceneAmbient,
-    kUFront,
-    kUBack,
-    kULight,
-    kUTexture,
+    kUFront,               // five: ambient, diffuse, specular, emission, shininess
+    kUBack = kUFront + 5,  // the same five
+    kULight = kUBack + 5,  // one six-vector array per light
+    kUTexture = kULight + kMaxLights,
     kUEnvColor,
     kUAlphaRef,
     kUFogColor,
     kUFog,
+    kUTextureSize,
     kUniformCount
 };
 
@@ -233,11 +235,13 @@ struct State {
     GLenum primitive = GL_POINTS;
     std::vector<Vertex> vertices;  // since glBegin
     std::vector<Vertex> drawn;     // the primitive as ES draws it
+    std::vector<Vertex> widened;   // its lines as triangles, where ES draws no wide lines
     // Primitives drawn under the same state go to ES as one draw; any call
     // that changes what they are drawn with flushes them first.
     std::vector<Vertex> batch;
     GLenum batchMode = GL_TRIANGLES;
     GLuint vertexBuffer = 0;
+    bool projectiveCoords = false;  // a texture coordinate's q was not 1
 
     // textures
     std::map<GLuint, Texture> textures;
@@ -248,7 +252,6 @@ struct State {
 
     // shaders, by the key of the features they draw
     std::map<uint64_t, Program> programs;
-    uint64_t currentKey = ~0ull;
 
     // display lists
     std::map<GLuint, DisplayList> lists;
@@ -289,6 +292,8 @@ bool RecordVertex(Call&& call)
 
 // Drawing: the ES state GL's shadow implies, set again after a pop.
 void ApplyEsState();
+// esMode is kWideLines for lines widened into triangles.
+enum { kWideLines = 0x7fff0001 };
 void DrawVertices(GLenum esMode, const Vertex* v, size_t count);
 void EmitPrimitive();  // at glEnd
 
@@ -296,6 +301,9 @@ void EmitPrimitive();  // at glEnd
 Texture* BoundTexture(int unit);
 bool Complete(const Texture& t);
 bool PowerOfTwo(int n);
+// A texture ES cannot repeat (not a power of two) whose GL_REPEAT, with
+// linear filtering, the shader does itself from nearest texels.
+bool ShaderFiltered(const Texture& t);
 void ColorMaterialToMaterial();
 void BindAllUnits();
 void FreeTextures();
@@ -316,6 +324,9 @@ struct Features {
     int formatClass = 0;  // 0 colour only, 1 colour and alpha, 2 alpha only
     GLenum envMode = GL_MODULATE;
     bool repeatS = false, repeatT = false;  // wrapped in the shader (NPOT)
+    bool projective = false;                // coordinates divided by q
+    bool shaderLinear = false;              // bilinear filtering done in the shader
+    bool lineQuads = false;                 // wide lines drawn as triangles
     bool sphereS = false, sphereT = false;
     bool fog = false;
     GLenum fogMode = GL_LINEAR;
@@ -329,7 +340,16 @@ uint64_t KeyOf(const Features& f);
 Program* ProgramFor(const Features& f);
 void FreePrograms();
 
-enum Attribute { kAttrPosition, kAttrColor, kAttrNormal, kAttrTexCoord, kAttrLitNormal, kAttrLitPosition };
+enum Attribute {
+    kAttrPosition,
+    kAttrColor,
+    kAttrNormal,
+    kAttrTexCoord,
+    kAttrLitNormal,
+    kAttrLitPosition,
+    kAttrOffset,
+    kAttrCount
+};
 
 }  // namespace fixedgl
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,9 +13,9 @@
 // gets tight rows in the format it samples. WebGL 1 samples a texture whose
 // sides are not powers of two only clamped to the edge and without mipmaps:
 // such a texture is given to ES clamped and unmipmapped, its GL_REPEAT is
-// done in the shader (fract of the coordinate; the one texel at the seam is
-// then filtered against the edge instead of the opposite side), and
-// minification uses the base level alone. GL_CLAMP is clamp-to-edge (no
+// done in the shader (fract of the coordinate, and with linear filtering
+// the four texels wrapped and weighed there, from nearest samples), and
+// minification uses the base level alone (no mipmaps). GL_CLAMP is clamp-to-edge (no
 // border colour blended in at the rim).
 namespace fixedgl {
 
@@ -23,22 +24,22 @@ bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 int ComponentsOf(GLenum format)
 {
     switch (format) {
-    case GL_RGBA:
-    case GL_BGRA:
-        return 4;
-    case GL_RGB:
-    case GL_BGR:
-        return 3;
-    case GL_LUMINANCE_ALPHA:
-        return 2;
-    case GL_RED:
-    case GL_GREEN:
-    case GL_BLUE:
-    case GL_ALPHA:
-    case GL_LUMINANCE:
-        return 1;
-    default:
-        return 0;
+        case GL_RGBA:
+        case GL_BGRA:
+            return 4;
+        case GL_RGB:
+        case GL_BGR:
+            return 3;
+        case GL_LUMINANCE_ALPHA:
+            return 2;
+        case GL_RED:
+        case GL_GREEN:
+        case GL_BLUE:
+        case GL_ALPHA:
+        case GL_LUMINANCE:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -55,6 +56,12 @@ Texture* BoundTexture(int unit)
     State& s = S();
     auto found = s.textures.find(s.a.bound[unit]);
     return found == s.textures.end() ? nullptr : &found->second;
+}
+
+bool ShaderFiltered(const Texture& t)
+{
+    const bool npot = !PowerOfTwo(t.width[0]) || !PowerOfTwo(t.height[0]);
+    return npot && (t.wrapS == GL_REPEAT || t.wrapT == GL_REPEAT) && t.magFilter == GL_LINEAR;
 }
 
 bool Mipmapped(GLint minFilter) { return minFilter != GL_NEAREST && minFilter != GL_LINEAR; }
@@ -77,49 +84,49 @@ namespace {
 GLenum BaseFormat(GLint internal)
 {
     switch (internal) {
-    case 1:
-    case GL_LUMINANCE:
-    case GL_LUMINANCE4:
-    case GL_LUMINANCE8:
-    case GL_LUMINANCE12:
-    case GL_LUMINANCE16:
-        return GL_LUMINANCE;
-    case 2:
-    case GL_LUMINANCE_ALPHA:
-    case GL_LUMINANCE4_ALPHA4:
-    case GL_LUMINANCE8_ALPHA8:
-        return GL_LUMINANCE_ALPHA;
-    case GL_ALPHA:
-    case GL_ALPHA4:
-    case GL_ALPHA8:
-    case GL_ALPHA12:
-    case GL_ALPHA16:
-        return GL_ALPHA;
-    case GL_INTENSITY:
-    case GL_INTENSITY8:
-        return GL_LUMINANCE;  // close enough: alpha reads 1 instead of the intensity
-    case 3:
-    case GL_RGB:
-    case GL_R3_G3_B2:
-    case GL_RGB4:
-    case GL_RGB5:
-    case GL_RGB8:
-    case GL_RGB10:
-    case GL_RGB12:
-    case GL_RGB16:
-        return GL_RGB;
-    case 4:
-    case GL_RGBA:
-    case GL_RGBA2:
-    case GL_RGBA4:
-    case GL_RGB5_A1:
-    case GL_RGBA8:
-    case GL_RGB10_A2:
-    case GL_RGBA12:
-    case GL_RGBA16:
-        return GL_RGBA;
-    default:
-        return 0;
+        case 1:
+        case GL_LUMINANCE:
+        case GL_LUMINANCE4:
+        case GL_LUMINANCE8:
+        case GL_LUMINANCE12:
+        case GL_LUMINANCE16:
+            return GL_LUMINANCE;
+        case 2:
+        case GL_LUMINANCE_ALPHA:
+        case GL_LUMINANCE4_ALPHA4:
+        case GL_LUMINANCE8_ALPHA8:
+            return GL_LUMINANCE_ALPHA;
+        case GL_ALPHA:
+        case GL_ALPHA4:
+        case GL_ALPHA8:
+        case GL_ALPHA12:
+        case GL_ALPHA16:
+            return GL_ALPHA;
+        case GL_INTENSITY:
+        case GL_INTENSITY8:
+            return GL_LUMINANCE;  // close enough: alpha reads 1 instead of the intensity
+        case 3:
+        case GL_RGB:
+        case GL_R3_G3_B2:
+        case GL_RGB4:
+        case GL_RGB5:
+        case GL_RGB8:
+        case GL_RGB10:
+        case GL_RGB12:
+        case GL_RGB16:
+            return GL_RGB;
+        case 4:
+        case GL_RGBA:
+        case GL_RGBA2:
+        case GL_RGBA4:
+        case GL_RGB5_A1:
+        case GL_RGBA8:
+        case GL_RGB10_A2:
+        case GL_RGBA12:
+        case GL_RGBA16:
+            return GL_RGBA;
+        default:
+            return 0;
     }
 }
 
@@ -133,8 +140,8 @@ std::vector<GLubyte> Convert(const void* pixels, int width, int height, GLenum f
     if (!pixels) return result;
     const PixelStore& store = s.client.unpack;
     const size_t stride = RowStride(store, width, in);
-    const GLubyte* src = static_cast<const GLubyte*>(pixels) + store.skipRows * stride +
-                         static_cast<size_t>(store.skipPixels) * in;
+    const GLubyte* src =
+        static_cast<const GLubyte*>(pixels) + store.skipRows * stride + static_cast<size_t>(store.skipPixels) * in;
     const float* scale = s.a.pixelScale;
     const float* bias = s.a.pixelBias;
     const bool plain = scale[0] == 1 && scale[1] == 1 && scale[2] == 1 && scale[3] == 1 && bias[0] == 0 &&
@@ -145,61 +152,61 @@ std::vector<GLubyte> Convert(const void* pixels, int width, int height, GLenum f
         for (int x = 0; x < width; ++x, p += in) {
             float c[4] = {0, 0, 0, 1};
             switch (format) {
-            case GL_RGBA:
-            case GL_RGB:
-                for (int k = 0; k < in; ++k)
-                    c[k] = p[k] / 255.0f;
-                break;
-            case GL_BGRA:
-            case GL_BGR:
-                c[0] = p[2] / 255.0f;
-                c[1] = p[1] / 255.0f;
-                c[2] = p[0] / 255.0f;
-                if (in == 4) c[3] = p[3] / 255.0f;
-                break;
-            case GL_LUMINANCE_ALPHA:
-                c[0] = c[1] = c[2] = p[0] / 255.0f;
-                c[3] = p[1] / 255.0f;
-                break;
-            case GL_LUMINANCE:
-                c[0] = c[1] = c[2] = p[0] / 255.0f;
-                break;
-            case GL_ALPHA:
-                c[3] = p[0] / 255.0f;
-                break;
-            case GL_RED:
-                c[0] = p[0] / 255.0f;
-                break;
-            case GL_GREEN:
-                c[1] = p[0] / 255.0f;
-                break;
-            default:  // GL_BLUE
-                c[2] = p[0] / 255.0f;
-                break;
+                case GL_RGBA:
+                case GL_RGB:
+                    for (int k = 0; k < in; ++k)
+                        c[k] = p[k] / 255.0f;
+                    break;
+                case GL_BGRA:
+                case GL_BGR:
+                    c[0] = p[2] / 255.0f;
+                    c[1] = p[1] / 255.0f;
+                    c[2] = p[0] / 255.0f;
+                    if (in == 4) c[3] = p[3] / 255.0f;
+                    break;
+                case GL_LUMINANCE_ALPHA:
+                    c[0] = c[1] = c[2] = p[0] / 255.0f;
+                    c[3] = p[1] / 255.0f;
+                    break;
+                case GL_LUMINANCE:
+                    c[0] = c[1] = c[2] = p[0] / 255.0f;
+                    break;
+                case GL_ALPHA:
+                    c[3] = p[0] / 255.0f;
+                    break;
+                case GL_RED:
+                    c[0] = p[0] / 255.0f;
+                    break;
+                case GL_GREEN:
+                    c[1] = p[0] / 255.0f;
+                    break;
+                default:  // GL_BLUE
+                    c[2] = p[0] / 255.0f;
+                    break;
             }
             if (!plain)
                 for (int k = 0; k < 4; ++k)
                     c[k] = std::min(std::max(c[k] * scale[k] + bias[k], 0.0f), 1.0f);
-            auto byte = [](float v) { return static_cast<GLubyte>(v * 255.0f + 0.5f); };
+            auto byte = [](float v) { return static_cast<GLubyte>(std::lround(v * 255.0f)); };
             switch (base) {
-            case GL_RGBA:
-                for (int k = 0; k < 4; ++k)
-                    *dst++ = byte(c[k]);
-                break;
-            case GL_RGB:
-                for (int k = 0; k < 3; ++k)
-                    *dst++ = byte(c[k]);
-                break;
-            case GL_LUMINANCE_ALPHA:
-                *dst++ = byte(c[0]);
-                *dst++ = byte(c[3]);
-                break;
-            case GL_LUMINANCE:
-                *dst++ = byte(c[0]);
-                break;
-            default:  // GL_ALPHA
-                *dst++ = byte(c[3]);
-                break;
+                case GL_RGBA:
+                    for (int k = 0; k < 4; ++k)
+                        *dst++ = byte(c[k]);
+                    break;
+                case GL_RGB:
+                    for (int k = 0; k < 3; ++k)
+                        *dst++ = byte(c[k]);
+                    break;
+                case GL_LUMINANCE_ALPHA:
+                    *dst++ = byte(c[0]);
+                    *dst++ = byte(c[3]);
+                    break;
+                case GL_LUMINANCE:
+                    *dst++ = byte(c[0]);
+                    break;
+                default:  // GL_ALPHA
+                    *dst++ = byte(c[3]);
+                    break;
             }
         }
     }
@@ -215,15 +222,16 @@ GLint EsWrap(const Texture& t, GLint wrap)
 GLint EsMinFilter(const Texture& t)
 {
     if (PowerOfTwo(t.width[0]) && PowerOfTwo(t.height[0])) return t.minFilter;
+    if (ShaderFiltered(t)) return GL_NEAREST;
     switch (t.minFilter) {
-    case GL_NEAREST_MIPMAP_NEAREST:
-    case GL_NEAREST_MIPMAP_LINEAR:
-        return GL_NEAREST;
-    case GL_LINEAR_MIPMAP_NEAREST:
-    case GL_LINEAR_MIPMAP_LINEAR:
-        return GL_LINEAR;
-    default:
-        return t.minFilter;
+        case GL_NEAREST_MIPMAP_NEAREST:
+        case GL_NEAREST_MIPMAP_LINEAR:
+            return GL_NEAREST;
+        case GL_LINEAR_MIPMAP_NEAREST:
+        case GL_LINEAR_MIPMAP_LINEAR:
+            return GL_LINEAR;
+        default:
+            return t.minFilter;
     }
 }
 
@@ -234,7 +242,7 @@ void SyncParameters(const Texture& t)
     es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, EsWrap(t, t.wrapS));
     es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, EsWrap(t, t.wrapT));
     es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, EsMinFilter(t));
-    es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.magFilter);
+    es.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, ShaderFiltered(t) ? GL_NEAREST : t.magFilter);
 }
 
 Texture& Make(GLuint name)
@@ -257,15 +265,15 @@ Texture& Make(GLuint name)
 bool ParameterValid(GLenum pname, GLint value)
 {
     switch (pname) {
-    case GL_TEXTURE_MIN_FILTER:
-        return value == GL_NEAREST || value == GL_LINEAR || Mipmapped(value);
-    case GL_TEXTURE_MAG_FILTER:
-        return value == GL_NEAREST || value == GL_LINEAR;
-    case GL_TEXTURE_WRAP_S:
-    case GL_TEXTURE_WRAP_T:
-        return value == GL_REPEAT || value == GL_CLAMP || value == GL_CLAMP_TO_EDGE;
-    default:
-        return false;
+        case GL_TEXTURE_MIN_FILTER:
+            return value == GL_NEAREST || value == GL_LINEAR || Mipmapped(value);
+        case GL_TEXTURE_MAG_FILTER:
+            return value == GL_NEAREST || value == GL_LINEAR;
+        case GL_TEXTURE_WRAP_S:
+        case GL_TEXTURE_WRAP_T:
+            return value == GL_REPEAT || value == GL_CLAMP || value == GL_CLAMP_TO_EDGE;
+        default:
+            return false;
     }
 }
 
@@ -289,22 +297,22 @@ void ColorMaterialToMaterial()
     for (Material* m : sides) {
         if (!m) continue;
         switch (a.colorMaterialMode) {
-        case GL_AMBIENT:
-            std::memcpy(m->ambient, a.color, sizeof a.color);
-            break;
-        case GL_DIFFUSE:
-            std::memcpy(m->diffuse, a.color, sizeof a.color);
-            break;
-        case GL_SPECULAR:
-            std::memcpy(m->specular, a.color, sizeof a.color);
-            break;
-        case GL_EMISSION:
-            std::memcpy(m->emission, a.color, sizeof a.color);
-            break;
-        default:
-            std::memcpy(m->ambient, a.color, sizeof a.color);
-            std::memcpy(m->diffuse, a.color, sizeof a.color);
-            break;
+            case GL_AMBIENT:
+                std::memcpy(m->ambient, a.color, sizeof a.color);
+                break;
+            case GL_DIFFUSE:
+                std::memcpy(m->diffuse, a.color, sizeof a.color);
+                break;
+            case GL_SPECULAR:
+                std::memcpy(m->specular, a.color, sizeof a.color);
+                break;
+            case GL_EMISSION:
+                std::memcpy(m->emission, a.color, sizeof a.color);
+                break;
+            default:
+                std::memcpy(m->ambient, a.color, sizeof a.color);
+                std::memcpy(m->diffuse, a.color, sizeof a.color);
+                break;
         }
     }
 }
@@ -395,18 +403,18 @@ void glTexParameteri(GLenum target, GLenum pname, GLint value)
     if (pname == GL_TEXTURE_PRIORITY || pname == GL_TEXTURE_BORDER_COLOR) return;
     if (!ParameterValid(pname, value)) return SetError(GL_INVALID_ENUM);
     switch (pname) {
-    case GL_TEXTURE_MIN_FILTER:
-        t->minFilter = value;
-        break;
-    case GL_TEXTURE_MAG_FILTER:
-        t->magFilter = value;
-        break;
-    case GL_TEXTURE_WRAP_S:
-        t->wrapS = value;
-        break;
-    default:
-        t->wrapT = value;
-        break;
+        case GL_TEXTURE_MIN_FILTER:
+            t->minFilter = value;
+            break;
+        case GL_TEXTURE_MAG_FILTER:
+            t->magFilter = value;
+            break;
+        case GL_TEXTURE_WRAP_S:
+            t->wrapS = value;
+            break;
+        default:
+            t->wrapT = value;
+            break;
     }
     SyncParameters(*t);
 }
@@ -423,20 +431,20 @@ void glGetTexParameteriv(GLenum target, GLenum pname, GLint* value)
     Texture* t = TargetTexture(target);
     if (!t) return;
     switch (pname) {
-    case GL_TEXTURE_MIN_FILTER:
-        *value = t->minFilter;
-        break;
-    case GL_TEXTURE_MAG_FILTER:
-        *value = t->magFilter;
-        break;
-    case GL_TEXTURE_WRAP_S:
-        *value = t->wrapS;
-        break;
-    case GL_TEXTURE_WRAP_T:
-        *value = t->wrapT;
-        break;
-    default:
-        SetError(GL_INVALID_ENUM);
+        case GL_TEXTURE_MIN_FILTER:
+            *value = t->minFilter;
+            break;
+        case GL_TEXTURE_MAG_FILTER:
+            *value = t->magFilter;
+            break;
+        case GL_TEXTURE_WRAP_S:
+            *value = t->wrapS;
+            break;
+        case GL_TEXTURE_WRAP_T:
+            *value = t->wrapT;
+            break;
+        default:
+            SetError(GL_INVALID_ENUM);
     }
 }
 
@@ -459,20 +467,20 @@ void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* v
         return SetError(GL_INVALID_ENUM);
     }
     switch (pname) {
-    case GL_TEXTURE_WIDTH:
-        *value = width;
-        break;
-    case GL_TEXTURE_HEIGHT:
-        *value = height;
-        break;
-    case GL_TEXTURE_INTERNAL_FORMAT:
-        *value = static_cast<GLint>(base);
-        break;
-    case GL_TEXTURE_BORDER:
-        *value = 0;
-        break;
-    default:
-        SetError(GL_INVALID_ENUM);
+        case GL_TEXTURE_WIDTH:
+            *value = width;
+            break;
+        case GL_TEXTURE_HEIGHT:
+            *value = height;
+            break;
+        case GL_TEXTURE_INTERNAL_FORMAT:
+            *value = static_cast<GLint>(base);
+            break;
+        case GL_TEXTURE_BORDER:
+            *value = 0;
+            break;
+        default:
+            SetError(GL_INVALID_ENUM);
     }
 }
 
@@ -604,46 +612,46 @@ void glPixelStorei(GLenum pname, GLint value)
     PixelStore* store = nullptr;
     ClientAttrib& c = S().client;
     switch (pname) {
-    case GL_PACK_ALIGNMENT:
-    case GL_PACK_ROW_LENGTH:
-    case GL_PACK_SKIP_ROWS:
-    case GL_PACK_SKIP_PIXELS:
-    case GL_PACK_SWAP_BYTES:
-    case GL_PACK_LSB_FIRST:
-        store = &c.pack;
-        break;
-    default:
-        store = &c.unpack;
-        break;
+        case GL_PACK_ALIGNMENT:
+        case GL_PACK_ROW_LENGTH:
+        case GL_PACK_SKIP_ROWS:
+        case GL_PACK_SKIP_PIXELS:
+        case GL_PACK_SWAP_BYTES:
+        case GL_PACK_LSB_FIRST:
+            store = &c.pack;
+            break;
+        default:
+            store = &c.unpack;
+            break;
     }
     switch (pname) {
-    case GL_PACK_ALIGNMENT:
-    case GL_UNPACK_ALIGNMENT:
-        if (value != 1 && value != 2 && value != 4 && value != 8) return SetError(GL_INVALID_VALUE);
-        store->alignment = value;
-        break;
-    case GL_PACK_ROW_LENGTH:
-    case GL_UNPACK_ROW_LENGTH:
-        store->rowLength = std::max(value, 0);
-        break;
-    case GL_PACK_SKIP_ROWS:
-    case GL_UNPACK_SKIP_ROWS:
-        store->skipRows = std::max(value, 0);
-        break;
-    case GL_PACK_SKIP_PIXELS:
-    case GL_UNPACK_SKIP_PIXELS:
-        store->skipPixels = std::max(value, 0);
-        break;
-    case GL_PACK_SWAP_BYTES:
-    case GL_UNPACK_SWAP_BYTES:
-        store->swapBytes = value != 0;
-        break;
-    case GL_PACK_LSB_FIRST:
-    case GL_UNPACK_LSB_FIRST:
-        store->lsbFirst = value != 0;
-        break;
-    default:
-        SetError(GL_INVALID_ENUM);
+        case GL_PACK_ALIGNMENT:
+        case GL_UNPACK_ALIGNMENT:
+            if (value != 1 && value != 2 && value != 4 && value != 8) return SetError(GL_INVALID_VALUE);
+            store->alignment = value;
+            break;
+        case GL_PACK_ROW_LENGTH:
+        case GL_UNPACK_ROW_LENGTH:
+            store->rowLength = std::max(value, 0);
+            break;
+        case GL_PACK_SKIP_ROWS:
+        case GL_UNPACK_SKIP_ROWS:
+            store->skipRows = std::max(value, 0);
+            break;
+        case GL_PACK_SKIP_PIXELS:
+        case GL_UNPACK_SKIP_PIXELS:
+            store->skipPixels = std::max(value, 0);
+            break;
+        case GL_PACK_SWAP_BYTES:
+        case GL_UNPACK_SWAP_BYTES:
+            store->swapBytes = value != 0;
+            break;
+        case GL_PACK_LSB_FIRST:
+        case GL_UNPACK_LSB_FIRST:
+            store->lsbFirst = value != 0;
+            break;
+        default:
+            SetError(GL_INVALID_ENUM);
     }
 }
 
@@ -653,32 +661,32 @@ void glPixelTransferf(GLenum pname, GLfloat value)
 {
     Attrib& a = S().a;
     switch (pname) {
-    case GL_RED_SCALE:
-        a.pixelScale[0] = value;
-        break;
-    case GL_GREEN_SCALE:
-        a.pixelScale[1] = value;
-        break;
-    case GL_BLUE_SCALE:
-        a.pixelScale[2] = value;
-        break;
-    case GL_ALPHA_SCALE:
-        a.pixelScale[3] = value;
-        break;
-    case GL_RED_BIAS:
-        a.pixelBias[0] = value;
-        break;
-    case GL_GREEN_BIAS:
-        a.pixelBias[1] = value;
-        break;
-    case GL_BLUE_BIAS:
-        a.pixelBias[2] = value;
-        break;
-    case GL_ALPHA_BIAS:
-        a.pixelBias[3] = value;
-        break;
-    default:
-        SetError(GL_INVALID_ENUM);
+        case GL_RED_SCALE:
+            a.pixelScale[0] = value;
+            break;
+        case GL_GREEN_SCALE:
+            a.pixelScale[1] = value;
+            break;
+        case GL_BLUE_SCALE:
+            a.pixelScale[2] = value;
+            break;
+        case GL_ALPHA_SCALE:
+            a.pixelScale[3] = value;
+            break;
+        case GL_RED_BIAS:
+            a.pixelBias[0] = value;
+            break;
+        case GL_GREEN_BIAS:
+            a.pixelBias[1] = value;
+            break;
+        case GL_BLUE_BIAS:
+            a.pixelBias[2] = value;
+            break;
+        case GL_ALPHA_BIAS:
+            a.pixelBias[3] = value;
+            break;
+        default:
+            SetError(GL_INVALID_ENUM);
     }
 }
 

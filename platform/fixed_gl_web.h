@@ -15,10 +15,14 @@ bool FixedGlStart(const GlesApi& api, int width, int height);
 const char* FixedGlError();
 // Frees what Start made, while the context is still current.
 void FixedGlStop();
-//
-// Primitives drawn under the same state reach ES as one draw, when the
-// state changes or at glFlush, glFinish or a read-back: the window calls
-// glFlush before the browser takes the frame (before SDL_GL_SwapWindow).
+
+// Before the browser takes the frame (before SDL_GL_SwapWindow): hands ES
+// what is still batched (primitives drawn under the same state reach ES as
+// one draw, when the state changes, at glFlush, glFinish or a read-back) and
+// makes the frame opaque, as a desktop window shows it whatever alpha the
+// scenes left (the canvas keeps an alpha channel so that copies into RGBA
+// textures work, and would let the page show through).
+void FixedGlPresent();
 
 // The browser's table of WebGL calls (gles_api_web.cpp).
 GlesApi BrowserGlesApi();

@@ -11,8 +11,7 @@
 int DrawFeatureFrames(const std::string& folder)
 {
     for (int i = 0; i < kFeatureSceneCount; ++i) {
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
         DrawFeatureScene(i);
         FeatureFrame frame;
         frame.width = frame.height = kFeatureSceneSize;

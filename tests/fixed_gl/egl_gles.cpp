@@ -5,9 +5,21 @@
 
 #include <cstdlib>
 
-EglGles::EglGles(int width, int height) { ok = Open(width, height); }
+namespace {
 
-bool EglGles::Open(int width, int height)
+void (*g_esGetFloatv)(GLenum, GLfloat*) = nullptr;
+
+void WebGlGetFloatv(GLenum pname, GLfloat* values)
+{
+    g_esGetFloatv(pname, values);
+    if (pname == GL_ALIASED_LINE_WIDTH_RANGE) values[0] = values[1] = 1;
+}
+
+}  // namespace
+
+EglGles::EglGles(int width, int height, bool webglLimits) { ok = Open(width, height, webglLimits); }
+
+bool EglGles::Open(int width, int height, bool webglLimits)
 {
     // llvmpipe, as the desktop tests draw with, whatever the machine has.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -25,10 +37,21 @@ bool EglGles::Open(int width, int height)
         return false;
     }
     display = d;
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                 EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                 EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
-                                 EGL_DEPTH_SIZE,   16,              EGL_NONE};
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES2_BIT,
+                                 EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_ALPHA_SIZE,
+                                 8,
+                                 EGL_DEPTH_SIZE,
+                                 16,
+                                 EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(d, attributes, &config, 1, &count) || count < 1) {
@@ -61,6 +84,10 @@ bool EglGles::Open(int width, int height)
     if (const char* missing = MissingGlesCall(api)) {
         error = std::string("EGL gives no ") + missing;
         return false;
+    }
+    if (webglLimits) {
+        g_esGetFloatv = api.getFloatv;
+        api.getFloatv = WebGlGetFloatv;
     }
     return true;
 }

@@ -11,7 +11,9 @@
 // by name are the fixed-function layer's.
 class EglGles {
 public:
-    EglGles(int width, int height);
+    // With webglLimits, the table reports lines one pixel wide at most, as
+    // WebGL most often does, so the layer widens lines itself.
+    EglGles(int width, int height, bool webglLimits = false);
     ~EglGles();
     EglGles(const EglGles&) = delete;
     EglGles& operator=(const EglGles&) = delete;
@@ -21,7 +23,7 @@ public:
     const GlesApi& Api() const { return api; }
 
 private:
-    bool Open(int width, int height);
+    bool Open(int width, int height, bool webglLimits);
 
     void* display = nullptr;
     void* surface = nullptr;

@@ -18,10 +18,9 @@ std::vector<GLubyte> Pattern(int width, int height, int components)
     std::vector<GLubyte> p;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const GLubyte c[4] = {static_cast<GLubyte>(x * 255 / (width - 1)),
-                                  static_cast<GLubyte>(y * 255 / (height - 1)),
-                                  static_cast<GLubyte>((x + y) % 2 ? 230 : 40),
-                                  static_cast<GLubyte>((x * 37 + y * 91) % 256)};
+            const GLubyte c[4] = {
+                static_cast<GLubyte>(x * 255 / (width - 1)), static_cast<GLubyte>(y * 255 / (height - 1)),
+                static_cast<GLubyte>((x + y) % 2 ? 230 : 40), static_cast<GLubyte>((x * 37 + y * 91) % 256)};
             for (int k = 0; k < components; ++k)
                 p.push_back(components == 1 ? c[(x + y) % 3] : c[k]);
         }
@@ -42,7 +41,13 @@ GLuint Texture(int width, int height, GLint internal, GLenum format, const void*
     return name;
 }
 
-void Ortho() { glOrtho(0, kSize, 0, kSize, -1, 1); }
+void Ortho()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kSize, 0, kSize, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+}
 
 void Quad(float x0, float y0, float x1, float y1, float s1 = 1, float t1 = 1)
 {
@@ -148,7 +153,7 @@ void DrawPointsAndLines()
     glBegin(GL_POINTS);
     glColor3f(1, 0.3f, 0.3f);
     for (int i = 0; i < 10; ++i)
-        glVertex2f(4.2f + i * 5.9f, 54.3f);
+        glVertex2f(4.3f + i * 6, 54.3f);
     glEnd();
     glLineWidth(1);
     glBegin(GL_LINES);
@@ -311,14 +316,16 @@ void DrawTextureFormats()
     glColor4f(0.6f, 0.9f, 0.3f, 0.5f);
     std::vector<GLubyte> rgba = Pattern(8, 8, 4);
     GLuint a = Texture(8, 8, GL_RGBA, GL_RGBA, rgba.data(), GL_NEAREST, GL_CLAMP_TO_EDGE);
+    // Sides of 3.45 pixels a texel: no pixel centre on a texel's edge, where
+    // nearest sampling may round either way.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    Quad(2, 2, 30, 30);
+    Quad(2.2f, 2.2f, 29.8f, 29.8f);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-    Quad(34, 2, 62, 30);
+    Quad(34.2f, 2.2f, 61.8f, 29.8f);
     std::vector<GLubyte> grey = Pattern(8, 8, 1);
     GLuint l = Texture(8, 8, GL_LUMINANCE, GL_LUMINANCE, grey.data(), GL_NEAREST, GL_CLAMP);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    Quad(2, 34, 30, 62);
+    Quad(2.2f, 34.2f, 29.8f, 61.8f);
     // The overlay's font: alpha bytes into an RGBA texture, white by the
     // pixel transfer's bias, drawn through the alpha test and blending.
     glPixelTransferf(GL_RED_BIAS, 1);
@@ -333,7 +340,7 @@ void DrawTextureFormats()
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GEQUAL, 0.1f);
     glColor4f(1, 0.8f, 0.2f, 1);
-    Quad(34, 34, 62, 62);
+    Quad(34.2f, 34.2f, 61.8f, 61.8f);
     GLuint names[3] = {a, l, f};
     glDeleteTextures(3, names);
 }
@@ -347,9 +354,12 @@ void DrawTextureNpot()
     GLuint r = Texture(6, 5, GL_RGB, GL_RGB, rgb.data(), GL_NEAREST, GL_REPEAT);
     Quad(2, 2, 62, 30, 2.5f, 1.5f);
     GLuint c = Texture(6, 5, GL_RGB, GL_RGB, rgb.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
-    Quad(2, 34, 62, 62);
-    GLuint names[2] = {r, c};
-    glDeleteTextures(2, names);
+    Quad(2, 34, 30, 62);
+    // Repeated and filtered: the texels across the seam are blended.
+    GLuint l = Texture(6, 5, GL_RGB, GL_RGB, rgb.data(), GL_LINEAR, GL_REPEAT);
+    Quad(34, 34, 62, 62, 1.7f, 1.3f);
+    GLuint names[3] = {r, c, l};
+    glDeleteTextures(3, names);
 }
 
 void DrawMipmaps()

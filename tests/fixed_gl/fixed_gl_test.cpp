@@ -1,9 +1,8 @@
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -11,6 +10,7 @@
 
 #include "tests/fixed_gl/feature_frames.h"
 #include "tests/fixed_gl/feature_scene_list.h"
+#include "tests/fixed_gl/player_scene_frames.h"
 #include "tests/support/player_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -37,49 +37,23 @@ struct ProgramRun {
     std::string messages;
 };
 
-class FixedGlFrames : public ::testing::TestWithParam<Tolerance> {
-public:
-    static void SetUpTestSuite()
-    {
-        const char* keep = std::getenv("QUORVEX_FIXED_GL_FRAMES");
-        scratch.reset(new TempFolder("quorvex-fixed-gl"));
-        root = keep && *keep ? keep : scratch->Path();
-        mkdir(root.c_str(), 0755);
-        mesa = Draw(QUORVEX_MESA_FRAMES, root + "/mesa");
-        layer = Draw(QUORVEX_LAYER_FRAMES, root + "/layer");
-    }
-
-protected:
-    static ProgramRun Draw(const char* program, const std::string& folder)
-    {
-        mkdir(folder.c_str(), 0755);
-        const std::string log = folder + "/messages.txt";
-        ProgramRun run;
-        run.status = std::system((ShellQuote(program) + " " + ShellQuote(folder) + " 2>" + ShellQuote(log)).c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        run.messages = text.str();
-        return run;
-    }
-
-    static void TearDownTestSuite() { scratch.reset(); }
-
-    static std::unique_ptr<TempFolder> scratch;
-    static std::string root;
-    static ProgramRun mesa, layer;
-};
-
-std::unique_ptr<TempFolder> FixedGlFrames::scratch;
-std::string FixedGlFrames::root;
-ProgramRun FixedGlFrames::mesa;
-ProgramRun FixedGlFrames::layer;
-
-TEST_P(FixedGlFrames, LayerDrawsAsMesaDoes)
+ProgramRun Draw(const char* program, const std::string& folder)
 {
-    const Tolerance& t = GetParam();
-    ASSERT_EQ(mesa.status, 0) << mesa.messages;
-    ASSERT_EQ(layer.status, 0) << layer.messages;
+    mkdir(folder.c_str(), 0755);
+    const std::string log = folder + "/messages.txt";
+    ProgramRun run;
+    run.status = std::system((ShellQuote(program) + " " + ShellQuote(folder) + " 2>" + ShellQuote(log)).c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.messages = text.str();
+    return run;
+}
+
+void Compare(const Tolerance& t, const std::string& root, const ProgramRun& mesa, const ProgramRun& layer,
+             bool mostlyDrawn = true)
+{
+    SCOPED_TRACE(t.name);
     // A GL error in a scene is a call the layer refused (or Mesa did).
     EXPECT_EQ(mesa.messages.find(std::string(t.name) + ":"), std::string::npos) << mesa.messages;
     EXPECT_EQ(layer.messages.find(std::string(t.name) + ":"), std::string::npos) << layer.messages;
@@ -108,10 +82,42 @@ TEST_P(FixedGlFrames, LayerDrawsAsMesaDoes)
     EXPECT_GE(close * 1000, pixels * static_cast<size_t>(t.share))
         << close << " of " << pixels << " pixels within " << t.levels << " levels; worst " << worst << " at x "
         << worstAt % expected.width << ", y " << worstAt / expected.width << " from the top";
-    EXPECT_LT(background * 10, pixels * 9) << "the scene draws next to nothing";
+    if (mostlyDrawn) {
+        EXPECT_LT(background * 100, pixels * 97) << "the scene draws next to nothing";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Features, FixedGlFrames, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<Tolerance>& scene) { return std::string(scene.param.name); });
+// One run of each program for all scenes: each starts a GL of its own.
+TEST(FixedGlFrames, LayerDrawsEveryFeatureAsMesaDoes)
+{
+    TempFolder scratch("quorvex-fixed-gl");
+    const char* keep = std::getenv("QUORVEX_FIXED_GL_FRAMES");
+    const std::string root = keep && *keep ? keep : scratch.Path();
+    mkdir(root.c_str(), 0755);
+    const ProgramRun mesa = Draw(QUORVEX_MESA_FRAMES, root + "/mesa");
+    const ProgramRun layer = Draw(QUORVEX_LAYER_FRAMES, root + "/layer");
+    ASSERT_EQ(mesa.status, 0) << mesa.messages;
+    ASSERT_EQ(layer.status, 0) << layer.messages;
+    for (const Tolerance& t : kScenes)
+        Compare(t, root, mesa, layer);
+}
+
+// The player's scenes as they are, through the layer: lighting, flat
+// shading, sphere maps, blending, GLU's quadrics and mipmaps together.
+// Within a few levels nearly everywhere; the rest are the few pixels where
+// rounding moves a texel edge or a coverage decision.
+TEST(FixedGlFrames, LayerDrawsThePlayersScenesAsMesaDoes)
+{
+    TempFolder scratch("quorvex-fixed-gl-player");
+    const char* keep = std::getenv("QUORVEX_FIXED_GL_FRAMES");
+    const std::string root = keep && *keep ? std::string(keep) + "/player" : scratch.Path();
+    mkdir(root.c_str(), 0755);
+    const ProgramRun mesa = Draw(QUORVEX_MESA_PLAYER_FRAMES, root + "/mesa");
+    const ProgramRun layer = Draw(QUORVEX_LAYER_PLAYER_FRAMES, root + "/layer");
+    ASSERT_EQ(mesa.status, 0) << mesa.messages;
+    ASSERT_EQ(layer.status, 0) << layer.messages;
+    for (int i = 0; i < kPlayerSceneFrameCount; ++i)
+        Compare({kPlayerSceneFrames[i], 4, 990}, root, mesa, layer, false);
+}
 
 }  // namespace

@@ -17,7 +17,7 @@ class FixedGlLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        es.reset(new EglGles(32, 32));
+        es = std::make_unique<EglGles>(32, 32);
         if (!es->Ok()) GTEST_SKIP() << "no OpenGL ES 2: " << es->Error();
         ASSERT_TRUE(FixedGlStart(es->Api(), 32, 32)) << FixedGlError();
     }
@@ -103,9 +103,9 @@ TEST_F(FixedGlLayer, StacksReportOverflowAndUnderflow)
 // The capabilities the player switches, each kept and restored by the stack.
 TEST_F(FixedGlLayer, EnablesAreKeptAndRestored)
 {
-    const GLenum caps[] = {GL_TEXTURE_2D,    GL_LIGHTING,     GL_LIGHT0,     GL_LIGHT1,     GL_LIGHT7,
-                           GL_COLOR_MATERIAL, GL_NORMALIZE,    GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_FOG,
-                           GL_ALPHA_TEST,    GL_BLEND,        GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_CULL_FACE};
+    const GLenum caps[] = {GL_TEXTURE_2D,     GL_LIGHTING,  GL_LIGHT0,        GL_LIGHT1,        GL_LIGHT7,
+                           GL_COLOR_MATERIAL, GL_NORMALIZE, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_FOG,
+                           GL_ALPHA_TEST,     GL_BLEND,     GL_DEPTH_TEST,    GL_SCISSOR_TEST,  GL_CULL_FACE};
     for (GLenum cap : caps)
         EXPECT_EQ(glIsEnabled(cap), GL_FALSE) << std::hex << cap;
     glPushAttrib(GL_ENABLE_BIT);
@@ -186,7 +186,8 @@ TEST_F(FixedGlLayer, RefusesWhatGlRefuses)
         {"a negative line width", [] { glLineWidth(-1); }, GL_INVALID_VALUE},
         {"a texture of floats", [] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_FLOAT, nullptr); },
          GL_INVALID_ENUM},
-        {"an unknown query", [] {
+        {"an unknown query",
+         [] {
              GLint v[4];
              glGetIntegerv(GL_AUX_BUFFERS + 0x7000, v);
          },
@@ -197,6 +198,38 @@ TEST_F(FixedGlLayer, RefusesWhatGlRefuses)
         EXPECT_EQ(glGetError(), c.error) << c.what;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
     }
+}
+
+// What the browser shows is opaque, as the desktop's window is, and the
+// last primitives are in it though no state changed after them.
+TEST_F(FixedGlLayer, PresentHandsOverTheBatchAndMakesTheFrameOpaque)
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 4);
+    glColor4f(0.5f, 1, 0.25f, 0.5f);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    FixedGlPresent();
+    GLubyte rgba[4] = {0, 0, 0, 0};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 128);
+    EXPECT_EQ(rgba[1], 255);
+    EXPECT_EQ(rgba[2], 64);
+    EXPECT_EQ(rgba[3], 255);
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[3], 255);
+    // The state the scenes see is as they left it.
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_TRUE);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[3], 0.0f);
 }
 
 }  // namespace
