@@ -31,6 +31,9 @@ void RequestGLContext()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    // WebGL copies the frame into an RGBA texture only from a drawing buffer
+    // with alpha; the layer makes every frame opaque before the page shows it.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     // SDL would sleep inside its own swap and delay; the frame loop yields
     // in FrameSwapped instead, on a path the unwinding knows.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");

@@ -81,12 +81,13 @@ bool GLWindow::Create(const char* title, int32_t w, int32_t h, int32_t bits, boo
     int32_t screenX = 0, screenY = 0, screenW = 0, screenH = 0;
     if (fullscreen && !FullscreenPossible(&screenX, &screenY, &screenW, &screenH) && !AcceptWindowed()) return false;
 
-    RequestGLContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, bits > 24 ? 24 : bits);
+    // Last, so that a side may ask for more than the desktop's context.
+    RequestGLContext();
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     SDL_Window* win = nullptr;
