@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/threads.h"
 #include "textures/png_writer.h"
 
 PngQueue::PngQueue(int workers, size_t queueDepth)
     : failed(false), failureTaken(false), depth(std::max<size_t>(queueDepth, 1)), inHand(0), written(0), stopping(false)
 {
-    for (int i = 0; i < std::max(workers, 1); ++i)
+    for (int i = 0; i < workers; ++i)
         threads.emplace_back(&PngQueue::Work, this);
 }
 
@@ -25,6 +26,7 @@ PngQueue::~PngQueue()
 
 int PngQueue::DefaultWorkers()
 {
+    if (!ThreadsAvailable()) return 0;
     const unsigned cores = std::thread::hardware_concurrency();
     return static_cast<int>(std::min(4u, std::max(2u, cores) - 1));
 }
@@ -41,6 +43,12 @@ std::vector<unsigned char> PngQueue::TakeBuffer()
 void PngQueue::Push(std::string path, std::vector<unsigned char> pixels, int width, int height)
 {
     std::unique_lock<std::mutex> lock(mutex);
+    if (threads.empty()) {
+        jobs.push_back(Job{std::move(path), std::move(pixels), width, height});
+        ++inHand;
+        WriteNext(lock);
+        return;
+    }
     changed.wait(lock, [this] { return inHand < depth; });
     jobs.push_back(Job{std::move(path), std::move(pixels), width, height});
     ++inHand;
@@ -75,22 +83,27 @@ void PngQueue::Work()
     for (;;) {
         changed.wait(lock, [this] { return stopping || !jobs.empty(); });
         if (jobs.empty()) return;  // stopping, and nothing left to write
-        Job job = std::move(jobs.front());
-        jobs.pop_front();
-        if (!failed) {
-            lock.unlock();
-            int error = 0;
-            const bool ok = WritePng(job.path.c_str(), job.pixels.data(), job.width, job.height, &error);
-            lock.lock();
-            if (ok) {
-                ++written;
-            } else if (!failed) {
-                failed = true;
-                failure = Failure{job.path, error};
-            }
-        }
-        spare.push_back(std::move(job.pixels));
-        --inHand;
-        changed.notify_all();
+        WriteNext(lock);
     }
+}
+
+void PngQueue::WriteNext(std::unique_lock<std::mutex>& lock)
+{
+    Job job = std::move(jobs.front());
+    jobs.pop_front();
+    if (!failed) {
+        lock.unlock();
+        int error = 0;
+        const bool ok = WritePng(job.path.c_str(), job.pixels.data(), job.width, job.height, &error);
+        lock.lock();
+        if (ok) {
+            ++written;
+        } else if (!failed) {
+            failed = true;
+            failure = Failure{job.path, error};
+        }
+    }
+    spare.push_back(std::move(job.pixels));
+    --inHand;
+    changed.notify_all();
 }

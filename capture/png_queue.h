@@ -14,6 +14,7 @@
 // memory bounded however slow the compression is. The first frame that
 // cannot be written stops the queue: the frames waiting behind it are
 // dropped unwritten, and nothing of a failed file is left on disk.
+// With no workers, Push compresses and writes the frame itself.
 class PngQueue {
 public:
     PngQueue(int workers, size_t depth);
@@ -38,7 +39,8 @@ public:
     // Frames written whole.
     int Written();
 
-    // Workers for this machine: the cores beside the frame loop's, 1 to 4.
+    // Workers for this machine: the cores beside the frame loop's, 1 to 4;
+    // none where there are no threads.
     static int DefaultWorkers();
 
 private:
@@ -49,6 +51,8 @@ private:
         int height;
     };
     void Work();
+    // Writes the first job waiting, with `lock` held on entry and return.
+    void WriteNext(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex;
     std::condition_variable changed;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/audio_latency.h"
+
 AudioOutput::AudioOutput()
     : device(0), ownsSubsystem(false), fill(nullptr), user(nullptr), bufferFrames(0), queuedFrames(0), openError{}
 {
@@ -83,6 +85,12 @@ void AudioOutput::Lock() const
 void AudioOutput::Unlock() const
 {
     if (device != 0) SDL_UnlockAudioDevice(device);
+}
+
+int AudioOutput::QueuedFrames() const
+{
+    if (device == 0 || queuedFrames == 0) return queuedFrames;
+    return queuedFrames + OutputLatencyFrames(kRate);
 }
 
 const char* AudioOutput::DriverName() const

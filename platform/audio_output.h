@@ -34,8 +34,9 @@ public:
     // Frames of the device buffer, as SDL granted them.
     int BufferFrames() const { return bufferFrames; }
     // Frames still queued after the callback returns: the hardware's own
-    // buffer for real drivers, none for SDL's dummy and disk drivers.
-    int QueuedFrames() const { return queuedFrames; }
+    // buffer for real drivers, with what the system holds after it where it
+    // tells (a browser's audio context), none for SDL's dummy and disk drivers.
+    int QueuedFrames() const;
     const char* DriverName() const;
     // Why the last Open failed ("" when it did not).
     const char* OpenError() const { return openError; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gl.h"
+#include "platform/gl_context.h"
 #include "platform/gl_state_cache.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
@@ -80,12 +81,13 @@ bool GLWindow::Create(const char* title, int32_t w, int32_t h, int32_t bits, boo
     int32_t screenX = 0, screenY = 0, screenW = 0, screenH = 0;
     if (fullscreen && !FullscreenPossible(&screenX, &screenY, &screenW, &screenH) && !AcceptWindowed()) return false;
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, bits > 24 ? 24 : bits);
+    // Last, so that a side may ask for more than the desktop's context.
+    RequestGLContext();
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     SDL_Window* win = nullptr;
@@ -122,6 +124,12 @@ bool GLWindow::Create(const char* title, int32_t w, int32_t h, int32_t bits, boo
     if (SDL_GL_MakeCurrent(win, ctx) != 0) {
         Destroy();
         ShowMessageBox(kCaption, "Can't Activate The GL Rendering Context.");
+        return false;
+    }
+    const char* reason = nullptr;
+    if (!StartGLContext(width, height, &reason)) {
+        Destroy();
+        ShowMessageBox(kCaption, reason);
         return false;
     }
     if (!CheckExtensions()) return false;
@@ -164,13 +172,13 @@ bool GLWindow::HasExtension(const char* list, const char* name)
 
 bool GLWindow::CheckExtensions()
 {
-    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const char* list = GLExtensions();
     if (!HasExtension(list, "GL_ARB_multitexture") || !HasExtension(list, "GL_EXT_texture_env_combine")) {
         ShowMessageBox("Error", "No Multitexture Extension Available.", kButtonsOk, kIconError);
         Destroy();
         return false;
     }
-    GLStateCache::SetActiveTextureEntry(reinterpret_cast<ActiveTextureFn>(SDL_GL_GetProcAddress("glActiveTextureARB")));
+    GLStateCache::SetActiveTextureEntry(ActiveTextureEntry());
     return true;
 }
 
@@ -315,7 +323,10 @@ float GLWindow::Fps()
 
 int32_t GLWindow::Swap()
 {
-    if (window) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+    if (window) {
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+        FrameSwapped();
+    }
     return ++frames;
 }
 
@@ -323,6 +334,7 @@ void GLWindow::Destroy()
 {
     if (fullscreen) SDL_ShowCursor(SDL_ENABLE);
     if (context) {
+        StopGLContext();
         if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), nullptr) != 0)
             ShowMessageBox(kShutdownCaption, "Release Of DC And RC Failed.", kButtonsOk, kIconInformation);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));

@@ -2,9 +2,13 @@
 
 #include <expat.h>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <type_traits>
@@ -50,6 +54,45 @@ std::string Trimmed(const char* text)
     return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
+#if !defined(__cpp_lib_to_chars)
+// Where the C++ library reads integers only (Emscripten's), a floating
+// point number is read by strtod, and refused where std::from_chars would
+// refuse it (a sign of +, leading space, hexadecimal).
+template <typename T>
+std::from_chars_result ReadFloat(const char* first, const char* last, T* value)
+{
+    const std::string text(first, last);
+    const char* digits = text.c_str() + (!text.empty() && text[0] == '-' ? 1 : 0);
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])) || hex)
+        return {first, std::errc::invalid_argument};
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return {first, std::errc::invalid_argument};
+    const char* stop = first + (end - text.c_str());
+    if ((errno == ERANGE && std::isinf(v)) || (std::isfinite(v) && std::isinf(static_cast<T>(v))))
+        return {stop, std::errc::result_out_of_range};
+    *value = static_cast<T>(v);
+    return {stop, std::errc()};
+}
+#endif
+
+// Text to number as std::from_chars reads it.
+template <typename T>
+std::from_chars_result ReadNumber(const char* first, const char* last, T* value)
+{
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point<T>::value) {
+        return ReadFloat(first, last, value);
+    } else {
+        return std::from_chars(first, last, *value);
+    }
+#else
+    return std::from_chars(first, last, *value);
+#endif
+}
+
 // A whole attribute that is a number of the type asked for; the message
 // names what is wrong.
 template <typename T>
@@ -59,7 +102,7 @@ bool Number(Reader* r, const XML_Char** attributes, const char* element, const c
     if (!text) return Fail(r, std::string("<") + element + "> without a \"" + name + "\" attribute");
     const std::string s = Trimmed(text);
     const char* end = s.data() + s.size();
-    const std::from_chars_result result = std::from_chars(s.data(), end, *value);
+    const std::from_chars_result result = ReadNumber(s.data(), end, value);
     if (s.empty() || result.ec != std::errc() || result.ptr != end)
         return Fail(r, std::string("<") + element + "> " + name + "=\"" + text + "\" is not " +
                            (std::is_integral<T>::value ? "a whole number in range" : "a number"));
@@ -234,8 +277,19 @@ std::string Escaped(const std::string& s)
 std::string FloatText(float value)
 {
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+#else
+    // A C++ library without floats in std::to_chars: the fewest significant
+    // digits that read back the same (9 always do).
+    for (int digits = 1; digits < 9; ++digits) {
+        snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) return buffer;
+    }
+    snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
+    return buffer;
+#endif
 }
 
 }  // namespace

@@ -31,9 +31,10 @@ std::vector<unsigned char> Frame(int w, int h, int seed)
 
 }  // namespace
 
+// No workers: Push writes each frame itself (a system without threads).
 TEST(PngQueue, WritesEveryFrameWithItsPixelsWhateverTheWorkers)
 {
-    for (int workers : {1, 3}) {
+    for (int workers : {0, 1, 3}) {
         const TempFolder temp("quorvex-png-queue");
         const std::string& dir = temp.Path();
         ASSERT_TRUE(temp.Made());
@@ -73,37 +74,43 @@ TEST(PngQueue, WritesEveryFrameWithItsPixelsWhateverTheWorkers)
 
 TEST(PngQueue, StopsAtTheFirstFrameItCannotWriteAndNamesIt)
 {
-    const TempFolder temp("quorvex-png-queue");
-    const std::string& dir = temp.Path();
-    PngQueue queue(1, 3);
-    queue.Push(dir + "/good.png", Frame(8, 8, 1), 8, 8);
-    queue.Push(dir + "/no/such/folder/bad.png", Frame(8, 8, 2), 8, 8);
-    queue.Push(dir + "/behind.png", Frame(8, 8, 3), 8, 8);
-    queue.Finish();
-    EXPECT_EQ(queue.Written(), 1);
-    PngQueue::Failure failure;
-    ASSERT_TRUE(queue.TakeFailure(&failure));
-    EXPECT_EQ(failure.path, dir + "/no/such/folder/bad.png");
-    EXPECT_EQ(failure.error, ENOENT);
-    EXPECT_FALSE(queue.TakeFailure(&failure));  // reported once
-    struct stat st;
-    EXPECT_EQ(stat((dir + "/good.png").c_str(), &st), 0);
-    EXPECT_NE(stat((dir + "/behind.png").c_str(), &st), 0) << "frames behind a failure are not written";
+    for (int workers : {0, 1}) {
+        SCOPED_TRACE(workers);
+        const TempFolder temp("quorvex-png-queue");
+        const std::string& dir = temp.Path();
+        PngQueue queue(workers, 3);
+        queue.Push(dir + "/good.png", Frame(8, 8, 1), 8, 8);
+        queue.Push(dir + "/no/such/folder/bad.png", Frame(8, 8, 2), 8, 8);
+        queue.Push(dir + "/behind.png", Frame(8, 8, 3), 8, 8);
+        queue.Finish();
+        EXPECT_EQ(queue.Written(), 1);
+        PngQueue::Failure failure;
+        ASSERT_TRUE(queue.TakeFailure(&failure));
+        EXPECT_EQ(failure.path, dir + "/no/such/folder/bad.png");
+        EXPECT_EQ(failure.error, ENOENT);
+        EXPECT_FALSE(queue.TakeFailure(&failure));  // reported once
+        struct stat st;
+        EXPECT_EQ(stat((dir + "/good.png").c_str(), &st), 0);
+        EXPECT_NE(stat((dir + "/behind.png").c_str(), &st), 0) << "frames behind a failure are not written";
+    }
 }
 
 TEST(PngQueue, FinishedFramesHandTheirBuffersBack)
 {
-    const TempFolder temp("quorvex-png-queue");
-    const std::string& dir = temp.Path();
-    PngQueue queue(1, 2);
-    std::set<const unsigned char*> blocks;
-    for (int i = 0; i < 10; ++i) {
-        std::vector<unsigned char> p = queue.TakeBuffer();
-        p.resize(64 * 64 * 3, static_cast<unsigned char>(i));
-        blocks.insert(p.data());
-        queue.Push(dir + "/b.png", std::move(p), 64, 64);
-        queue.Finish();
+    for (int workers : {0, 1}) {
+        SCOPED_TRACE(workers);
+        const TempFolder temp("quorvex-png-queue");
+        const std::string& dir = temp.Path();
+        PngQueue queue(workers, 2);
+        std::set<const unsigned char*> blocks;
+        for (int i = 0; i < 10; ++i) {
+            std::vector<unsigned char> p = queue.TakeBuffer();
+            p.resize(64 * 64 * 3, static_cast<unsigned char>(i));
+            blocks.insert(p.data());
+            queue.Push(dir + "/b.png", std::move(p), 64, 64);
+            queue.Finish();
+        }
+        // One frame at a time in hand: the same block goes round.
+        EXPECT_EQ(blocks.size(), 1u);
     }
-    // One frame at a time in hand: the same block goes round.
-    EXPECT_EQ(blocks.size(), 1u);
 }
