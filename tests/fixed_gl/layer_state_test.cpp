@@ -158,7 +158,8 @@ TEST_F(FixedGlLayer, TextureQueriesAnswerWhatWasSet)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
     EXPECT_EQ(value, GL_REPLACE);
-    const GLubyte pixels[3 * 5 * 3] = {};
+    // Rows of 15 bytes, each padded to the unpack alignment's 4 as GL reads them.
+    const GLubyte pixels[16 * 3] = {};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 5, 3, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
     EXPECT_EQ(value, 5);
