@@ -30,15 +30,8 @@ set(_web_flags
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
   -sENVIRONMENT=web
   -sMINIFY_HTML=0)
-if(EXISTS ${CMAKE_SOURCE_DIR}/platform/fixed_gl_web.h)
-  # WebGL 1 through the fixed-function layer of platform/.
-  list(APPEND _web_flags -sMAX_WEBGL_VERSION=1 -sMIN_WEBGL_VERSION=1)
-else()
-  # Until the layer of our own is there: Emscripten's emulation, which draws
-  # some things wrong and lacks some calls altogether (they stop the program
-  # when called).
-  list(APPEND _web_flags -sLEGACY_GL_EMULATION=1 -sERROR_ON_UNDEFINED_SYMBOLS=0)
-endif()
+# WebGL 1, which the fixed-function layer of platform/ draws with.
+list(APPEND _web_flags -sMAX_WEBGL_VERSION=1 -sMIN_WEBGL_VERSION=1)
 file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(quorvex PRIVATE ${_web_flags})
 set_target_properties(quorvex PROPERTIES SUFFIX ".js")

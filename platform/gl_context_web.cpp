@@ -5,12 +5,8 @@
 #include <emscripten.h>
 
 #include "platform/display_web.h"
-#include "platform/gl_context.h"
-
-#if __has_include("platform/fixed_gl_web.h")
 #include "platform/fixed_gl_web.h"
-#define QUORVEX_FIXED_GL 1
-#endif
+#include "platform/gl_context.h"
 
 namespace {
 
@@ -39,8 +35,6 @@ void RequestGLContext()
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 }
 
-#ifdef QUORVEX_FIXED_GL
-
 bool StartGLContext(int32_t width, int32_t height, const char** reason)
 {
     if (!FixedGlStart(BrowserGlesApi(), width, height)) {
@@ -60,24 +54,6 @@ void StopGLContext()
 const char* GLExtensions() { return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)); }
 
 ActiveTextureFn ActiveTextureEntry() { return glActiveTextureARB; }
-
-#else
-
-// Emscripten's own emulation of the fixed-function GL serves the calls.
-bool StartGLContext(int32_t, int32_t, const char**)
-{
-    g_started = true;
-    return true;
-}
-
-void StopGLContext() { g_started = false; }
-
-// Texture units and their combiners are part of the emulation.
-const char* GLExtensions() { return "GL_ARB_multitexture GL_EXT_texture_env_combine"; }
-
-ActiveTextureFn ActiveTextureEntry() { return glActiveTexture; }
-
-#endif
 
 void FrameSwapped()
 {
