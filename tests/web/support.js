@@ -45,6 +45,10 @@ async function launch() {
     executablePath: process.env.QUORVEX_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
+    // A wait for the page runs as one call into it; puppeteer's own limit on
+    // a call (three minutes) would end a long capture on a loaded machine
+    // before the test's own time limits do.
+    protocolTimeout: 1800000,
     args: [
       '--headless=new', '--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
@@ -75,8 +79,16 @@ async function openPage(browser, url) {
   return page;
 }
 
+// On failure the page's last console lines and errors go with the error.
 async function waitFor(page, expression, timeoutMs) {
-  await page.waitForFunction(expression, { timeout: timeoutMs, polling: 250 });
+  try {
+    await page.waitForFunction(expression, { timeout: timeoutMs, polling: 250 });
+  } catch (e) {
+    console.log(`waiting for ${expression} failed; the page's last lines:`);
+    for (const line of page.log.slice(-20)) console.log(`  ${line}`);
+    for (const error of page.errors) console.log(`  page error: ${error}`);
+    throw e;
+  }
 }
 
 function scratch(name) { return fs.mkdtempSync(path.join(os.tmpdir(), `quorvex-${name}-`)); }
