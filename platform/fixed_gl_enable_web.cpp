@@ -110,6 +110,10 @@ GLfloat Clamp01(GLfloat v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
 }  // namespace
 
+void EsColorMask(const Attrib& a) { S().es.colorMask(a.colorMask[0], a.colorMask[1], a.colorMask[2], GL_FALSE); }
+
+void EsClearColor(const Attrib& a) { S().es.clearColor(a.clearColor[0], a.clearColor[1], a.clearColor[2], 1); }
+
 void ApplyEsState()
 {
     State& s = S();
@@ -122,8 +126,8 @@ void ApplyEsState()
     es.blendFunc(a.blendSrc, a.blendDst);
     es.depthFunc(a.depthFunc);
     es.depthMask(a.depthMask ? GL_TRUE : GL_FALSE);
-    es.colorMask(a.colorMask[0], a.colorMask[1], a.colorMask[2], a.colorMask[3]);
-    es.clearColor(a.clearColor[0], a.clearColor[1], a.clearColor[2], a.clearColor[3]);
+    EsColorMask(a);
+    EsClearColor(a);
     es.clearDepthf(a.clearDepth);
     es.viewport(a.viewport[0], a.viewport[1], a.viewport[2], a.viewport[3]);
     es.depthRangef(a.depthRange[0], a.depthRange[1]);
@@ -213,7 +217,7 @@ void glColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean alpha)
     m[1] = g != GL_FALSE;
     m[2] = b != GL_FALSE;
     m[3] = alpha != GL_FALSE;
-    S().es.colorMask(r, g, b, alpha);
+    EsColorMask(S().a);
 }
 
 void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf alpha)
@@ -224,7 +228,7 @@ void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf alpha)
     c[1] = Clamp01(g);
     c[2] = Clamp01(b);
     c[3] = Clamp01(alpha);
-    S().es.clearColor(c[0], c[1], c[2], c[3]);
+    EsClearColor(S().a);
 }
 
 void glClearDepth(GLclampd depth)
@@ -237,7 +241,11 @@ void glClearDepth(GLclampd depth)
 void glClear(GLbitfield mask)
 {
     if (Record([=] { glClear(mask); })) return;
+    const Attrib& a = S().a;
+    const bool colour = (mask & GL_COLOR_BUFFER_BIT) != 0;
+    if (colour) S().es.colorMask(a.colorMask[0], a.colorMask[1], a.colorMask[2], GL_TRUE);
     S().es.clear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    if (colour) EsColorMask(a);
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)

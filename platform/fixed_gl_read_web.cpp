@@ -123,7 +123,7 @@ void FixedGlPresent()
     es.colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     es.clearColor(0, 0, 0, 1);
     es.clear(GL_COLOR_BUFFER_BIT);
-    es.colorMask(a.colorMask[0], a.colorMask[1], a.colorMask[2], a.colorMask[3]);
-    es.clearColor(a.clearColor[0], a.clearColor[1], a.clearColor[2], a.clearColor[3]);
+    EsColorMask(a);
+    EsClearColor(a);
     if (a.caps[kCapScissorTest]) es.enable(GL_SCISSOR_TEST);
 }

@@ -292,6 +292,12 @@ bool RecordVertex(Call&& call)
 
 // Drawing: the ES state GL's shadow implies, set again after a pop.
 void ApplyEsState();
+// A desktop window has no alpha: blends read 1 from it, and a copy of the
+// frame into a texture takes alpha 1. The page's drawing buffer has alpha
+// (WebGL copies into RGBA textures only from one), so its alpha is held at 1:
+// clears write 1 there and nothing else writes it.
+void EsColorMask(const Attrib& a);   // a's red, green and blue; never alpha
+void EsClearColor(const Attrib& a);  // a's colour with alpha 1
 // esMode is kWideLines for lines widened into triangles.
 enum { kWideLines = 0x7fff0001 };
 void DrawVertices(GLenum esMode, const Vertex* v, size_t count);

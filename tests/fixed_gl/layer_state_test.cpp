@@ -233,4 +233,56 @@ TEST_F(FixedGlLayer, PresentHandsOverTheBatchAndMakesTheFrameOpaque)
     EXPECT_EQ(clear[3], 0.0f);
 }
 
+// As in a desktop window without alpha, what is drawn and cleared leaves
+// alpha at 1, so a copy of the frame into a texture is opaque.
+TEST_F(FixedGlLayer, TheFrameKeepsAlphaOneAsAWindowWithoutAlpha)
+{
+    glClearColor(0.25f, 0.5f, 0.75f, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLubyte rgba[4] = {0, 0, 0, 0};
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[2], 191);
+    EXPECT_EQ(rgba[3], 255) << "cleared";
+    glColor4f(0.5f, 1, 0.25f, 0.5f);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 128);
+    EXPECT_EQ(rgba[3], 255) << "drawn";
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 8, 8);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The copy drawn with its own alpha over black: opaque, it shows whole.
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 128) << "the copy's red at full strength";
+    glDeleteTextures(1, &t);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
