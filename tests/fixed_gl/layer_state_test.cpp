@@ -13,6 +13,17 @@
 // besides drawing (queries, stacks, errors, what it may not read).
 namespace {
 
+// One quad over the whole viewport, with the current colour.
+void DrawWholeViewport()
+{
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+}
+
 class FixedGlLayer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -210,12 +221,7 @@ TEST_F(FixedGlLayer, PresentHandsOverTheBatchAndMakesTheFrameOpaque)
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 4, 4);
     glColor4f(0.5f, 1, 0.25f, 0.5f);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    DrawWholeViewport();
     FixedGlPresent();
     GLubyte rgba[4] = {0, 0, 0, 0};
     glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -244,12 +250,7 @@ TEST_F(FixedGlLayer, TheFrameKeepsAlphaOneAsAWindowWithoutAlpha)
     EXPECT_EQ(rgba[2], 191);
     EXPECT_EQ(rgba[3], 255) << "cleared";
     glColor4f(0.5f, 1, 0.25f, 0.5f);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    DrawWholeViewport();
     glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     EXPECT_EQ(rgba[0], 128);
     EXPECT_EQ(rgba[3], 255) << "drawn";
